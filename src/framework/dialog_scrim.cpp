@@ -1,0 +1,35 @@
+#include "framework/dialog_scrim.h"
+
+#include "framework/router.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+DialogScrim::DialogScrim(QWidget *parent, QWidget *content) : QWidget(parent), m_content(content)
+{
+    content->setParent(this);
+    content->setAutoFillBackground(true);
+}
+
+void DialogScrim::layoutContent()
+{
+    if (!m_content)
+        return;
+    QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSizeHint());
+    hint = hint.boundedTo(size() - QSize(32, 32)).expandedTo(QSize(1, 1));
+    QRect r(QPoint(0, 0), hint);
+    r.moveCenter(rect().center());
+    m_content->setGeometry(r);
+}
+
+void DialogScrim::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 0x8A));
+}
+
+void DialogScrim::mousePressEvent(QMouseEvent *e)
+{
+    if (m_content && !m_content->geometry().contains(e->position().toPoint()) && Router::instance())
+        Router::instance()->back();
+}

@@ -1,0 +1,176 @@
+#include "framework/router.h"
+
+#include "framework/controller.h"
+#include "framework/dialog_scrim.h"
+#include "framework/dependency_container.h"
+#include "framework/notice_service.h"
+#include "framework/screen_frame.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QStackedWidget>
+
+Q_LOGGING_CATEGORY(lcRouter, "kelvory.framework.router")
+
+namespace {
+Router *s_router = nullptr;
+} // namespace
+
+Router *Router::instance() { return s_router; }
+
+Router::Router(ScreenFrame *frame) : QObject(frame), m_frame(frame)
+{
+    s_router = this;
+    DependencyContainer::instance().setCurrentRouteProvider([] {
+        return s_router ? s_router->currentRouteId() : -1;
+    });
+}
+
+Router::~Router()
+{
+    if (s_router == this)
+        s_router = nullptr;
+}
+
+void Router::addRoute(const RouteDefinition &route) { m_routes.append(route); }
+
+bool Router::hasRoute(const QString &name) const
+{
+    return std::any_of(m_routes.begin(), m_routes.end(), [&](const RouteDefinition &r) { return r.name == name; });
+}
+
+void Router::toNamed(const QString &name, const QVariantMap &arguments)
+{
+    for (const RouteDefinition &r : std::as_const(m_routes)) {
+        if (r.name == name) {
+            pushPage(name, r.page, false, r.binding, arguments);
+            return;
+        }
+    }
+    qCWarning(lcRouter).noquote() << "Error: Router" << "unknown route" << name;
+}
+
+void Router::offAndToNamed(const QString &name, const QVariantMap &arguments)
+{
+    if (!hasRoute(name))
+        return;
+    if (!m_stack.isEmpty()) {
+        removeEntry(int(m_stack.size()) - 1);
+    }
+    toNamed(name, arguments);
+    showTop();
+}
+
+void Router::pushPage(const QString &name, const std::function<QWidget *()> &build, bool replace,
+                      const std::shared_ptr<Binding> &binding, const QVariantMap &arguments)
+{
+    if (name == currentRouteName())
+        return;
+    Entry e;
+    e.id = m_nextId++;
+    e.name = name;
+    e.arguments = arguments;
+    m_stack.append(e);
+    // The binding and the page build run with the new route current, so the
+    // controllers they look up belong to it.
+    if (binding)
+        binding->dependencies();
+    QWidget *page = build();
+    m_stack.last().widget = page;
+    m_frame->pages()->addWidget(page);
+    m_frame->pages()->setCurrentWidget(page);
+    if (replace && m_stack.size() > 1)
+        removeEntry(int(m_stack.size()) - 2);
+    showTop();
+    qCDebug(lcRouter).noquote() << "Info: Router push" << name;
+    emit routeChanged(name);
+}
+
+void Router::openDialog(QWidget *content)
+{
+    Entry e;
+    e.id = m_nextId++;
+    e.name = QStringLiteral("/dialog");
+    e.dialog = true;
+    auto *scrim = new DialogScrim(m_frame, content);
+    scrim->setGeometry(m_frame->rect());
+    e.widget = scrim;
+    e.content = content;
+    m_stack.append(e);
+    auto *effect = new QGraphicsOpacityEffect(scrim);
+    effect->setOpacity(0.0);
+    scrim->setGraphicsEffect(effect);
+    scrim->show();
+    m_frame->raiseLayers();
+    auto *fade = new QPropertyAnimation(effect, "opacity", scrim);
+    fade->setDuration(300);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    // Drop the effect once faded in so the content paints directly.
+    connect(fade, &QPropertyAnimation::finished, scrim, [scrim] { scrim->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    content->setFocus();
+    emit routeChanged(e.name);
+}
+
+void Router::back()
+{
+    if (NoticeService *n = NoticeService::instance(); n && n->isBarShown()) {
+        n->closeCurrent();
+        return;
+    }
+    if (m_stack.size() <= 1)
+        return;
+    removeEntry(int(m_stack.size()) - 1);
+    showTop();
+    emit routeChanged(currentRouteName());
+}
+
+void Router::removeEntry(int index)
+{
+    Entry e = m_stack.takeAt(index);
+    if (e.widget) {
+        if (!e.dialog)
+            m_frame->pages()->removeWidget(e.widget);
+        e.widget->hide();
+        e.widget->deleteLater();
+    }
+    DependencyContainer::instance().disposeRoute(e.id);
+}
+
+void Router::showTop()
+{
+    for (auto it = m_stack.crbegin(); it != m_stack.crend(); ++it) {
+        if (!it->dialog && it->widget) {
+            m_frame->pages()->setCurrentWidget(it->widget);
+            break;
+        }
+    }
+}
+
+QString Router::currentRouteName() const { return m_stack.isEmpty() ? QString() : m_stack.last().name; }
+
+int Router::currentRouteId() const { return m_stack.isEmpty() ? -1 : m_stack.last().id; }
+
+QVariantMap Router::arguments() const { return m_stack.isEmpty() ? QVariantMap() : m_stack.last().arguments; }
+
+bool Router::isDialogOpen() const { return !m_stack.isEmpty() && m_stack.last().dialog; }
+
+QStringList Router::routeNames() const
+{
+    QStringList names;
+    for (const Entry &e : m_stack)
+        names << e.name;
+    return names;
+}
+
+QWidget *Router::currentPage() const
+{
+    if (m_stack.isEmpty())
+        return nullptr;
+    return m_stack.last().dialog ? m_stack.last().content.data() : m_stack.last().widget.data();
+}
+

@@ -1,0 +1,94 @@
+#pragma once
+// Router over a navigation stack of pages and dialogs, hosted by a
+// ScreenFrame widget.
+//
+// - Named routes come from addRoute(); their binding's dependencies() runs
+//   when the page is first built, before the page, with the new route current.
+// - toNamed(): no-op when the name is the current route's.
+// - to<T>() / off<T>(): push a page, or replace the current route by it, under
+//   the name "/" + the page's class name; no-op when that name is current.
+// - offAndToNamed(): pops the top route and pushes the named one.
+// - back(): closes the shown notice if there is one, else pops the top route
+//   or dialog when something lies below it.
+// - openDialog(): a route above all, 300 ms fade-in over a dimmed background;
+//   a click outside the content goes back.
+// A route leaving the stack disposes the controllers it owns.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class Binding;
+class ScreenFrame;
+class QStackedWidget;
+
+struct RouteDefinition {
+    QString name;
+    std::function<QWidget *()> page;
+    std::shared_ptr<Binding> binding;
+};
+
+class Router : public QObject {
+    Q_OBJECT
+public:
+    // The router of the frame that exists now (one per process).
+    static Router *instance();
+
+    explicit Router(ScreenFrame *frame);
+    ~Router() override;
+
+    void addRoute(const RouteDefinition &route);
+    bool hasRoute(const QString &name) const;
+
+    void toNamed(const QString &name, const QVariantMap &arguments = {});
+    void offAndToNamed(const QString &name, const QVariantMap &arguments = {});
+
+    template <class T> void to(std::function<T *()> builder)
+    {
+        pushPage(QStringLiteral("/") + QString::fromLatin1(T::staticMetaObject.className()),
+                 [builder] { return static_cast<QWidget *>(builder()); }, false);
+    }
+    template <class T> void off(std::function<T *()> builder)
+    {
+        pushPage(QStringLiteral("/") + QString::fromLatin1(T::staticMetaObject.className()),
+                 [builder] { return static_cast<QWidget *>(builder()); }, true);
+    }
+
+    // Opens `content` (taken over) as a dialog route.
+    void openDialog(QWidget *content);
+    void back();
+
+    QString currentRouteName() const;
+    int currentRouteId() const;
+    QVariantMap arguments() const;
+    bool isDialogOpen() const;
+    int stackSize() const { return int(m_stack.size()); }
+    QStringList routeNames() const;
+    // The widget of the top route (the dialog content for a dialog route).
+    QWidget *currentPage() const;
+
+signals:
+    void routeChanged(const QString &name);
+
+private:
+    struct Entry {
+        int id;
+        QString name;
+        QVariantMap arguments;
+        QPointer<QWidget> widget; // page, or the dialog's scrim
+        bool dialog = false;
+        QPointer<QWidget> content;
+    };
+    void pushPage(const QString &name, const std::function<QWidget *()> &build, bool replace,
+                  const std::shared_ptr<Binding> &binding = {}, const QVariantMap &arguments = {});
+    void removeEntry(int index);
+    void showTop();
+
+    ScreenFrame *m_frame;
+    QList<RouteDefinition> m_routes;
+    QList<Entry> m_stack;
+    int m_nextId = 1;
+};
