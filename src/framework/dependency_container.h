@@ -63,8 +63,8 @@ private:
     std::function<int()> m_currentRoute;
 };
 
-// Shorthand used by views: find<HomeController>().
-template <class T> T *find() { return DependencyContainer::instance().find<T>(); }
+// Shorthand used by views: lookUp<HomeController>(). (Not "find": QWidget has one.)
+template <class T> T *lookUp() { return DependencyContainer::instance().find<T>(); }
 
 // Thrown by find() for a type nobody registered.
 class DependencyNotFound : public std::runtime_error {

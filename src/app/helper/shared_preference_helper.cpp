@@ -1,0 +1,36 @@
+#include "app/helper/shared_preference_helper.h"
+
+#include "platform/preferences_store.h"
+
+#include <memory>
+
+namespace {
+std::unique_ptr<PreferencesStore> s_store;
+}
+
+PreferencesStore *SharedPreference::instance()
+{
+    if (!s_store)
+        s_store = PreferencesStore::load();
+    return s_store.get();
+}
+
+void SharedPreference::init() { instance(); }
+
+bool SharedPreference::isLoaded() { return s_store != nullptr; }
+
+void SharedPreference::unload() { s_store.reset(); }
+
+QString SharedPreference::getString()
+{
+    if (!s_store)
+        return QString();
+    return s_store->value(key).toString();
+}
+
+bool SharedPreference::setString(const QString &value)
+{
+    if (!s_store)
+        return false;
+    return s_store->setValue(key, value);
+}

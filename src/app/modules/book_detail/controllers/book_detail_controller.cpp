@@ -1,0 +1,1 @@
+#include "app/modules/book_detail/controllers/book_detail_controller.h"

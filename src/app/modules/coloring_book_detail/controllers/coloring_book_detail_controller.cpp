@@ -1,0 +1,1 @@
+#include "app/modules/coloring_book_detail/controllers/coloring_book_detail_controller.h"

@@ -1,0 +1,8 @@
+#pragma once
+#include "framework/controller.h"
+
+class ColoringBookDetailController : public Controller {
+    Q_OBJECT
+public:
+    ColoringBookDetailController() = default;
+};

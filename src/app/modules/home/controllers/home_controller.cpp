@@ -1,0 +1,1 @@
+#include "app/modules/home/controllers/home_controller.h"

@@ -1,0 +1,8 @@
+#pragma once
+#include "framework/controller.h"
+
+class HomeController : public Controller {
+    Q_OBJECT
+public:
+    HomeController() = default;
+};

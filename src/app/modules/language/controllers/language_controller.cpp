@@ -1,0 +1,1 @@
+#include "app/modules/language/controllers/language_controller.h"

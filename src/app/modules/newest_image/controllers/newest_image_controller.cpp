@@ -1,0 +1,1 @@
+#include "app/modules/newest_image/controllers/newest_image_controller.h"

@@ -1,0 +1,1 @@
+#include "app/modules/popular_image/controllers/popular_image_controller.h"

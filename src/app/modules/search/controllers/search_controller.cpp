@@ -1,0 +1,1 @@
+#include "app/modules/search/controllers/search_controller.h"

@@ -1,0 +1,1 @@
+#include "app/modules/setting/controllers/setting_controller.h"

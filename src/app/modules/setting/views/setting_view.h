@@ -1,0 +1,8 @@
+#pragma once
+#include <QWidget>
+
+class SettingView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingView(QWidget *parent = nullptr);
+};

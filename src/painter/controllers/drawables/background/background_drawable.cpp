@@ -1,0 +1,1 @@
+#include "painter/controllers/drawables/background/background_drawable.h"

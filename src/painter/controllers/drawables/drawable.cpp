@@ -1,0 +1,1 @@
+#include "painter/controllers/drawables/drawable.h"

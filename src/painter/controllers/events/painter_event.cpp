@@ -1,0 +1,1 @@
+#include "painter/controllers/events/painter_event.h"

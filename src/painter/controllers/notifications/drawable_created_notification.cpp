@@ -1,0 +1,1 @@
+#include "painter/controllers/notifications/drawable_created_notification.h"

@@ -1,0 +1,1 @@
+#include "painter/controllers/notifications/drawable_notification.h"

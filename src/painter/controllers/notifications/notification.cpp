@@ -1,0 +1,1 @@
+#include "painter/controllers/notifications/notification.h"

@@ -1,0 +1,219 @@
+#include "painter/controllers/painter_controller.h"
+#include "painter/controllers/actions/add_drawables_action.h"
+#include "painter/controllers/actions/merge_drawables_action.h"
+#include "painter/controllers/actions/replace_drawable_action.h"
+#include "painter/controllers/events/selected_object_drawable_removed_event.h"
+#include <QHash>
+#include <atomic>
+
+namespace {
+
+class NoBackgroundPassedBackgroundDrawable : public BackgroundDrawable {
+public:
+    void draw(QPainter &, const QSizeF &) const override
+    {
+        throw UnimplementedError("This background drawable is only to hold the default value in the "
+                                 "PainterControllerValue copyWith method, and must not be used otherwise.");
+    }
+};
+
+class NoObjectPassedBackgroundDrawable : public ObjectDrawable {
+public:
+    NoObjectPassedBackgroundDrawable() : ObjectDrawable(QPointF(0, 0)) {}
+
+protected:
+    void drawObject(QPainter &, const QSizeF &) const override
+    {
+        throw UnimplementedError("This object drawable is only to hold the default value in the "
+                                 "PainterControllerValue copyWith method, and must not be used otherwise.");
+    }
+};
+
+quint64 nextPainterKey()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
+
+} // namespace
+
+const BackgroundDrawablePtr &PainterControllerValue::keepBackground()
+{
+    static const BackgroundDrawablePtr placeholder = std::make_shared<const NoBackgroundPassedBackgroundDrawable>();
+    return placeholder;
+}
+
+const ObjectDrawablePtr &PainterControllerValue::keepSelectedObjectDrawable()
+{
+    static const ObjectDrawablePtr placeholder = std::make_shared<const NoObjectPassedBackgroundDrawable>();
+    return placeholder;
+}
+
+PainterControllerValue::PainterControllerValue(PainterSettingsPtr settings, DrawableList drawables,
+                                               BackgroundDrawablePtr background,
+                                               ObjectDrawablePtr selectedObjectDrawable)
+    : m_settings(settings ? std::move(settings) : PainterSettings::create()), m_drawables(std::move(drawables)),
+      // A placeholder is never stored.
+      m_background(background == keepBackground() ? nullptr : std::move(background)),
+      m_selectedObjectDrawable(selectedObjectDrawable == keepSelectedObjectDrawable()
+                                   ? nullptr
+                                   : std::move(selectedObjectDrawable))
+{
+}
+
+PainterControllerValue PainterControllerValue::copyWith(PainterSettingsPtr settings,
+                                                        std::optional<DrawableList> drawables,
+                                                        BackgroundDrawablePtr background,
+                                                        ObjectDrawablePtr selectedObjectDrawable) const
+{
+    return PainterControllerValue(settings ? std::move(settings) : m_settings,
+                                  drawables ? std::move(*drawables) : m_drawables,
+                                  background == keepBackground() ? m_background : std::move(background),
+                                  selectedObjectDrawable == keepSelectedObjectDrawable()
+                                      ? m_selectedObjectDrawable
+                                      : std::move(selectedObjectDrawable));
+}
+
+bool PainterControllerValue::operator==(const PainterControllerValue &other) const
+{
+    // QList compares element by element; shared pointers compare by identity.
+    return m_settings == other.m_settings && m_background == other.m_background &&
+           m_selectedObjectDrawable == other.m_selectedObjectDrawable && m_drawables == other.m_drawables;
+}
+
+size_t qHash(const PainterControllerValue &value, size_t seed)
+{
+    size_t listHash = 0;
+    for (const DrawablePtr &drawable : value.drawables())
+        listHash = qHashMulti(listHash, drawable.get());
+    return qHashMulti(seed, listHash, value.background().get(), value.settings().get(),
+                      value.selectedObjectDrawable().get());
+}
+
+PainterController::PainterController(const PainterControllerValue &value, QObject *parent)
+    : QObject(parent), m_value(value), m_painterKey(nextPainterKey())
+{
+}
+
+PainterController::~PainterController() = default;
+
+std::unique_ptr<PainterController> PainterController::fromValue(const PainterControllerValue &value)
+{
+    return std::make_unique<PainterController>(value);
+}
+
+void PainterController::setValue(const PainterControllerValue &value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    emit valueChanged();
+}
+
+QMetaObject::Connection PainterController::addListener(std::function<void()> listener)
+{
+    return connect(this, &PainterController::valueChanged, this, std::move(listener));
+}
+
+void PainterController::removeListener(const QMetaObject::Connection &listener)
+{
+    disconnect(listener);
+}
+
+void PainterController::dispose()
+{
+    disconnect(this, &PainterController::valueChanged, nullptr, nullptr);
+    disconnect(this, &PainterController::eventSent, nullptr, nullptr);
+    disconnect(this, &PainterController::transformationChanged, nullptr, nullptr);
+}
+
+void PainterController::setTransformation(const QTransform &transformation)
+{
+    if (transformation == m_transformation)
+        return;
+    m_transformation = transformation;
+    emit transformationChanged();
+}
+
+void PainterController::setBackground(const BackgroundDrawablePtr &background)
+{
+    setValue(m_value.copyWith(nullptr, std::nullopt, background));
+}
+
+void PainterController::selectObjectDrawable(const ObjectDrawablePtr &drawable)
+{
+    if (m_value.selectedObjectDrawable() == drawable)
+        return;
+    setValue(m_value.copyWith(nullptr, std::nullopt, PainterControllerValue::keepBackground(), drawable));
+}
+
+void PainterController::deselectObjectDrawable()
+{
+    if (m_value.selectedObjectDrawable())
+        emit eventSent(SelectedObjectDrawableRemovedEvent::instance());
+    selectObjectDrawable(nullptr);
+}
+
+void PainterController::addDrawables(const DrawableList &drawables, bool newAction)
+{
+    auto action = std::make_shared<AddDrawablesAction>(drawables);
+    action->perform(*this);
+    addActionImpl(action, newAction);
+}
+
+bool PainterController::replaceDrawable(const DrawablePtr &oldDrawable, const DrawablePtr &newDrawable,
+                                        bool newAction)
+{
+    auto action = std::make_shared<ReplaceDrawableAction>(oldDrawable, newDrawable);
+    const bool replaced = action->perform(*this);
+    if (replaced)
+        addActionImpl(action, newAction);
+    return replaced;
+}
+
+void PainterController::groupDrawables()
+{
+    auto action = std::make_shared<MergeDrawablesAction>();
+    action->perform(*this);
+    addActionImpl(action, true);
+}
+
+void PainterController::undo()
+{
+    if (m_performedActions.empty())
+        return;
+    ControllerActionPtr action = m_performedActions.back();
+    m_performedActions.pop_back();
+    action->unperform(*this);
+    m_unperformedActions.push_back(action);
+}
+
+void PainterController::redo()
+{
+    if (m_unperformedActions.empty())
+        return;
+    ControllerActionPtr action = m_unperformedActions.back();
+    m_unperformedActions.pop_back();
+    action->perform(*this);
+    m_performedActions.push_back(action);
+}
+
+void PainterController::addActionImpl(const ControllerActionPtr &action, bool newAction)
+{
+    m_performedActions.push_back(action);
+    if (!newAction)
+        mergeActionImpl();
+    m_unperformedActions.clear();
+}
+
+void PainterController::mergeActionImpl()
+{
+    if (m_performedActions.size() < 2)
+        return;
+    ControllerActionPtr newest = m_performedActions.back();
+    m_performedActions.pop_back();
+    ControllerActionPtr previous = m_performedActions.back();
+    m_performedActions.pop_back();
+    if (ControllerActionPtr merged = newest->merge(previous))
+        m_performedActions.push_back(merged);
+}

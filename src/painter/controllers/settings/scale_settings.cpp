@@ -1,0 +1,1 @@
+#include "painter/controllers/settings/scale_settings.h"

@@ -1,0 +1,1 @@
+#include "painter/controllers/settings/shape_settings.h"

@@ -1,0 +1,1 @@
+#include "painter/controllers/settings/text_settings.h"

@@ -1,0 +1,43 @@
+#include "painter/extensions/painter_controller_helper_extension.h"
+
+const FreeStyleSettings &PainterController::freeStyleSettings() const
+{
+    return m_value.settings()->freeStyle();
+}
+
+FreeStyleMode PainterController::freeStyleMode() const
+{
+    return freeStyleSettings().mode;
+}
+
+QColor PainterController::freeStyleColor() const
+{
+    return freeStyleSettings().color;
+}
+
+double PainterController::freeStyleStrokeWidth() const
+{
+    return freeStyleSettings().strokeWidth;
+}
+
+void PainterController::setFreeStyle(const FreeStyleSettings &freeStyle)
+{
+    // New settings records every time: settings compare by identity, so the
+    // write always notifies.
+    setValue(m_value.copyWith(m_value.settings()->copyWith(freeStyle)));
+}
+
+void PainterController::setFreeStyleMode(FreeStyleMode mode)
+{
+    setFreeStyle(freeStyleSettings().copyWith(mode));
+}
+
+void PainterController::setFreeStyleColor(const QColor &color)
+{
+    setFreeStyle(freeStyleSettings().copyWith(std::nullopt, color));
+}
+
+void PainterController::setFreeStyleStrokeWidth(double strokeWidth)
+{
+    setFreeStyle(freeStyleSettings().copyWith(std::nullopt, std::nullopt, strokeWidth));
+}
