@@ -1,10 +1,61 @@
+#include "app/app_frame.h"
+#include "app/helper/device_helper.h"
+#include "app/helper/shared_preference_helper.h"
+#include "app/routes/app_pages.h"
+#include "config/build_settings.h"
+#include "config/catalog_origin.h"
+#include "config/theme/app_theme.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QCommandLineParser>
+#include <QStyleFactory>
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
+    // 1. The toolkit, so platform services can be used before the first frame.
     QApplication app(argc, argv);
-    QWidget w;
-    w.show();
+    QApplication::setOrganizationName(QStringLiteral("Kelvory"));
+    QApplication::setApplicationName(QStringLiteral("Kelvory"));
+    QApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::version));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Toolkit texts (standard buttons, number formats) stay English.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Kelvory, a coloring book"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption originOption(QStringLiteral("catalog-origin"),
+                                    QStringLiteral("Use another catalog service, e.g. http://127.0.0.1:8080 "
+                                                   "(plain http only on loopback)."),
+                                    QStringLiteral("URL"));
+    parser.addOption(originOption);
+    parser.process(app);
+    if (parser.isSet(originOption)) {
+        QString error;
+        if (!CatalogOrigin::setOrigin(parser.value(originOption), &error)) {
+            std::fprintf(stderr, "kelvory: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
+
+    // 2. The preferences store.
+    SharedPreference::init();
+    // 3. Portrait orientation only: a desktop window has no orientation, so
+    //    there is nothing to ask for here.
+    // 4. Route table and themes.
+    AppFrame::Settings settings;
+    settings.routes = AppPages::routes();
+    settings.initialRoute = AppPages::initial;
+    AppTheme::lightTheme1();
+    AppTheme::darkTheme1();
+    AppTheme::applyForSystem();
+    // 5. The operating system's locale starts the texts.
+    settings.startLocale = DeviceHelper::systemLocale();
+    // 6. The frame.
+    AppFrame frame(settings);
+    frame.start();
+    frame.show();
     return app.exec();
 }

@@ -1,0 +1,62 @@
+#include "app/app_frame.h"
+
+#include "config/theme/app_theme.h"
+#include "config/translation/app_translation.h"
+#include "framework/screen_frame.h"
+#include "framework/translation_service.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QVBoxLayout>
+
+AppFrame::AppFrame(Settings settings, QWidget *parent) : QWidget(parent), m_settings(std::move(settings))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_screens = new ScreenFrame(this);
+    layout->addWidget(m_screens);
+    setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo_1.png")));
+    resize(1100, 800);
+    connect(&TranslationService::instance(), &TranslationService::languageChanged, this, &AppFrame::applyDirection);
+}
+
+AppFrame::~AppFrame() = default;
+
+Qt::LayoutDirection AppFrame::directionFor(const QLocale &locale)
+{
+    static const QStringList rtl{QStringLiteral("ar"), QStringLiteral("fa"), QStringLiteral("he"),
+                                 QStringLiteral("ps"), QStringLiteral("ur")};
+    return rtl.contains(QLocale::languageToCode(locale.language())) ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+void AppFrame::applyDirection()
+{
+    const auto locale = TranslationService::instance().locale();
+    QGuiApplication::setLayoutDirection(directionFor(locale ? *locale : m_settings.startLocale));
+}
+
+void AppFrame::start()
+{
+    TranslationService &texts = TranslationService::instance();
+    texts.setLocale(m_settings.startLocale);
+    texts.setFallbackLocale(m_settings.fallbackLocale);
+    texts.setKeys(AppTranslation().keys());
+    setWindowTitle(texts.text(QStringLiteral("appTitle")));
+    applyDirection();
+    Router *router = m_screens->router();
+    for (const RouteDefinition &route : std::as_const(m_settings.routes))
+        router->addRoute(route);
+    router->toNamed(m_settings.initialRoute);
+}
+
+void AppFrame::changeEvent(QEvent *event)
+{
+    // The desktop switched between light and dark while we run.
+    if (event->type() == QEvent::ThemeChange && !m_applyingTheme) {
+        m_applyingTheme = true;
+        AppTheme::applyForSystem();
+        m_applyingTheme = false;
+    }
+    QWidget::changeEvent(event);
+}
