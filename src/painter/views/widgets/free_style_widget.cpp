@@ -1,0 +1,106 @@
+#include "painter/views/widgets/free_style_widget.h"
+#include "painter/controllers/drawables/path/erase_drawable.h"
+#include "painter/controllers/drawables/path/free_style_drawable.h"
+#include "painter/controllers/notifications/drawable_created_notification.h"
+#include "painter/controllers/painter_controller.h"
+
+bool DragGestureDetector::addPointer(const PointerKey &pointer, QPointF position)
+{
+    if (m_tracking)
+        return false;
+    m_tracking = true;
+    m_pointer = pointer;
+    if (m_callbacks.onDown)
+        m_callbacks.onDown(position);
+    return true;
+}
+
+bool DragGestureDetector::handleMove(const PointerKey &pointer, QPointF position)
+{
+    if (!isTracking(pointer))
+        return false;
+    if (m_callbacks.onUpdate)
+        m_callbacks.onUpdate(position);
+    return true;
+}
+
+bool DragGestureDetector::handleUp(const PointerKey &pointer)
+{
+    if (!isTracking(pointer))
+        return false;
+    m_tracking = false;
+    if (m_callbacks.onUp)
+        m_callbacks.onUp();
+    return true;
+}
+
+void DragGestureDetector::cancel()
+{
+    if (!m_tracking)
+        return;
+    m_tracking = false;
+    if (m_callbacks.onUp)
+        m_callbacks.onUp();
+}
+
+FreeStyleWidgetState::FreeStyleWidgetState(PainterController *controller,
+                                           std::function<QPointF(QPointF)> globalToLocal,
+                                           std::function<bool(const QuilloPainterNotification &)> notify)
+    : m_controller(controller), m_globalToLocal(std::move(globalToLocal)), m_notify(std::move(notify)),
+      m_detector({[this](QPointF p) { handleHorizontalDragDown(p); },
+                  [this](QPointF p) { handleHorizontalDragUpdate(p); }, [this] { handleHorizontalDragUp(); }})
+{
+}
+
+void FreeStyleWidgetState::handleHorizontalDragDown(QPointF position)
+{
+    if (m_currentDrawable || !m_controller)
+        return;
+    // Colour and width are taken once, here: later changes of the settings
+    // do not touch the stroke in progress.
+    const FreeStyleSettings settings = m_controller->freeStyleSettings();
+    const QPointF point = m_globalToLocal(position);
+    std::shared_ptr<const PathDrawable> drawable;
+    switch (settings.mode) {
+    case FreeStyleMode::draw:
+        drawable = std::make_shared<const FreeStyleDrawable>(QList<QPointF>{point}, settings.strokeWidth,
+                                                             settings.color);
+        m_controller->addDrawables({drawable});
+        break;
+    case FreeStyleMode::erase:
+        drawable = std::make_shared<const EraseDrawable>(QList<QPointF>{point}, settings.strokeWidth);
+        // Group first, so the erase stroke clears only what was drawn before.
+        m_controller->groupDrawables();
+        m_controller->addDrawables({drawable}, false);
+        break;
+    case FreeStyleMode::none:
+        break;
+    }
+    m_currentDrawable = drawable;
+}
+
+void FreeStyleWidgetState::handleHorizontalDragUpdate(QPointF position)
+{
+    if (!m_currentDrawable || !m_controller)
+        return;
+    QList<QPointF> points = m_currentDrawable->points();
+    points.append(m_globalToLocal(position));
+
+    std::shared_ptr<const PathDrawable> next;
+    if (auto stroke = std::dynamic_pointer_cast<const FreeStyleDrawable>(m_currentDrawable))
+        next = std::make_shared<const FreeStyleDrawable>(points, stroke->strokeWidth(), stroke->color());
+    else
+        next = std::make_shared<const EraseDrawable>(points, m_currentDrawable->strokeWidth());
+
+    m_controller->replaceDrawable(m_currentDrawable, next, false);
+    // Kept even when the replacement did not happen: the stroke just stops
+    // growing in the drawing.
+    m_currentDrawable = next;
+}
+
+void FreeStyleWidgetState::handleHorizontalDragUp()
+{
+    if (m_currentDrawable && m_notify)
+        m_notify(DrawableCreatedNotification<PathDrawable>(m_currentDrawable));
+    m_currentDrawable.reset();
+}

@@ -1,0 +1,386 @@
+#include "painter/views/widgets/quillo_painter.h"
+#include "painter/controllers/notifications/drawable_created_notification.h"
+#include "painter/controllers/painter_controller.h"
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QTouchEvent>
+#include <QWheelEvent>
+#include <QtMath>
+
+Q_LOGGING_CATEGORY(lcPainterView, "kelvory.painter.view")
+
+namespace {
+
+PointerKey mouseKey(const QMouseEvent *event)
+{
+    return PointerKey{event->pointingDevice(), -1};
+}
+
+// The stroke layer is laid out with no size of its own in the top-left corner:
+// strokes are not clipped to it, and a background stretched to it covers no
+// area. What shows behind the strokes is whatever lies behind this view.
+const QSizeF kPaintSize(0, 0);
+
+} // namespace
+
+QuilloPainter::QuilloPainter(PainterController *controller, QWidget *child, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_child(child)
+{
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    m_freeStyle = std::make_unique<FreeStyleWidgetState>(
+        controller, [this](QPointF position) { return toPainterCoordinates(position); },
+        [this](const QuilloPainterNotification &notification) { return handleNotification(notification); });
+
+    if (m_child) {
+        m_child->setParent(this);
+        // Pointer input goes to the painter underneath.
+        m_child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_child->setVisible(true);
+    }
+    if (m_controller) {
+        m_painter = Painter(m_controller->value().drawables(), m_controller->value().background());
+        connect(m_controller, &PainterController::valueChanged, this, &QuilloPainter::onValueChanged);
+        connect(m_controller, &PainterController::transformationChanged, this,
+                &QuilloPainter::onTransformationChanged);
+    }
+    layoutChild();
+}
+
+QuilloPainter::~QuilloPainter() = default;
+
+void QuilloPainter::setLayerCachingEnabled(bool enabled)
+{
+    if (enabled == m_cachingEnabled)
+        return;
+    m_cachingEnabled = enabled;
+    m_cache.clear();
+    update();
+}
+
+bool QuilloPainter::inputEnabled() const
+{
+    return m_controller && m_controller->freeStyleMode() != FreeStyleMode::none;
+}
+
+bool QuilloPainter::scaleEnabled() const
+{
+    return m_controller && m_controller->settings()->scale().enabled;
+}
+
+qreal QuilloPainter::zoom() const
+{
+    return m_controller ? m_controller->transformation().m11() : 1.0;
+}
+
+QPointF QuilloPainter::toPainterCoordinates(QPointF viewPosition) const
+{
+    if (!m_controller)
+        return viewPosition;
+    return m_controller->transformation().inverted().map(viewPosition);
+}
+
+void QuilloPainter::setClampedTransformation(qreal scale, QPointF translation)
+{
+    if (!m_controller)
+        return;
+    const ScaleSettings &settings = m_controller->settings()->scale();
+    const qreal maxScale = settings.enabled ? settings.maxScale : 1.0;
+    // Never smaller than the view, never moved past its edges.
+    scale = qMax(1.0, qBound(settings.minScale, scale, qMax(settings.minScale, maxScale)));
+    const qreal w = width(), h = height();
+    const qreal tx = qBound(w - scale * w, translation.x(), 0.0);
+    const qreal ty = qBound(h - scale * h, translation.y(), 0.0);
+    m_controller->setTransformation(QTransform(scale, 0, 0, scale, tx, ty));
+}
+
+void QuilloPainter::zoomBy(qreal factor, QPointF anchor)
+{
+    if (!m_controller || !scaleEnabled() || factor <= 0)
+        return;
+    const QPointF painterPoint = toPainterCoordinates(anchor);
+    const ScaleSettings &settings = m_controller->settings()->scale();
+    const qreal scale = qBound(settings.minScale, zoom() * factor, settings.maxScale);
+    setClampedTransformation(scale, anchor - painterPoint * scale);
+}
+
+void QuilloPainter::resetZoom()
+{
+    if (m_controller)
+        m_controller->setTransformation(QTransform());
+}
+
+void QuilloPainter::layoutChild()
+{
+    if (!m_child)
+        return;
+    const QTransform t = m_controller ? m_controller->transformation() : QTransform();
+    const qreal s = t.m11();
+    m_child->setGeometry(
+        QRect(qRound(t.dx()), qRound(t.dy()), qRound(width() * s), qRound(height() * s)));
+}
+
+void QuilloPainter::onTransformationChanged()
+{
+    layoutChild();
+    update();
+}
+
+void QuilloPainter::endStroke()
+{
+    m_freeStyle->detector().cancel();
+    if (m_freeStyle->currentDrawable())
+        m_freeStyle->handleHorizontalDragUp();
+}
+
+bool QuilloPainter::handleNotification(const QuilloPainterNotification &notification)
+{
+    // Stops here: the caller never sees the painter's own notifications.
+    if (dynamic_cast<const DrawableNotification<PathDrawable> *>(&notification))
+        qCDebug(lcPainterView) << "stroke finished";
+    return true;
+}
+
+QRect QuilloPainter::dirtyRectFor(const Painter &oldPainter, const Painter &newPainter) const
+{
+    // Only when the cache is in use and at most the last drawable changed (a
+    // pointer move, a new stroke, an undo of one stroke); a null rect means
+    // the whole view.
+    if (!m_cachingEnabled || !m_cache.isValid() || oldPainter.background() != newPainter.background())
+        return {};
+    const DrawableList &before = oldPainter.drawables();
+    const DrawableList &after = newPainter.drawables();
+    qsizetype common = 0;
+    while (common < before.size() && common < after.size() && before[common] == after[common])
+        ++common;
+    if (common + 1 < before.size())
+        return {};
+
+    const QTransform transform = m_controller->transformation();
+    const qreal dpr = devicePixelRatioF();
+    QRect device = m_cache.topStrokeRect();
+    for (const DrawableList *list : {&before, &after}) {
+        for (qsizetype i = common; i < list->size(); ++i) {
+            const std::optional<QRect> bounds = StrokeLayerCache::deviceBounds(*list->at(i), transform, dpr);
+            if (!bounds)
+                return {};
+            device |= *bounds;
+        }
+    }
+    const QRectF logical(QPointF(device.topLeft()) / dpr, QSizeF(device.size()) / dpr);
+    return logical.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
+}
+
+void QuilloPainter::onValueChanged()
+{
+    if (!m_controller)
+        return;
+    const PainterControllerValue &value = m_controller->value();
+    if (value.settings()->freeStyle().mode == FreeStyleMode::none) {
+        // Input was switched off mid-stroke: the stroke ends as on a release.
+        if (m_freeStyle->detector().isTracking() || m_freeStyle->currentDrawable())
+            endStroke();
+    } else {
+        m_panning = false;
+    }
+
+    Painter next(value.drawables(), value.background());
+    if (!next.shouldRepaint(&m_painter))
+        return;
+    const QRect dirty = dirtyRectFor(m_painter, next);
+    m_painter = std::move(next);
+    if (dirty.isEmpty())
+        update();
+    else
+        update(dirty);
+}
+
+void QuilloPainter::paintEvent(QPaintEvent *)
+{
+    if (!m_controller)
+        return;
+    QPainter painter(this);
+    painter.setTransform(m_controller->transformation());
+    if (!m_cachingEnabled) {
+        m_painter.paint(painter, kPaintSize);
+        return;
+    }
+    if (m_painter.background())
+        m_painter.background()->draw(painter, kPaintSize);
+    const QImage &layer =
+        m_cache.layer(m_painter.drawables(), m_painter.background(), m_controller->transformation(), kPaintSize,
+                      Painter::layerPixelSize(*this), devicePixelRatioF());
+    Painter::compositeLayer(painter, layer);
+}
+
+void QuilloPainter::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_controller) {
+        const QTransform t = m_controller->transformation();
+        setClampedTransformation(t.m11(), QPointF(t.dx(), t.dy()));
+    }
+    layoutChild();
+}
+
+void QuilloPainter::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (inputEnabled()) {
+        m_freeStyle->detector().addPointer(mouseKey(event), event->position());
+    } else if (scaleEnabled() && !m_panning && !m_pinching) {
+        m_panning = true;
+        m_panPointer = mouseKey(event);
+        m_panLast = event->position();
+    }
+}
+
+void QuilloPainter::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    const PointerKey key = mouseKey(event);
+    if (m_freeStyle->detector().handleMove(key, event->position()))
+        return;
+    if (m_panning && m_panPointer == key && m_controller) {
+        const QPointF delta = event->position() - m_panLast;
+        m_panLast = event->position();
+        const QTransform t = m_controller->transformation();
+        setClampedTransformation(t.m11(), QPointF(t.dx(), t.dy()) + delta);
+    }
+}
+
+void QuilloPainter::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    // The mouse is one pointer: it is up once no button is held.
+    if (event->buttons() != Qt::NoButton)
+        return;
+    const PointerKey key = mouseKey(event);
+    m_freeStyle->detector().handleUp(key);
+    if (m_panning && m_panPointer == key)
+        m_panning = false;
+}
+
+void QuilloPainter::wheelEvent(QWheelEvent *event)
+{
+    // Ctrl+wheel zooms about the pointer. A plain wheel does nothing on
+    // purpose: the drawing does not scroll, and wheel panning would move the
+    // picture under a pen about to draw.
+    event->accept();
+    if (event->modifiers() & Qt::ControlModifier) {
+        const qreal notches = event->angleDelta().y() / 120.0;
+        if (notches != 0)
+            zoomBy(qPow(1.2, notches), event->position());
+    }
+}
+
+void QuilloPainter::hideEvent(QHideEvent *event)
+{
+    endStroke();
+    m_panning = false;
+    m_pinching = false;
+    QWidget::hideEvent(event);
+}
+
+bool QuilloPainter::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        handleTouch(static_cast<QTouchEvent *>(event));
+        return true;
+    case QEvent::NativeGesture:
+        handleNativeGesture(static_cast<QNativeGestureEvent *>(event));
+        return true;
+    case QEvent::UngrabMouse:
+        // The mouse was taken away mid-drag: no release will come.
+        if (m_freeStyle->detector().isTracking())
+            endStroke();
+        m_panning = false;
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void QuilloPainter::handleTouch(QTouchEvent *event)
+{
+    event->accept();
+    if (event->type() == QEvent::TouchCancel) {
+        endStroke();
+        m_panning = false;
+        m_pinching = false;
+        return;
+    }
+
+    QList<const QEventPoint *> active;
+    for (const QEventPoint &point : event->points()) {
+        const PointerKey key{event->pointingDevice(), point.id()};
+        switch (point.state()) {
+        case QEventPoint::Pressed:
+            if (inputEnabled())
+                m_freeStyle->detector().addPointer(key, point.position());
+            else if (scaleEnabled() && !m_panning && !m_pinching) {
+                m_panning = true;
+                m_panPointer = key;
+                m_panLast = point.position();
+            }
+            break;
+        case QEventPoint::Updated:
+            if (!m_freeStyle->detector().handleMove(key, point.position()) && m_panning && m_panPointer == key &&
+                !m_pinching) {
+                const QPointF delta = point.position() - m_panLast;
+                m_panLast = point.position();
+                const QTransform t = m_controller->transformation();
+                setClampedTransformation(t.m11(), QPointF(t.dx(), t.dy()) + delta);
+            }
+            break;
+        case QEventPoint::Released:
+            m_freeStyle->detector().handleUp(key);
+            if (m_panning && m_panPointer == key)
+                m_panning = false;
+            break;
+        default:
+            break;
+        }
+        if (point.state() != QEventPoint::Released)
+            active.append(&point);
+    }
+
+    // Two touch points pinch: zoom by the change of their distance, keeping
+    // the painter point that was between them under their midpoint.
+    if (!scaleEnabled() || active.size() < 2) {
+        m_pinching = false;
+        return;
+    }
+    const QPointF a = active.at(0)->position(), b = active.at(1)->position();
+    const QPointF center = (a + b) / 2;
+    const qreal distance = QLineF(a, b).length();
+    if (!m_pinching || m_pinchIds[0] != active.at(0)->id() || m_pinchIds[1] != active.at(1)->id()) {
+        m_pinching = true;
+        m_panning = false;
+        m_pinchIds[0] = active.at(0)->id();
+        m_pinchIds[1] = active.at(1)->id();
+        m_pinchStartDistance = distance;
+        m_pinchStartScale = zoom();
+        m_pinchStartPainterCenter = toPainterCoordinates(center);
+        return;
+    }
+    if (m_pinchStartDistance <= 0)
+        return;
+    const qreal scale = m_pinchStartScale * distance / m_pinchStartDistance;
+    const ScaleSettings &settings = m_controller->settings()->scale();
+    const qreal bounded = qBound(settings.minScale, scale, settings.maxScale);
+    setClampedTransformation(bounded, center - m_pinchStartPainterCenter * bounded);
+}
+
+void QuilloPainter::handleNativeGesture(QNativeGestureEvent *event)
+{
+    event->accept();
+    if (event->gestureType() == Qt::ZoomNativeGesture)
+        zoomBy(1.0 + event->value(), event->position());
+}

@@ -1,0 +1,100 @@
+#pragma once
+#include "painter/controllers/painter_controller.h"
+#include "painter/views/painters/painter.h"
+#include "painter/views/painters/stroke_layer_cache.h"
+#include "painter/views/widgets/free_style_widget.h"
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class PainterController;
+class QuilloPainterNotification;
+class QNativeGestureEvent;
+class QTouchEvent;
+
+// The painter view: shows a controller's drawing with a caller's widget laid
+// over it, zooms and pans, and turns pointer drags into strokes.
+//
+// Composition: the strokes are painted into the view; `child` is a child
+// widget above them, given the content rectangle (the view's own rectangle,
+// scaled and moved by the zoom), so it must scale its content to its size
+// (e.g. QLabel::setScaledContents). It is made transparent for mouse events so
+// input reaches the painter. render()/grab() of this widget or any parent
+// paints strokes and child, also while no window is shown.
+//
+// Input: one pointer at a time (mouse, touch, or a tablet pen through the
+// mouse events Qt synthesises for it) draws or erases in modes draw/erase; in
+// mode none a drag pans. Ctrl+wheel and pinch (two touch points, or a native
+// zoom gesture) zoom between the scale settings' limits. A plain wheel does
+// nothing: the view has no scrolling of its own, and wheel scrolling inside a
+// drawing surface would move the picture under a pen that is about to draw.
+//
+// Repaints keep every stroke but the last in a cached raster (see
+// StrokeLayerCache): a pointer move repaints only the stroke in progress.
+class QuilloPainter : public QWidget {
+    Q_OBJECT
+public:
+    explicit QuilloPainter(PainterController *controller, QWidget *child = nullptr, QWidget *parent = nullptr);
+    ~QuilloPainter() override;
+
+    PainterController *controller() const { return m_controller; }
+    QWidget *child() const { return m_child; }
+
+    // Off: every change repaints the whole drawing (the reference the cache
+    // is checked against).
+    void setLayerCachingEnabled(bool enabled);
+    bool layerCachingEnabled() const { return m_cachingEnabled; }
+    const StrokeLayerCache &layerCache() const { return m_cache; }
+
+    // Current zoom factor (1 = unzoomed).
+    qreal zoom() const;
+    // Zooms by `factor` keeping the painter point under `anchor` (view
+    // coordinates) in place, within the scale settings' limits.
+    void zoomBy(qreal factor, QPointF anchor);
+    void resetZoom();
+    // Unzoomed painter coordinates of a view position.
+    QPointF toPainterCoordinates(QPointF viewPosition) const;
+
+    QSize sizeHint() const override { return QSize(400, 400); }
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void onValueChanged();
+    void onTransformationChanged();
+    bool handleNotification(const QuilloPainterNotification &notification);
+    void handleTouch(QTouchEvent *event);
+    void handleNativeGesture(QNativeGestureEvent *event);
+    bool inputEnabled() const;
+    bool scaleEnabled() const;
+    void endStroke();
+    void setClampedTransformation(qreal scale, QPointF translation);
+    void layoutChild();
+    QRect dirtyRectFor(const Painter &oldPainter, const Painter &newPainter) const;
+
+    QPointer<PainterController> m_controller;
+    QPointer<QWidget> m_child;
+    Painter m_painter;
+    StrokeLayerCache m_cache;
+    bool m_cachingEnabled = true;
+    std::unique_ptr<FreeStyleWidgetState> m_freeStyle;
+
+    // Panning in mode none.
+    bool m_panning = false;
+    PointerKey m_panPointer;
+    QPointF m_panLast;
+    // Two-finger pinch.
+    bool m_pinching = false;
+    int m_pinchIds[2] = {-1, -1};
+    qreal m_pinchStartDistance = 0;
+    qreal m_pinchStartScale = 1;
+    QPointF m_pinchStartPainterCenter;
+};
