@@ -1,1 +1,23 @@
 #include "app/modules/language/controllers/language_controller.h"
+
+#include "app/helper/shared_preference_helper.h"
+#include "framework/router.h"
+#include "framework/translation_service.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcLanguage, "kelvory.language", QtWarningMsg)
+
+bool LanguageController::updateLanguageMode(const QLocale &locale)
+{
+    const QString code = QLocale::languageToCode(locale.language());
+    qCInfo(lcLanguage).noquote() << "Info: LanguageController updateLanguageMode - languageCode:" << code;
+    qCInfo(lcLanguage).noquote() << "Info: LanguageController updateLanguageMode - stored:"
+                                 << SharedPreference::getString();
+    // The language changes for this run even when storing it fails.
+    TranslationService::instance().updateLocale(locale);
+    const bool stored = SharedPreference::setString(code);
+    if (Router *router = Router::instance())
+        router->back();
+    return stored;
+}
