@@ -1,0 +1,26 @@
+#pragma once
+// The app's icons, drawn with QPainter at any size (no icon font to ship).
+#include <QColor>
+#include <QIcon>
+
+namespace Icons {
+QIcon arrowBack(const QColor &color);
+QIcon search(const QColor &color);
+QIcon moreVert(const QColor &color);
+QIcon info(const QColor &color);       // an i in a circle outline
+QIcon privacyTip(const QColor &color); // a shield with an i
+QIcon language(const QColor &color);   // a globe
+QIcon check(const QColor &color);
+QIcon checkCircle(const QColor &color);
+QIcon error(const QColor &color);
+QIcon close(const QColor &color);
+QIcon download(const QColor &color);
+QIcon image(const QColor &color);
+QIcon saveAs(const QColor &color);
+QIcon undo(const QColor &color);
+QIcon redo(const QColor &color);
+QIcon brush(const QColor &color);
+QIcon eraser(const QColor &color);
+QIcon brokenImage(const QColor &color);
+QIcon refresh(const QColor &color);
+} // namespace Icons

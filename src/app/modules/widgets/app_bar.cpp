@@ -1,0 +1,76 @@
+#include "app/modules/widgets/app_bar.h"
+
+#include "app/common/icons.h"
+#include "framework/router.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+AppBar::AppBar(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(56);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(8, 0, 12, 0);
+    m_row->setSpacing(8);
+    m_title = new QLabel(this);
+    QFont f = m_title->font();
+    f.setPointSizeF(f.pointSizeF() * 1.35);
+    f.setWeight(QFont::Medium);
+    m_title->setFont(f);
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 0, 0xDE)); // black87
+    m_title->setPalette(pal);
+    m_row->addSpacing(8);
+    m_row->addWidget(m_title, 1);
+    m_actionsAt = m_row->count();
+}
+
+void AppBar::setTitle(const QString &title) { m_title->setText(title); }
+
+QString AppBar::title() const { return m_title->text(); }
+
+void AppBar::setCentredTitle(bool centred) { m_title->setAlignment(centred ? Qt::AlignCenter : Qt::AlignLeading | Qt::AlignVCenter); }
+
+void AppBar::setBackground(const QColor &color)
+{
+    m_background = color;
+    update();
+}
+
+QToolButton *AppBar::showBackButton(int iconSize)
+{
+    if (m_back)
+        return m_back;
+    m_back = new QToolButton(this);
+    m_back->setAutoRaise(true);
+    m_back->setIcon(Icons::arrowBack(QColor(0, 0, 0, 0xDE)));
+    m_back->setIconSize(QSize(iconSize, iconSize));
+    m_back->setToolTip(QStringLiteral("Back"));
+    m_back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    connect(m_back, &QToolButton::clicked, this, [] {
+        if (Router *r = Router::instance())
+            r->back();
+    });
+    m_row->insertWidget(0, m_back);
+    ++m_actionsAt;
+    return m_back;
+}
+
+QToolButton *AppBar::addAction(const QIcon &icon, const QString &toolTip)
+{
+    auto *b = new QToolButton(this);
+    b->setAutoRaise(true);
+    b->setIcon(icon);
+    b->setIconSize(QSize(24, 24));
+    b->setToolTip(toolTip);
+    m_row->addWidget(b);
+    return b;
+}
+
+void AppBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_background);
+}

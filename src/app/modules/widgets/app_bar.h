@@ -1,0 +1,33 @@
+#pragma once
+// A flat app bar: optional back arrow (goes back), a title and actions.
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+class QHBoxLayout;
+class QToolButton;
+
+class AppBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppBar(QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    QString title() const;
+    void setCentredTitle(bool centred);
+    void setBackground(const QColor &color);
+    // Shows a back arrow that runs Router::back().
+    QToolButton *showBackButton(int iconSize = 24);
+    QToolButton *addAction(const QIcon &icon, const QString &toolTip);
+    QToolButton *backButton() const { return m_back; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QColor m_background = QColor(0xFFFAFAFA);
+    QHBoxLayout *m_row;
+    QLabel *m_title;
+    QToolButton *m_back = nullptr;
+    int m_actionsAt;
+};
