@@ -1,8 +1,24 @@
 #pragma once
-#include "framework/controller.h"
+// The pages of one book (route argument "book_id"), paged.
+#include "app/common/controllers/paged_list_controller.h"
 
-class BookDetailController : public Controller {
+class BookDetailController : public PagedListController {
     Q_OBJECT
 public:
-    BookDetailController() = default;
+    BookDetailController();
+
+    RxList<ColoringImage> &images() { return list(); }
+
+    void getColoringImageBook(const std::function<void()> &done = {});
+
+protected:
+    const QLoggingCategory &logCategory() const override;
+    void beginFetch() override;
+    Fetch firstFetchRequest(int page) override;
+    Fetch loadMoreRequest(int page) override;
+    QString firstFetchPrefix() const override;
+
+private:
+    QString bookUrl(const QString &base) const;
+    std::optional<qint64> m_bookId;
 };

@@ -1,1 +1,67 @@
 #include "app/modules/coloring_book/controllers/coloring_book_controller.h"
+
+#include "app/common/controllers/paged_list_controller.h"
+#include "app/common/util/app_logger.h"
+#include "app/data/enums/locale_enum.h"
+#include "app/data/models/catalog_error.h"
+#include "app/helper/device_helper.h"
+#include "app/helper/dio_helper.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcColoringBook, "kelvory.app.coloring_book")
+
+namespace {
+const QString kPrefix = QStringLiteral("getColoringBooks - error: ");
+}
+
+ColoringBookController::ColoringBookController() : m_apiClient(DioHelper::instance().createClient(this)) {}
+
+void ColoringBookController::onInit()
+{
+    Controller::onInit();
+    getColoringBooks();
+}
+
+void ColoringBookController::getColoringBooks(const std::function<void()> &done)
+{
+    m_isLoading = true;
+    auto finish = [this, done] {
+        m_isLoading = false;
+        emit firstFetchFinished();
+        if (done)
+            done();
+    };
+    auto fail = [this, finish](const QString &error) {
+        qCWarning(lcColoringBook).noquote() << AppLogger::errorLine(this, kPrefix + error);
+        finish();
+    };
+    checkNetwork(
+        this,
+        [this, finish, fail](bool online) {
+            if (!online) {
+                finish();
+                return;
+            }
+            const QString base = LocaleEnum::getBaseUrlLocalization(DeviceHelper::getCurrentLocale());
+            qCDebug(lcColoringBook).noquote() << AppLogger::infoLine(this, QStringLiteral("getColoringBooks - url: ") + base);
+            m_apiClient->get(
+                base + m_endpoint, QUrlQuery(), this,
+                [this, finish, fail](const ApiResponse &response) {
+                    try {
+                        CatalogAnswer::checkStatus(response, kPrefix, [this](const QString &line) {
+                            qCWarning(lcColoringBook).noquote() << AppLogger::errorLine(this, line);
+                        });
+                        const QJsonObject answer = CatalogAnswer::object(response);
+                        CatalogAnswer::appendEach(PagedListController::requireList(answer, QStringLiteral("coloring_books")),
+                                                  [this](const ColoringImage &image) { m_books.append(image); });
+                    } catch (const CatalogError &e) {
+                        fail(e.message());
+                        return;
+                    }
+                    finish();
+                },
+                fail);
+        },
+        fail);
+}

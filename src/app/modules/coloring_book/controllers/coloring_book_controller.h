@@ -1,8 +1,34 @@
 #pragma once
+// The list of coloring books, in the current language, in one request.
+#include "app/common/mixin/error_handling_mixin.h"
+#include "app/data/models/coloring_model.h"
 #include "framework/controller.h"
+#include "framework/observable.h"
 
-class ColoringBookController : public Controller {
+#include <functional>
+
+class ApiClient;
+
+class ColoringBookController : public Controller, public ErrorHandlingMixin {
     Q_OBJECT
 public:
-    ColoringBookController() = default;
+    ColoringBookController();
+
+    void onInit() override;
+
+    const QString &endpoint() const { return m_endpoint; }
+    ApiClient *apiClient() const { return m_apiClient; }
+    RxList<ColoringImage> &books() { return m_books; }
+    Rx<bool> &isLoading() { return m_isLoading; }
+
+    void getColoringBooks(const std::function<void()> &done = {});
+
+signals:
+    void firstFetchFinished();
+
+private:
+    QString m_endpoint = QStringLiteral("coloring_books");
+    ApiClient *m_apiClient;
+    RxList<ColoringImage> m_books;
+    Rx<bool> m_isLoading{false};
 };

@@ -1,1 +1,70 @@
 #include "app/modules/coloring_book_detail/controllers/coloring_book_detail_controller.h"
+
+#include "app/data/enums/locale_enum.h"
+#include "app/data/models/catalog_error.h"
+#include "app/helper/device_helper.h"
+#include "config/catalog_origin.h"
+#include "framework/router.h"
+
+Q_LOGGING_CATEGORY(lcColoringBookDetail, "kelvory.app.coloring_book_detail")
+
+ColoringBookDetailController::ColoringBookDetailController()
+    : PagedListController(QStringLiteral("coloring_books"), true)
+{
+}
+
+const QLoggingCategory &ColoringBookDetailController::logCategory() const { return lcColoringBookDetail(); }
+
+void ColoringBookDetailController::getColoringImageBook(const std::function<void()> &done) { runFirstFetch(done); }
+
+void ColoringBookDetailController::beginFetch()
+{
+    m_bookId.reset();
+    Router *router = Router::instance();
+    if (!router)
+        return;
+    const QVariant v = router->arguments().value(QStringLiteral("book_id"));
+    bool ok = false;
+    const qint64 id = v.toLongLong(&ok);
+    if (v.isValid() && ok)
+        m_bookId = id;
+}
+
+QString ColoringBookDetailController::bookUrl(const QString &base) const
+{
+    if (!m_bookId)
+        throw CatalogError(QStringLiteral("the route argument \"book_id\" is missing or not an integer"));
+    return base + endpoint() + QLatin1Char('/') + QString::number(*m_bookId);
+}
+
+PagedListController::Fetch ColoringBookDetailController::firstFetchRequest(int page)
+{
+    Fetch f;
+    // The first page follows the language chosen now; further pages do not.
+    f.url = bookUrl(LocaleEnum::getBaseUrlLocalization(DeviceHelper::getCurrentLocale()));
+    f.query = pageQuery(page);
+    f.logPrefix = firstFetchPrefix();
+    f.readTotalPages = true;
+    f.list = [](const QJsonObject &answer) {
+        const QJsonValue books = answer.value(QStringLiteral("coloring_books"));
+        if (books.isUndefined() || books.isNull())
+            return requireList(answer, QStringLiteral("coloring_images"));
+        return requireList(answer, QStringLiteral("coloring_books"));
+    };
+    return f;
+}
+
+PagedListController::Fetch ColoringBookDetailController::loadMoreRequest(int page)
+{
+    Fetch f;
+    f.url = bookUrl(CatalogOrigin::fixedBaseUrl());
+    f.query = pageQuery(page);
+    f.logPrefix = loadMorePrefix();
+    f.list = [](const QJsonObject &answer) { return requireList(answer, QStringLiteral("coloring_books")); };
+    return f;
+}
+
+QString ColoringBookDetailController::firstFetchPrefix() const
+{
+    return QStringLiteral("getPopularImages - error: ");
+}

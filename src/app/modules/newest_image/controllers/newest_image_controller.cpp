@@ -1,1 +1,32 @@
 #include "app/modules/newest_image/controllers/newest_image_controller.h"
+
+#include "config/catalog_origin.h"
+
+Q_LOGGING_CATEGORY(lcNewestImage, "kelvory.app.newest_image")
+
+NewestImageController::NewestImageController() : PagedListController(QStringLiteral("coloring_images"), true) {}
+
+const QLoggingCategory &NewestImageController::logCategory() const { return lcNewestImage(); }
+
+void NewestImageController::getNewestImage(const std::function<void()> &done) { runFirstFetch(done); }
+
+PagedListController::Fetch NewestImageController::firstFetchRequest(int page)
+{
+    Fetch f = loadMoreRequest(page);
+    f.readTotalPages = true;
+    return f;
+}
+
+PagedListController::Fetch NewestImageController::loadMoreRequest(int page)
+{
+    Fetch f;
+    f.url = CatalogOrigin::fixedBaseUrl() + endpoint();
+    f.query = pageQuery(page);
+    f.logPrefix = QStringLiteral("getNewestImagePagination - error: ");
+    f.list = [](const QJsonObject &answer) { return requireList(answer, QStringLiteral("coloring_images")); };
+    return f;
+}
+
+QString NewestImageController::firstFetchPrefix() const { return QStringLiteral("getNewestImagePagination - error: "); }
+
+QString NewestImageController::loadMorePrefix() const { return QStringLiteral("getNewestImagePagination - error: "); }

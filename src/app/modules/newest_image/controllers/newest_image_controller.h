@@ -1,8 +1,21 @@
 #pragma once
-#include "framework/controller.h"
+// The newest pages of the catalog, paged.
+#include "app/common/controllers/paged_list_controller.h"
 
-class NewestImageController : public Controller {
+class NewestImageController : public PagedListController {
     Q_OBJECT
 public:
-    NewestImageController() = default;
+    NewestImageController();
+
+    RxList<ColoringImage> &images() { return list(); }
+
+    // First fetch of page 1; `done` runs when it has ended.
+    void getNewestImage(const std::function<void()> &done = {});
+
+protected:
+    const QLoggingCategory &logCategory() const override;
+    Fetch firstFetchRequest(int page) override;
+    Fetch loadMoreRequest(int page) override;
+    QString firstFetchPrefix() const override;
+    QString loadMorePrefix() const override;
 };

@@ -1,8 +1,19 @@
 #pragma once
-#include "framework/controller.h"
+// The popular pages of the catalog, paged.
+#include "app/common/controllers/paged_list_controller.h"
 
-class PopularImageController : public Controller {
+class PopularImageController : public PagedListController {
     Q_OBJECT
 public:
-    PopularImageController() = default;
+    PopularImageController();
+
+    RxList<ColoringImage> &images() { return list(); }
+
+    void getPopularImages(const std::function<void()> &done = {});
+
+protected:
+    const QLoggingCategory &logCategory() const override;
+    Fetch firstFetchRequest(int page) override;
+    Fetch loadMoreRequest(int page) override;
+    QString firstFetchPrefix() const override;
 };

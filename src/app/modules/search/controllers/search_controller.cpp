@@ -1,1 +1,46 @@
 #include "app/modules/search/controllers/search_controller.h"
+
+#include "config/catalog_origin.h"
+
+Q_LOGGING_CATEGORY(lcSearch, "kelvory.app.search")
+
+SearchController::SearchController() : PagedListController(QStringLiteral("coloring_images/search"), false) {}
+
+const QLoggingCategory &SearchController::logCategory() const { return lcSearch(); }
+
+void SearchController::newSearch(const QString &text)
+{
+    m_searchText = text;
+    restart();
+    getSearchImages();
+}
+
+void SearchController::getSearchImages(const std::function<void()> &done) { runFirstFetch(done); }
+
+QUrlQuery SearchController::searchQuery(int page) const
+{
+    QUrlQuery q = pageQuery(page);
+    q.addQueryItem(QStringLiteral("q"), m_searchText.value());
+    return q;
+}
+
+PagedListController::Fetch SearchController::firstFetchRequest(int page)
+{
+    Fetch f = loadMoreRequest(page);
+    f.readTotalPages = true;
+    f.logPrefix = firstFetchPrefix();
+    return f;
+}
+
+PagedListController::Fetch SearchController::loadMoreRequest(int page)
+{
+    Fetch f;
+    f.url = CatalogOrigin::fixedBaseUrl() + endpoint();
+    f.query = searchQuery(page);
+    f.logPrefix = loadMorePrefix();
+    f.list = [](const QJsonObject &answer) { return requireList(answer, QStringLiteral("coloring_images")); };
+    return f;
+}
+
+// The search borrows the popular list's prefix for its first fetch.
+QString SearchController::firstFetchPrefix() const { return QStringLiteral("getPopularImages - error: "); }

@@ -1,0 +1,273 @@
+#include "app/common/controllers/paged_list_controller.h"
+
+#include "app/common/util/app_logger.h"
+#include "app/common/util/scroll_controller.h"
+#include "app/data/models/catalog_error.h"
+
+#include <QJsonDocument>
+#include <cmath>
+#include <limits>
+
+namespace {
+// Log lines carry the body of a refused answer; keep them readable.
+constexpr qsizetype kMaxLoggedBody = 4096;
+
+QString jsonTypeName(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a bool");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("missing");
+}
+} // namespace
+
+namespace CatalogAnswer {
+void checkStatus(const ApiResponse &response, const QString &logPrefix,
+                 const std::function<void(const QString &)> &log)
+{
+    if (response.statusCode == 200)
+        return;
+    QString body = response.text();
+    if (body.size() > kMaxLoggedBody)
+        body = body.left(kMaxLoggedBody) + QStringLiteral("... (%1 bytes)").arg(response.body.size());
+    log(logPrefix + QString::number(response.statusCode) + QStringLiteral(" : ") + body);
+    throw CatalogError(QString::number(response.statusCode));
+}
+
+QJsonObject object(const ApiResponse &response)
+{
+    if (!response.isJson) {
+        if (response.body.trimmed().isEmpty())
+            throw CatalogError(QStringLiteral("the answer is empty"));
+        throw CatalogError(
+            QStringLiteral("the answer is not JSON (content type \"%1\")").arg(response.contentType));
+    }
+    if (!response.json.isObject())
+        throw CatalogError(QStringLiteral("the answer is %1, not a JSON object").arg(jsonTypeName(response.json)));
+    return response.json.toObject();
+}
+
+int totalPages(const QJsonObject &answer)
+{
+    const QJsonValue pagination = answer.value(QStringLiteral("pagination"));
+    if (!pagination.isObject())
+        throw CatalogError(QStringLiteral("\"pagination\" is %1, expected an object").arg(jsonTypeName(pagination)));
+    const QJsonValue total = pagination.toObject().value(QStringLiteral("total_pages"));
+    if (!total.isDouble())
+        throw CatalogError(QStringLiteral("\"total_pages\" is %1, expected an integer").arg(jsonTypeName(total)));
+    const double d = total.toDouble();
+    if (std::floor(d) != d || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+        throw CatalogError(QStringLiteral("\"total_pages\" is %1, expected an integer").arg(d));
+    return int(d);
+}
+
+void appendEach(const QJsonArray &array, const std::function<void(const ColoringImage &)> &append)
+{
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QJsonValue element = array.at(i);
+        if (!element.isObject())
+            throw CatalogError(QStringLiteral("element %1 is %2, not an object").arg(i).arg(jsonTypeName(element)));
+        ColoringImage image;
+        try {
+            image = ColoringImage::fromJson(element.toObject());
+        } catch (const CatalogError &e) {
+            throw CatalogError(QStringLiteral("element %1: %2").arg(i).arg(e.message()));
+        }
+        append(image);
+    }
+}
+} // namespace CatalogAnswer
+
+PagedListController::PagedListController(const QString &endpoint, bool fetchOnInit)
+    : m_endpoint(endpoint), m_apiClient(DioHelper::instance().createClient(this)),
+      m_scrollController(new ScrollController(this)), m_fetchOnInit(fetchOnInit)
+{
+}
+
+PagedListController::~PagedListController() = default;
+
+void PagedListController::onInit()
+{
+    Controller::onInit();
+    auto listen = [this] {
+        connect(m_scrollController, &ScrollController::offsetChanged, this, &PagedListController::_loadMore,
+                Qt::UniqueConnection);
+    };
+    if (m_fetchOnInit)
+        runFirstFetch(listen);
+    else
+        listen();
+}
+
+void PagedListController::onScroll(int offset, int maxExtent) { m_scrollController->updatePosition(offset, maxExtent); }
+
+QJsonArray PagedListController::requireList(const QJsonObject &answer, const QString &key)
+{
+    const QJsonValue v = answer.value(key);
+    if (!v.isArray())
+        throw CatalogError(QStringLiteral("\"%1\" is %2, expected an array").arg(key, jsonTypeName(v)));
+    return v.toArray();
+}
+
+QUrlQuery PagedListController::pageQuery(int page) const
+{
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("page"), QString::number(page));
+    return q;
+}
+
+void PagedListController::logError(const QString &message) const
+{
+    qCWarning(logCategory()).noquote() << AppLogger::errorLine(this, message);
+}
+
+void PagedListController::logInfo(const QString &message) const
+{
+    qCDebug(logCategory()).noquote() << AppLogger::infoLine(this, message);
+}
+
+void PagedListController::restart()
+{
+    ++m_generation;
+    m_list.clear();
+    m_page = 1;
+    m_totalPages = 1;
+    m_hasMore = true;
+}
+
+void PagedListController::readAnswer(const Fetch &fetch, const ApiResponse &response, quint64 generation)
+{
+    if (generation != m_generation) {
+        logInfo(fetch.logPrefix + QStringLiteral("answer for an earlier search dropped"));
+        return;
+    }
+    CatalogAnswer::checkStatus(response, fetch.logPrefix, [this](const QString &line) { logError(line); });
+    const QJsonObject answer = CatalogAnswer::object(response);
+    // Paging comes first, so an answer without it adds nothing.
+    if (fetch.readTotalPages)
+        m_totalPages = CatalogAnswer::totalPages(answer);
+    const std::optional<QJsonArray> array = fetch.list(answer);
+    if (array)
+        CatalogAnswer::appendEach(*array, [this](const ColoringImage &image) { m_list.append(image); });
+}
+
+void PagedListController::runFirstFetch(const std::function<void()> &done)
+{
+    beginFetch();
+    const quint64 generation = m_generation;
+    m_isLoading = true;
+    auto finish = [this, generation, done] {
+        // A newer search owns the flag now; it clears it when it ends.
+        if (generation == m_generation)
+            m_isLoading = false;
+        emit firstFetchFinished();
+        if (done)
+            done();
+    };
+    const QString prefix = firstFetchPrefix();
+    auto fail = [this, prefix, finish](const QString &error) {
+        logError(prefix + error);
+        finish();
+    };
+    checkNetwork(
+        this,
+        [this, generation, finish, fail](bool online) {
+            if (!online) {
+                finish();
+                return;
+            }
+            Fetch fetch;
+            try {
+                fetch = firstFetchRequest(m_page);
+            } catch (const CatalogError &e) {
+                fail(e.message());
+                return;
+            }
+            if (m_page > m_totalPages) {
+                finish();
+                return;
+            }
+            m_apiClient->get(
+                fetch.url, fetch.query, this,
+                [this, fetch, generation, finish](const ApiResponse &response) {
+                    try {
+                        readAnswer(fetch, response, generation);
+                    } catch (const CatalogError &e) {
+                        logError(fetch.logPrefix + e.message());
+                    }
+                    finish();
+                },
+                [this, fetch, finish](const QString &error) {
+                    logError(fetch.logPrefix + error);
+                    finish();
+                });
+        },
+        fail);
+}
+
+void PagedListController::_loadMore()
+{
+    beginFetch();
+    if (!m_hasMore || m_isLoading || m_isLoadingMore)
+        return;
+    m_isLoadingMore = true;
+    auto finish = [this] {
+        m_isLoadingMore = false;
+        emit loadMoreFinished();
+    };
+    // The page stays advanced whatever happens next, so a page that failed
+    // or was skipped offline is never asked for again.
+    const int page = ++m_page;
+    const quint64 generation = m_generation;
+    const QString prefix = loadMorePrefix();
+    auto fail = [this, prefix, finish](const QString &error) {
+        logError(prefix + error);
+        finish();
+    };
+    checkNetwork(
+        this,
+        [this, page, generation, finish, fail](bool online) {
+            // A new search since: its paging starts over without this page.
+            if (!online || generation != m_generation || m_page > m_totalPages) {
+                finish();
+                return;
+            }
+            Fetch fetch;
+            try {
+                fetch = loadMoreRequest(page);
+            } catch (const CatalogError &e) {
+                fail(e.message());
+                return;
+            }
+            m_apiClient->get(
+                fetch.url, fetch.query, this,
+                [this, fetch, page, generation, finish](const ApiResponse &response) {
+                    try {
+                        readAnswer(fetch, response, generation);
+                        if (generation == m_generation && page >= m_totalPages)
+                            m_hasMore = false;
+                    } catch (const CatalogError &e) {
+                        logError(fetch.logPrefix + e.message());
+                    }
+                    finish();
+                },
+                [this, fetch, finish](const QString &error) {
+                    logError(fetch.logPrefix + error);
+                    finish();
+                });
+        },
+        fail);
+}

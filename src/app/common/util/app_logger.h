@@ -1,0 +1,15 @@
+#pragma once
+// The text of diagnostic lines: "Error: <Class> <Class>(0x...) <message>"
+// and "Info: ..." in the same form. Callers write them to their module's
+// logging category, errors as warnings and information as debug entries.
+#include <QString>
+
+class QObject;
+
+class AppLogger {
+public:
+    static QString errorLine(const QObject *writer, const QString &message);
+    static QString infoLine(const QObject *writer, const QString &message);
+    // "NewestImageController(0x55d0c0a1b2c0)"
+    static QString textForm(const QObject *writer);
+};

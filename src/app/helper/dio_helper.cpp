@@ -1,0 +1,162 @@
+#include "app/helper/dio_helper.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcDio, "kelvory.app.helper.dio")
+
+namespace {
+QString statusText(int status, const QString &reason)
+{
+    QString text = QStringLiteral("the catalog answered with status %1").arg(status);
+    if (!reason.isEmpty())
+        text += QStringLiteral(" (%1)").arg(reason);
+    return text;
+}
+
+QString sizeLimitText()
+{
+    return QStringLiteral("the answer is larger than %1 bytes; refused").arg(ApiClient::maxBodyBytes);
+}
+} // namespace
+
+ApiClient::ApiClient(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+{
+    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_manager->setTransferTimeout(0);
+}
+
+ApiClient::~ApiClient() = default;
+
+bool ApiClient::isJsonContentType(const QString &contentType)
+{
+    // Headers repeated across redirects may arrive merged with ", "; the
+    // answer that counts is the last one.
+    QString media = contentType.section(QLatin1Char(','), -1);
+    media = media.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    return media == QLatin1String("application/json") || media == QLatin1String("text/json")
+           || (media.contains(QLatin1Char('/')) && media.endsWith(QLatin1String("+json")));
+}
+
+QUrl ApiClient::composeUrl(const QString &url, const QUrlQuery &query)
+{
+    QUrl full(url);
+    if (!query.isEmpty()) {
+        // QUrlQuery leaves '+', '&', '#' and friends as they are in its
+        // default form; encode every delimiter so that "q" arrives intact.
+        QString encoded;
+        const auto items = query.queryItems(QUrl::FullyDecoded);
+        for (const auto &[key, value] : items) {
+            if (!encoded.isEmpty())
+                encoded += QLatin1Char('&');
+            encoded += QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=')
+                       + QString::fromLatin1(QUrl::toPercentEncoding(value));
+        }
+        full.setQuery(encoded, QUrl::StrictMode);
+    }
+    return full;
+}
+
+void ApiClient::get(const QString &url, const QUrlQuery &query, QObject *context, ResponseHandler onResponse,
+                    ErrorHandler onError)
+{
+    const QUrl full = composeUrl(url, query);
+    if (!full.isValid() || full.scheme().isEmpty()) {
+        QTimer::singleShot(0, context, [onError, url] { onError(QStringLiteral("invalid address \"%1\"").arg(url)); });
+        return;
+    }
+    QNetworkRequest request(full);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(maxRedirects);
+    request.setTransferTimeout(0);
+    QNetworkReply *reply = m_manager->get(request);
+    reply->setParent(this);
+    auto tooLarge = std::make_shared<bool>(false);
+
+    auto checkSize = [reply, tooLarge](qint64 received, qint64 total) {
+        if (*tooLarge)
+            return;
+        if (received > maxBodyBytes || total > maxBodyBytes) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, checkSize] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            checkSize(0, length.toLongLong());
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, checkSize);
+
+    QPointer<QObject> guard(context);
+    connect(reply, &QNetworkReply::finished, this,
+            [reply, guard, tooLarge, onResponse = std::move(onResponse), onError = std::move(onError)] {
+                reply->deleteLater();
+                if (!guard)
+                    return;
+                const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+                if (*tooLarge) {
+                    qCWarning(lcDio).noquote() << "Error: ApiClient" << reply->url().toString() << sizeLimitText();
+                    onError(sizeLimitText());
+                    return;
+                }
+                if (reply->error() != QNetworkReply::NoError) {
+                    // A refused status comes as an error with the status set;
+                    // report the status, as that is what failed.
+                    if (status != 0 && (status < 200 || status > 299))
+                        onError(statusText(status, reason));
+                    else
+                        onError(reply->errorString());
+                    return;
+                }
+                if (status < 200 || status > 299) {
+                    onError(statusText(status, reason));
+                    return;
+                }
+                ApiResponse r;
+                r.statusCode = status;
+                r.url = reply->url();
+                r.body = reply->readAll();
+                r.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
+                if (r.body.size() > maxBodyBytes) {
+                    onError(sizeLimitText());
+                    return;
+                }
+                if (isJsonContentType(r.contentType) && !r.body.trimmed().isEmpty()) {
+                    QJsonParseError error;
+                    const QJsonDocument doc = QJsonDocument::fromJson(r.body, &error);
+                    if (error.error != QJsonParseError::NoError) {
+                        onError(QStringLiteral("the answer is not valid JSON: %1 at offset %2")
+                                    .arg(error.errorString())
+                                    .arg(error.offset));
+                        return;
+                    }
+                    r.isJson = true;
+                    if (doc.isObject())
+                        r.json = doc.object();
+                    else if (doc.isArray())
+                        r.json = doc.array();
+                    else
+                        r.json = QJsonValue(QJsonValue::Null);
+                }
+                onResponse(r);
+            });
+}
+
+DioHelper &DioHelper::instance()
+{
+    static DioHelper helper;
+    return helper;
+}
+
+ApiClient *DioHelper::createClient(QObject *parent) const { return new ApiClient(parent); }

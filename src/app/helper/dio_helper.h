@@ -1,0 +1,70 @@
+#pragma once
+// HTTP clients for the catalog. DioHelper hands out a new client each time it
+// is asked; every list controller takes one at construction and keeps it.
+//
+// A client sends GET requests with the full address, follows at most 5
+// redirects (never from https down to http), has no time limits and adds no
+// headers of its own. It answers each request exactly once, later, on the
+// UI loop: a status of 200-299 as an ApiResponse, anything else (transport
+// error, other status, body over the size limit, a JSON content type with a
+// body that does not parse) as an error text.
+#include <QByteArray>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+#include <functional>
+
+class QNetworkAccessManager;
+
+struct ApiResponse {
+    int statusCode = 0;
+    QUrl url; // after redirects
+    QByteArray body;
+    QString contentType;
+    // True when the last media type of Content-Type is a JSON type and the
+    // body is not empty; `json` then holds the decoded document.
+    bool isJson = false;
+    QJsonValue json;
+
+    QString text() const { return QString::fromUtf8(body); }
+};
+
+class ApiClient : public QObject {
+    Q_OBJECT
+public:
+    using ResponseHandler = std::function<void(const ApiResponse &)>;
+    using ErrorHandler = std::function<void(const QString &error)>;
+
+    // A catalog answer is a few kilobytes; anything near this is not one.
+    static constexpr qint64 maxBodyBytes = 8 * 1024 * 1024;
+    static constexpr int maxRedirects = 5;
+
+    explicit ApiClient(QObject *parent = nullptr);
+    ~ApiClient() override;
+
+    // GET `url` with `query` appended (keys in the given order, values
+    // percent-encoded). The handlers run only while `context` lives.
+    void get(const QString &url, const QUrlQuery &query, QObject *context, ResponseHandler onResponse,
+             ErrorHandler onError);
+
+    // "application/json", "text/json" or "+json", judged on the last media
+    // type of a possibly merged header ("application/x-empty, application/json").
+    static bool isJsonContentType(const QString &contentType);
+    // The full address as sent: url + "?" + encoded query.
+    static QUrl composeUrl(const QString &url, const QUrlQuery &query);
+
+private:
+    QNetworkAccessManager *m_manager;
+};
+
+class DioHelper {
+public:
+    static DioHelper &instance();
+    // A new client owned by `parent`.
+    ApiClient *createClient(QObject *parent) const;
+
+private:
+    DioHelper() = default;
+};
