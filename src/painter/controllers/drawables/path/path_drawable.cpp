@@ -1,6 +1,7 @@
 #include "painter/controllers/drawables/path/path_drawable.h"
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 PathDrawable::PathDrawable(QList<QPointF> points, double strokeWidth, bool hidden)
     : Drawable(hidden), m_points(std::move(points)), m_strokeWidth(strokeWidth)
@@ -21,7 +22,19 @@ void PathDrawable::draw(QPainter &canvas, const QSizeF &) const
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, true);
     canvas.setCompositionMode(clears() ? QPainter::CompositionMode_Clear : QPainter::CompositionMode_SourceOver);
-    canvas.setPen(paint());
+    const QPen pen = paint();
+    const QPointF first = m_points.first();
+    const bool isDot = std::all_of(m_points.cbegin(), m_points.cend(), [&](QPointF p) { return p == first; });
+    if (isDot) {
+        // The stroker drops zero-length segments; with round caps such a
+        // stroke is a disc of the stroke's width.
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(pen.brush());
+        canvas.drawEllipse(first, m_strokeWidth / 2, m_strokeWidth / 2);
+        canvas.restore();
+        return;
+    }
+    canvas.setPen(pen);
     canvas.setBrush(Qt::NoBrush);
     // One drawPath call strokes the outline as a single shape: where the
     // stroke crosses itself, a translucent colour is not applied twice.

@@ -1,0 +1,185 @@
+// How drawables and the Painter put pixels on a canvas.
+#include "painter/controllers/drawables/background/image_background_drawable.h"
+#include "painter/controllers/drawables/grouped_drawable.h"
+#include "painter/controllers/drawables/path/erase_drawable.h"
+#include "painter/controllers/drawables/path/free_style_drawable.h"
+#include "painter/views/painters/painter.h"
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+DrawablePtr line(QList<QPointF> points, QRgb color, qreal width = 10)
+{
+    return std::make_shared<const FreeStyleDrawable>(std::move(points), width, QColor::fromRgba(color));
+}
+
+DrawablePtr erase(QList<QPointF> points, qreal width = 20)
+{
+    return std::make_shared<const EraseDrawable>(std::move(points), width);
+}
+
+BackgroundDrawablePtr solidBackground(QRgb color)
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.fill(QColor::fromRgba(color));
+    return ImageBackgroundDrawableGetter::backgroundDrawable(image);
+}
+
+QImage paint(const DrawableList &drawables, const BackgroundDrawablePtr &background = nullptr,
+             QSize size = QSize(100, 100))
+{
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    Painter(drawables, background).paint(painter, QSizeF(size));
+    painter.end();
+    return canvas.convertToFormat(QImage::Format_ARGB32);
+}
+
+int countOpaque(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qAlpha(image.pixel(x, y)) > 127;
+    return n;
+}
+
+} // namespace
+
+class TestPainting : public QObject {
+    Q_OBJECT
+private slots:
+    void onePointIsADiscOfTheStrokeWidth()
+    {
+        const QImage image = paint({line({{50, 50}}, 0xFFFF0000, 20)});
+        QCOMPARE(image.pixel(50, 50), 0xFFFF0000u);
+        QCOMPARE(image.pixel(50, 42), 0xFFFF0000u);
+        QCOMPARE(image.pixel(57, 50), 0xFFFF0000u);
+        QCOMPARE(qAlpha(image.pixel(50, 38)), 0); // outside the radius of 10
+        QCOMPARE(qAlpha(image.pixel(58, 58)), 0); // the corner of the square around it
+        const int area = countOpaque(image);
+        QVERIFY2(qAbs(area - 314) < 20, qPrintable(QString::number(area))); // pi * 10^2
+    }
+
+    void segmentHasRoundEnds()
+    {
+        const QImage image = paint({line({{30, 50}, {70, 50}}, 0xFF0000FF, 20)});
+        QCOMPARE(image.pixel(50, 50), 0xFF0000FFu);
+        QCOMPARE(image.pixel(22, 50), 0xFF0000FFu); // inside the cap, beyond the end point
+        QCOMPARE(qAlpha(image.pixel(21, 42)), 0);   // a square cap would cover this
+        QCOMPARE(qAlpha(image.pixel(50, 62)), 0);
+    }
+
+    void eraseClearsStrokesButNotTheBackground()
+    {
+        const QImage image = paint({line({{10, 50}, {90, 50}}, 0xFFFF0000), erase({{50, 20}, {50, 80}})},
+                                   solidBackground(0xFF00FF00));
+        QCOMPARE(image.pixel(20, 50), 0xFFFF0000u); // stroke where nothing erased it
+        QCOMPARE(image.pixel(50, 50), 0xFF00FF00u); // erased: background shows
+        QCOMPARE(image.pixel(50, 30), 0xFF00FF00u); // erase over background only: unchanged
+        QCOMPARE(image, paint({line({{10, 50}, {90, 50}}, 0xFFFF0000), erase({{50, 20}, {50, 80}}),
+                               line({{0, 0}}, 0x00000000, 0.1)},
+                              solidBackground(0xFF00FF00)));
+    }
+
+    void eraseOverBackgroundOnlyChangesNothing()
+    {
+        const BackgroundDrawablePtr bg = solidBackground(0xFF336699);
+        QCOMPARE(paint({erase({{10, 10}, {90, 90}})}, bg), paint({}, bg));
+    }
+
+    void strokeAfterAnEraseIsWhole()
+    {
+        const QImage image = paint({line({{10, 50}, {90, 50}}, 0xFFFF0000), erase({{50, 10}, {50, 90}}),
+                                    line({{50, 10}, {50, 90}}, 0xFF0000FF)});
+        QCOMPARE(image.pixel(50, 50), 0xFF0000FFu);
+        QCOMPARE(image.pixel(50, 20), 0xFF0000FFu);
+        QCOMPARE(qAlpha(image.pixel(58, 50)), 0); // the red stroke is still erased beside it
+        QCOMPARE(image.pixel(20, 50), 0xFFFF0000u);
+    }
+
+    void translucentSelfOverlapIsNotDarker()
+    {
+        // The stroke goes right, comes back over itself and crosses itself.
+        const QImage image =
+            paint({line({{10, 50}, {90, 50}, {50, 50}, {50, 10}, {50, 90}}, 0x800000FF, 10)});
+        const QRgb single = image.pixel(20, 50);
+        QCOMPARE(qAlpha(single), 0x80);
+        QCOMPARE(image.pixel(70, 50), single); // covered twice
+        QCOMPARE(image.pixel(50, 50), single); // covered three times
+        QCOMPARE(image.pixel(50, 20), single);
+    }
+
+    void groupPaintsAsItsMembers()
+    {
+        const DrawableList members{line({{10, 10}, {90, 90}}, 0x80FF0000), erase({{10, 90}, {90, 10}}, 12),
+                                   line({{50, 10}, {50, 90}}, 0xFF00FF00, 6)};
+        const DrawablePtr last = line({{10, 50}, {90, 50}}, 0xFF0000FF);
+        QCOMPARE(paint({std::make_shared<const GroupedDrawable>(members), last}), paint(members + DrawableList{last}));
+    }
+
+    void eraseDotClearsADisc()
+    {
+        const QImage image = paint({line({{10, 50}, {90, 50}}, 0xFFFF0000, 30), erase({{50, 50}}, 10)});
+        QCOMPARE(qAlpha(image.pixel(50, 50)), 0);
+        QCOMPARE(qAlpha(image.pixel(50, 53)), 0);
+        QCOMPARE(image.pixel(50, 58), 0xFFFF0000u);
+    }
+
+    void hiddenDrawablesAreSkipped()
+    {
+        const DrawablePtr hidden =
+            std::make_shared<const FreeStyleDrawable>(QList<QPointF>{{50, 50}}, 30, QColor(Qt::red), true);
+        QCOMPARE(countOpaque(paint({hidden})), 0);
+    }
+
+    void backgroundIsStretchedToTheArea()
+    {
+        QImage picture(100, 50, QImage::Format_ARGB32);
+        QPainter p(&picture);
+        p.fillRect(0, 0, 50, 25, Qt::red);
+        p.fillRect(50, 0, 50, 25, Qt::green);
+        p.fillRect(0, 25, 50, 25, Qt::blue);
+        p.fillRect(50, 25, 50, 25, Qt::yellow);
+        p.end();
+        const QImage image =
+            paint({}, ImageBackgroundDrawableGetter::backgroundDrawable(picture), QSize(300, 300));
+        // Three times across, six times down: the quadrants meet at (150, 150).
+        QCOMPARE(image.pixel(1, 1), qRgb(255, 0, 0));
+        QCOMPARE(image.pixel(147, 147), qRgb(255, 0, 0));
+        QCOMPARE(image.pixel(153, 147), qRgb(0, 255, 0));
+        QCOMPARE(image.pixel(147, 153), qRgb(0, 0, 255));
+        QCOMPARE(image.pixel(298, 298), qRgb(255, 255, 0));
+    }
+
+    void shouldRepaintComparesByIdentity()
+    {
+        const DrawablePtr a = line({{1, 1}}, 0xFF000000), b = line({{2, 2}}, 0xFF000000);
+        const BackgroundDrawablePtr bg = solidBackground(0xFFFFFFFF);
+        const Painter old({a, b}, bg);
+        QVERIFY(Painter({a, b}, bg).shouldRepaint(nullptr));
+        QVERIFY(!Painter(DrawableList{a, b}, bg).shouldRepaint(&old));
+        QVERIFY(Painter({a, line({{2, 2}}, 0xFF000000)}, bg).shouldRepaint(&old));
+        QVERIFY(Painter({a, b}, solidBackground(0xFFFFFFFF)).shouldRepaint(&old));
+        QVERIFY(Painter({a}, bg).shouldRepaint(&old));
+    }
+
+    void paintsOnAHighDensityCanvas()
+    {
+        // The layer follows the device's pixel ratio: a stroke keeps its place.
+        QImage canvas(200, 200, QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(2);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        Painter({line({{50, 50}}, 0xFFFF0000, 20)}).paint(painter, QSizeF(100, 100));
+        painter.end();
+        QCOMPARE(canvas.pixel(100, 100), qPremultiply(0xFFFF0000u));
+        QCOMPARE(canvas.pixel(100, 84), qPremultiply(0xFFFF0000u));
+        QCOMPARE(qAlpha(canvas.pixel(100, 76)), 0);
+    }
+};
+
+QTEST_MAIN(TestPainting)
+#include "tst_painting.moc"
