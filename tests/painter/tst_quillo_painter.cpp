@@ -1,0 +1,371 @@
+// The painter view: input through simulated pointer events, zoom and pan,
+// the overlay child, and the cached stroke layer against a full repaint.
+#include "painter/controllers/drawables/background/image_background_drawable.h"
+#include "painter/controllers/drawables/path/free_style_drawable.h"
+#include "painter/views/widgets/painter_controller_widget.h"
+#include "painter/views/widgets/quillo_painter.h"
+#include <QPainter>
+#include <QScreen>
+#include <QtTest>
+
+namespace {
+
+// Records the areas a widget repaints.
+class PaintRecorder : public QObject {
+public:
+    QList<QRect> rects;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects.append(static_cast<QPaintEvent *>(event)->rect());
+        return false;
+    }
+};
+
+constexpr QRgb kStrokeColor = 0xFF0284C7;
+
+// Paints an opaque black band over its left half, transparent elsewhere, like
+// the lines of a page picture; scales with its size.
+class Overlay : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRectF(0, 0, width() / 2.0, height() / 4.0), Qt::black);
+    }
+};
+
+struct Fixture {
+    PainterController controller{PainterControllerValue(PainterSettings::create(), {})};
+    QuilloPainter view{&controller};
+
+    Fixture() { view.resize(200, 200); }
+
+    void drag(const QList<QPoint> &points, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(&view, button, {}, points.first());
+        for (qsizetype i = 1; i < points.size(); ++i)
+            QTest::mouseMove(&view, points.at(i));
+        QTest::mouseRelease(&view, button, {}, points.last());
+    }
+
+    QImage image() { return view.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+    std::shared_ptr<const FreeStyleDrawable> stroke(qsizetype i)
+    {
+        return std::dynamic_pointer_cast<const FreeStyleDrawable>(controller.drawables().at(i));
+    }
+};
+
+void sendWheel(QWidget *widget, QPoint pos, int delta, Qt::KeyboardModifiers modifiers)
+{
+    QWheelEvent event(pos, widget->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TestQuilloPainter : public QObject {
+    Q_OBJECT
+private slots:
+    void pressWithoutMoveLeavesADot()
+    {
+        Fixture f;
+        const QRgb empty = f.image().pixel(50, 50);
+        f.drag({QPoint(50, 50)});
+        QCOMPARE(f.controller.drawables().size(), 1);
+        QCOMPARE(f.controller.performedActions().size(), size_t(1));
+        const auto dot = f.stroke(0);
+        QVERIFY(dot);
+        QCOMPARE(dot->points(), QList<QPointF>{QPointF(50, 50)});
+        QCOMPARE(dot->strokeWidth(), 5.0);
+        QCOMPARE(dot->color().rgba(), kStrokeColor);
+
+        const QImage image = f.image();
+        QCOMPARE(image.pixel(49, 49), kStrokeColor);
+        QCOMPARE(image.pixel(48, 50), kStrokeColor);
+        QCOMPARE(image.pixel(50, 54), empty);
+    }
+
+    void anyButtonDrawsAndTheMouseIsOnePointer()
+    {
+        Fixture f;
+        QTest::mousePress(&f.view, Qt::RightButton, {}, QPoint(10, 10));
+        QTest::mousePress(&f.view, Qt::LeftButton, {}, QPoint(20, 20)); // same pointer: no new stroke
+        QTest::mouseMove(&f.view, QPoint(30, 30));
+        QTest::mouseRelease(&f.view, Qt::LeftButton, {}, QPoint(30, 30)); // right still held
+        QTest::mouseMove(&f.view, QPoint(40, 40));
+        QTest::mouseRelease(&f.view, Qt::RightButton, {}, QPoint(40, 40));
+        QCOMPARE(f.controller.drawables().size(), 1);
+        QCOMPARE(f.stroke(0)->points(), (QList<QPointF>{{10, 10}, {30, 30}, {40, 40}}));
+    }
+
+    void settingsAreTakenAtThePress()
+    {
+        Fixture f;
+        QTest::mousePress(&f.view, Qt::LeftButton, {}, QPoint(10, 10));
+        f.controller.setFreeStyleColor(Qt::green);
+        f.controller.setFreeStyleStrokeWidth(30);
+        QTest::mouseMove(&f.view, QPoint(60, 10));
+        QTest::mouseRelease(&f.view, Qt::LeftButton, {}, QPoint(60, 10));
+        QCOMPARE(f.stroke(0)->color().rgba(), kStrokeColor);
+        QCOMPARE(f.stroke(0)->strokeWidth(), 5.0);
+        f.drag({QPoint(10, 100)});
+        QCOMPARE(f.stroke(1)->color(), QColor(Qt::green));
+        QCOMPARE(f.stroke(1)->strokeWidth(), 30.0);
+        QCOMPARE(f.controller.performedActions().size(), size_t(2));
+    }
+
+    void dragWhileZoomedLandsUnderThePointer()
+    {
+        Fixture f;
+        f.view.zoomBy(2.0, QPointF(100, 100));
+        QCOMPARE(f.controller.transformation(), QTransform(2, 0, 0, 2, -100, -100));
+        f.drag({QPoint(60, 60), QPoint(140, 140)});
+        QCOMPARE(f.stroke(0)->points(), (QList<QPointF>{{80, 80}, {120, 120}}));
+
+        // On screen the stroke is under the pointer and twice as thick.
+        const QImage image = f.image();
+        QCOMPARE(image.pixel(100, 100), kStrokeColor);
+        QCOMPARE(image.pixel(103, 97), kStrokeColor); // ~4.2 px off the line: inside 5 px
+        QVERIFY(image.pixel(107, 93) != kStrokeColor);
+        f.view.resetZoom();
+        QCOMPARE(f.image().pixel(100, 100), kStrokeColor);
+        QVERIFY(f.image().pixel(102, 98) != kStrokeColor); // 2.8 px off: outside 2.5 px
+    }
+
+    void noneModePansAndDoesNotDraw()
+    {
+        Fixture f;
+        f.controller.setFreeStyleMode(FreeStyleMode::none);
+        f.drag({QPoint(100, 100), QPoint(50, 50)});
+        QVERIFY(f.controller.transformation().isIdentity()); // unzoomed: nothing to pan
+        f.view.zoomBy(2.0, QPointF(0, 0));
+        f.drag({QPoint(100, 100), QPoint(60, 80)});
+        QCOMPARE(f.controller.transformation(), QTransform(2, 0, 0, 2, -40, -20));
+        // Never past the edges.
+        f.drag({QPoint(10, 10), QPoint(190, 190)});
+        QCOMPARE(f.controller.transformation(), QTransform(2, 0, 0, 2, 0, 0));
+        f.drag({QPoint(190, 190), QPoint(-500, -500)});
+        QCOMPARE(f.controller.transformation(), QTransform(2, 0, 0, 2, -200, -200));
+        QVERIFY(f.controller.drawables().isEmpty());
+        QVERIFY(!f.controller.canUndo());
+    }
+
+    void ctrlWheelZoomsAboutThePointer()
+    {
+        Fixture f;
+        sendWheel(&f.view, QPoint(50, 50), 120, Qt::NoModifier);
+        QVERIFY(f.controller.transformation().isIdentity());
+        sendWheel(&f.view, QPoint(50, 50), 120, Qt::ControlModifier);
+        QCOMPARE(f.view.zoom(), 1.2);
+        QCOMPARE(f.view.toPainterCoordinates(QPointF(50, 50)), QPointF(50, 50));
+        for (int i = 0; i < 20; ++i)
+            sendWheel(&f.view, QPoint(50, 50), 120, Qt::ControlModifier);
+        QCOMPARE(f.view.zoom(), 5.0);
+        for (int i = 0; i < 20; ++i)
+            sendWheel(&f.view, QPoint(50, 50), -120, Qt::ControlModifier);
+        QVERIFY(f.controller.transformation().isIdentity());
+    }
+
+    void switchingToNoneMidStrokeEndsIt()
+    {
+        Fixture f;
+        QTest::mousePress(&f.view, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(&f.view, QPoint(20, 20));
+        f.controller.setFreeStyleMode(FreeStyleMode::none);
+        QTest::mouseMove(&f.view, QPoint(30, 30));
+        QTest::mouseRelease(&f.view, Qt::LeftButton, {}, QPoint(30, 30));
+        QCOMPARE(f.stroke(0)->points(), (QList<QPointF>{{10, 10}, {20, 20}}));
+        f.controller.setFreeStyleMode(FreeStyleMode::draw);
+        f.drag({QPoint(50, 50), QPoint(60, 60)});
+        QCOMPARE(f.controller.drawables().size(), 2);
+        QCOMPARE(f.controller.performedActions().size(), size_t(2));
+    }
+
+    void secondTouchPointNeitherStartsNorExtendsAStroke()
+    {
+        Fixture f;
+        QPointingDevice *device = QTest::createTouchDevice();
+        f.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        QTest::touchEvent(&f.view, device).press(0, QPoint(20, 20));
+        QTest::touchEvent(&f.view, device).move(0, QPoint(30, 30));
+        QTest::touchEvent(&f.view, device).stationary(0).press(1, QPoint(150, 150));
+        QTest::touchEvent(&f.view, device).move(0, QPoint(40, 40)).move(1, QPoint(160, 160));
+        QTest::touchEvent(&f.view, device).stationary(0).release(1, QPoint(160, 160));
+        QTest::touchEvent(&f.view, device).release(0, QPoint(40, 40));
+        QCOMPARE(f.controller.drawables().size(), 1);
+        QCOMPARE(f.stroke(0)->points(), (QList<QPointF>{{20, 20}, {30, 30}, {40, 40}}));
+        QCOMPARE(f.controller.performedActions().size(), size_t(1));
+
+        // A cancelled touch ends the stroke; the next touch draws anew.
+        QTest::touchEvent(&f.view, device).press(3, QPoint(100, 100));
+        QTouchEvent cancel(QEvent::TouchCancel, device);
+        QCoreApplication::sendEvent(&f.view, &cancel);
+        QTest::touchEvent(&f.view, device).press(4, QPoint(120, 120));
+        QTest::touchEvent(&f.view, device).release(4, QPoint(120, 120));
+        QCOMPARE(f.controller.drawables().size(), 3);
+    }
+
+    void pinchZooms()
+    {
+        Fixture f;
+        QPointingDevice *device = QTest::createTouchDevice();
+        f.controller.setFreeStyleMode(FreeStyleMode::none);
+        f.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        QTest::touchEvent(&f.view, device).press(0, QPoint(80, 100)).press(1, QPoint(120, 100));
+        QTest::touchEvent(&f.view, device).move(0, QPoint(60, 100)).move(1, QPoint(140, 100));
+        QCOMPARE(f.view.zoom(), 2.0);
+        QCOMPARE(f.view.toPainterCoordinates(QPointF(100, 100)), QPointF(100, 100));
+        QTest::touchEvent(&f.view, device).release(0, QPoint(60, 100)).release(1, QPoint(140, 100));
+        QVERIFY(f.controller.drawables().isEmpty());
+    }
+
+    void childIsLaidOverTheStrokesAndRendered()
+    {
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, Qt::white);
+        window.setPalette(palette);
+        PainterController controller(PainterControllerValue(PainterSettings::create(), {}));
+        auto *overlay = new Overlay;
+        auto *view = new QuilloPainter(&controller, overlay, &window);
+        QCOMPARE(PainterControllerWidget::of(overlay), &controller);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, PainterControllerWidget::of(&window));
+        view->setGeometry(0, 0, 200, 200);
+        window.resize(200, 200);
+
+        // Input over the child reaches the painter.
+        QVERIFY(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+        controller.setFreeStyleStrokeWidth(20);
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseMove(view, QPoint(180, 20));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(180, 20));
+
+        // Rendered without a window on screen: the band covers the stroke on
+        // the left, the stroke shows where the child is transparent.
+        QVERIFY(!window.isVisible());
+        QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image.pixel(40, 20), qRgb(0, 0, 0));
+        QCOMPARE(image.pixel(160, 20), QColor::fromRgba(kStrokeColor).rgb());
+        QCOMPARE(image.pixel(160, 100), qRgb(255, 255, 255));
+
+        // Zoomed, the child scales and moves with the strokes.
+        view->zoomBy(2.0, QPointF(0, 0));
+        QCOMPARE(overlay->geometry(), QRect(0, 0, 400, 400));
+        image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image.pixel(150, 90), qRgb(0, 0, 0));
+        QCOMPARE(image.pixel(150, 110), qRgb(255, 255, 255));
+    }
+
+    void backgroundIsNotShownInTheView()
+    {
+        // The stroke layer has no size of its own, so the background stretched
+        // to it covers nothing: what lies behind the view shows through.
+        Fixture f;
+        const QImage before = f.image();
+        QImage picture(10, 10, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        f.controller.setBackground(ImageBackgroundDrawableGetter::backgroundDrawable(picture));
+        QCOMPARE(f.image(), before);
+    }
+
+    void cachedLayerMatchesAFullRepaint_data()
+    {
+        QTest::addColumn<QString>("script");
+        // d: draw mode, e: erase mode, s: stroke, u: undo, r: redo, z: zoom, t: translucent colour
+        QTest::newRow("draw") << "dsss";
+        QTest::newRow("erase") << "dssesdss";
+        QTest::newRow("undo and redo") << "dssesuurrsuu";
+        QTest::newRow("translucent") << "tssesds";
+        QTest::newRow("zoomed") << "dsszsess";
+    }
+
+    void cachedLayerMatchesAFullRepaint()
+    {
+        QFETCH(QString, script);
+        PainterController controller(PainterControllerValue(PainterSettings::create(), {}));
+        controller.setFreeStyleStrokeWidth(9);
+        QuilloPainter cached(&controller), full(&controller);
+        full.setLayerCachingEnabled(false);
+        for (QuilloPainter *view : {&cached, &full})
+            view->resize(160, 120);
+        cached.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cached));
+        PaintRecorder recorder;
+        cached.installEventFilter(&recorder);
+        int partialRepaints = 0;
+        int moves = 0;
+
+        int strokeNo = 0;
+        int checks = 0;
+        auto compare = [&](const char *step) {
+            // What the shown view has on screen after its (partial) repaints,
+            // against the reference repainting everything.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            const QImage shown = cached.screen()->grabWindow(cached.winId()).toImage().convertToFormat(
+                QImage::Format_RGB32);
+            const QImage reference = full.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(cached.grab().toImage().convertToFormat(QImage::Format_RGB32), reference);
+            QCOMPARE(shown.size(), reference.size());
+            QVERIFY2(shown == reference, step);
+            ++checks;
+        };
+        for (const QChar c : script) {
+            switch (c.unicode()) {
+            case 'd':
+                controller.setFreeStyleMode(FreeStyleMode::draw);
+                break;
+            case 'e':
+                controller.setFreeStyleMode(FreeStyleMode::erase);
+                break;
+            case 't':
+                controller.setFreeStyleColor(QColor::fromRgba(0x9033AA11));
+                break;
+            case 'u':
+                controller.undo();
+                break;
+            case 'r':
+                controller.redo();
+                break;
+            case 'z':
+                cached.zoomBy(1.5, QPointF(40, 30));
+                break;
+            case 's': {
+                ++strokeNo;
+                const QPoint start(10 + 17 * strokeNo % 120, 10 + 29 * strokeNo % 90);
+                QTest::mousePress(&cached, Qt::LeftButton, {}, start);
+                compare("press");
+                for (int i = 1; i <= 6; ++i) {
+                    recorder.rects.clear();
+                    QTest::mouseMove(&cached, start + QPoint(i * 11 % 70, (i * i * 7) % 60));
+                    compare("move");
+                    // A move repaints the stroke's area, not the whole view.
+                    ++moves;
+                    if (recorder.rects.size() == 2 && recorder.rects.first() != cached.rect())
+                        ++partialRepaints;
+                }
+                QTest::mouseRelease(&cached, Qt::LeftButton, {}, start);
+                break;
+            }
+            }
+            compare(qPrintable(QString(c)));
+        }
+        QVERIFY(checks > script.size());
+        QVERIFY2(partialRepaints * 2 >= moves, qPrintable(QString("%1 of %2").arg(partialRepaints).arg(moves)));
+        // The moves of a stroke did not rebuild the cached raster each time.
+        QVERIFY2(cached.layerCache().rebuildCount() < checks / 2,
+                 qPrintable(QString::number(cached.layerCache().rebuildCount())));
+    }
+};
+
+QTEST_MAIN(TestQuilloPainter)
+#include "tst_quillo_painter.moc"
