@@ -1,0 +1,71 @@
+#include "platform/widget_capture.h"
+
+#include <QBuffer>
+#include <QPointer>
+#include <QPromise>
+#include <QTimer>
+#include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+#include <memory>
+
+QImage WidgetCapture::render(QWidget *widget, qreal devicePixelRatio)
+{
+    if (!widget || widget->width() <= 0 || widget->height() <= 0)
+        return {};
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QImage image((QSizeF(widget->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    // No window background: only what the widgets paint themselves.
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+QByteArray WidgetCapture::encodePng(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+QFuture<QByteArray> WidgetCapture::capture(QWidget *widget, qreal devicePixelRatio, int delayMs)
+{
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    QFuture<QByteArray> future = promise->future();
+    promise->start();
+    QPointer<QWidget> target(widget);
+    auto finishWith = [promise](const QByteArray &bytes) {
+        promise->addResult(bytes);
+        promise->finish();
+    };
+    if (!widget) {
+        finishWith({});
+        return future;
+    }
+    // The timer has no context object on purpose: a widget deleted meanwhile
+    // must still complete the future (with no picture).
+    QTimer::singleShot(qMax(0, delayMs), [target, devicePixelRatio, promise, finishWith] {
+        QImage image = render(target.data(), devicePixelRatio);
+        if (image.isNull()) {
+            finishWith({});
+            return;
+        }
+        // The image moves to the worker and is released there after encoding.
+        QtConcurrent::run([image = std::move(image)]() mutable {
+            QByteArray bytes = encodePng(image);
+            image = QImage();
+            return bytes;
+        }).then([promise](const QByteArray &bytes) {
+            promise->addResult(bytes);
+            promise->finish();
+        });
+    });
+    return future;
+}
