@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-DialogScrim::DialogScrim(QWidget *parent, QWidget *content) : QWidget(parent), m_content(content)
+DialogScrim::DialogScrim(QWidget *parent, QWidget *content, const QColor &barrier)
+    : QWidget(parent), m_content(content), m_barrier(barrier)
 {
     content->setParent(this);
     content->setAutoFillBackground(true);
@@ -25,7 +26,7 @@ void DialogScrim::layoutContent()
 void DialogScrim::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 0x8A));
+    p.fillRect(rect(), m_barrier);
 }
 
 void DialogScrim::mousePressEvent(QMouseEvent *e)

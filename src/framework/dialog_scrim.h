@@ -7,7 +7,7 @@
 class DialogScrim : public QWidget {
     Q_OBJECT
 public:
-    DialogScrim(QWidget *parent, QWidget *content);
+    DialogScrim(QWidget *parent, QWidget *content, const QColor &barrier);
     void layoutContent();
     QWidget *content() const { return m_content; }
 
@@ -18,4 +18,5 @@ protected:
 
 private:
     QPointer<QWidget> m_content;
+    QColor m_barrier;
 };

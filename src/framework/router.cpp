@@ -89,13 +89,13 @@ void Router::pushPage(const QString &name, const std::function<QWidget *()> &bui
     emit routeChanged(name);
 }
 
-void Router::openDialog(QWidget *content)
+void Router::openDialog(QWidget *content, const QColor &barrier)
 {
     Entry e;
     e.id = m_nextId++;
     e.name = QStringLiteral("/dialog");
     e.dialog = true;
-    auto *scrim = new DialogScrim(m_frame, content);
+    auto *scrim = new DialogScrim(m_frame, content, barrier);
     scrim->setGeometry(m_frame->rect());
     e.widget = scrim;
     e.content = content;

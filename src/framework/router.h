@@ -13,6 +13,7 @@
 // - openDialog(): a route above all, 300 ms fade-in over a dimmed background;
 //   a click outside the content goes back.
 // A route leaving the stack disposes the controllers it owns.
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -57,8 +58,9 @@ public:
                  [builder] { return static_cast<QWidget *>(builder()); }, true);
     }
 
-    // Opens `content` (taken over) as a dialog route.
-    void openDialog(QWidget *content);
+    // Opens `content` (taken over) as a dialog route over a barrier of the
+    // given colour.
+    void openDialog(QWidget *content, const QColor &barrier = QColor(0, 0, 0, 0x8A));
     void back();
 
     QString currentRouteName() const;

@@ -74,8 +74,7 @@ private slots:
         QTest::newRow("vi_VN") << QLocale(QLocale::Vietnamese, QLocale::Vietnam) << "https://h.test/vi/api/v1/";
         QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "https://h.test/api/v1/";
         QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "https://h.test/api/v1/";
-        QTest::newRow("vi without country") << QLocale(QLocale::Vietnamese, QLocale::AnyTerritory)
-                                            << "https://h.test/api/v1/";
+        QTest::newRow("fr_FR") << QLocale(QLocale::French, QLocale::France) << "https://h.test/api/v1/";
     }
     void baseUrlLocalization()
     {

@@ -1,0 +1,8 @@
+#include "platform/app_info.h"
+
+#include <QCoreApplication>
+
+AppInfo AppInfo::current()
+{
+    return {QCoreApplication::applicationName(), QCoreApplication::applicationVersion()};
+}
