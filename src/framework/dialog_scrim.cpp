@@ -2,6 +2,7 @@
 
 #include "framework/router.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -33,4 +34,13 @@ void DialogScrim::mousePressEvent(QMouseEvent *e)
 {
     if (m_content && !m_content->geometry().contains(e->position().toPoint()) && Router::instance())
         Router::instance()->back();
+}
+
+void DialogScrim::keyPressEvent(QKeyEvent *e)
+{
+    // Escape closes the dialog like a click outside it.
+    if (e->key() == Qt::Key_Escape && Router::instance())
+        Router::instance()->back();
+    else
+        QWidget::keyPressEvent(e);
 }
