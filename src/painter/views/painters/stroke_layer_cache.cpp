@@ -30,6 +30,9 @@ void StrokeLayerCache::clear()
     m_committed = QImage();
     m_composite = QImage();
     m_key.clear();
+    m_previous.clear();
+    m_leaves.clear();
+    m_leafEnd.clear();
     m_background.reset();
     m_topRect = QRect();
     m_valid = false;
@@ -42,7 +45,7 @@ void StrokeLayerCache::flatten(const DrawablePtr &drawable)
         for (const DrawablePtr &member : group->drawables())
             flatten(member);
     } else {
-        m_leaves.push_back(&drawable);
+        m_leaves.push_back(drawable);
     }
 }
 
@@ -67,19 +70,32 @@ const QImage &StrokeLayerCache::layer(const DrawableList &drawables, const Backg
 
     // The drawing as a flat sequence; the last top-level stroke is drawn on
     // top of the cached raster rather than into it.
-    m_leaves.clear();
-    const DrawablePtr *top = nullptr;
-    for (const DrawablePtr &drawable : drawables) {
-        if (drawable->hidden())
-            continue;
-        flatten(drawable);
-        top = dynamic_cast<const GroupedDrawable *>(drawable.get()) ? nullptr : &drawable;
+    qsizetype common = 0;
+    const qsizetype limit = qMin(drawables.size(), m_previous.size());
+    while (common < limit && drawables[common] == m_previous[common])
+        ++common;
+    m_leafEnd.resize(std::size_t(common));
+    m_leaves.resize(common ? m_leafEnd.back() : 0);
+    for (qsizetype i = common; i < drawables.size(); ++i) {
+        if (!drawables[i]->hidden())
+            flatten(drawables[i]);
+        m_leafEnd.push_back(m_leaves.size());
+    }
+    m_previous = drawables;
+
+    DrawablePtr top;
+    for (auto it = drawables.crbegin(); it != drawables.crend(); ++it) {
+        if (!(*it)->hidden()) {
+            if (!dynamic_cast<const GroupedDrawable *>(it->get()))
+                top = *it;
+            break;
+        }
     }
     std::size_t committedCount = m_leaves.size() - (top ? 1 : 0);
 
     bool prefix = m_valid && m_key.size() <= m_leaves.size();
     for (std::size_t i = 0; prefix && i < m_key.size(); ++i)
-        prefix = m_key[i].get() == m_leaves[i]->get();
+        prefix = m_key[i] == m_leaves[i];
     if (prefix && m_key.size() > committedCount) {
         // The cache already holds the last stroke too (after an undo).
         committedCount = m_leaves.size();
@@ -104,7 +120,7 @@ const QImage &StrokeLayerCache::layer(const DrawableList &drawables, const Backg
         QPainter painter(&m_committed);
         painter.setTransform(transform);
         for (std::size_t i = m_key.size(); i < committedCount; ++i) {
-            const DrawablePtr &drawable = *m_leaves[i];
+            const DrawablePtr &drawable = m_leaves[i];
             drawable->draw(painter, paintSize);
             m_key.push_back(drawable);
             if (!full) {
@@ -129,7 +145,7 @@ const QImage &StrokeLayerCache::layer(const DrawableList &drawables, const Backg
 
     m_topRect = QRect();
     if (top) {
-        const DrawablePtr &drawable = *top;
+        const DrawablePtr &drawable = top;
         QPainter painter(&m_composite);
         painter.setTransform(transform);
         drawable->draw(painter, paintSize);

@@ -42,7 +42,11 @@ private:
     // The drawables painted into m_committed, groups taken apart. Holding them
     // keeps their addresses from being reused while they serve as the key.
     std::vector<DrawablePtr> m_key;
-    std::vector<const DrawablePtr *> m_leaves;
+    // The drawing of the previous call, flattened; m_leafEnd[i] is where the
+    // leaves of top-level drawable i end, so an unchanged prefix is reused.
+    DrawableList m_previous;
+    std::vector<DrawablePtr> m_leaves;
+    std::vector<std::size_t> m_leafEnd;
     BackgroundDrawablePtr m_background;
     QTransform m_transform;
     QSizeF m_paintSize;

@@ -9,7 +9,7 @@
 #include <QWheelEvent>
 #include <QtMath>
 
-Q_LOGGING_CATEGORY(lcPainterView, "kelvory.painter.view")
+Q_LOGGING_CATEGORY(lcPainterView, "kelvory.painter.view", QtInfoMsg)
 
 namespace {
 
