@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcConnectivity, "kelvory.platform.connectivity")
+Q_LOGGING_CATEGORY(lcConnectivity, "kelvory.platform.connectivity", QtInfoMsg)
 
 ConnectivityService *ConnectivityService::instance()
 {

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcDio, "kelvory.app.helper.dio")
+Q_LOGGING_CATEGORY(lcDio, "kelvory.app.helper.dio", QtInfoMsg)
 
 namespace {
 QString statusText(int status, const QString &reason)

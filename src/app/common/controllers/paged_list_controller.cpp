@@ -3,6 +3,7 @@
 #include "app/common/util/app_logger.h"
 #include "app/common/util/scroll_controller.h"
 #include "app/data/models/catalog_error.h"
+#include "framework/router.h"
 
 #include <QJsonDocument>
 #include <cmath>
@@ -122,6 +123,19 @@ QJsonArray PagedListController::requireList(const QJsonObject &answer, const QSt
     return v.toArray();
 }
 
+QVariant PagedListController::routeBookId()
+{
+    Router *router = Router::instance();
+    if (!router)
+        return {};
+    const QVariant v = router->arguments().value(QStringLiteral("book_id"));
+    bool ok = false;
+    const qint64 id = v.toLongLong(&ok);
+    if (!v.isValid() || !ok)
+        return {};
+    return id;
+}
+
 QUrlQuery PagedListController::pageQuery(int page) const
 {
     QUrlQuery q;
@@ -166,7 +180,7 @@ void PagedListController::readAnswer(const Fetch &fetch, const ApiResponse &resp
 
 void PagedListController::runFirstFetch(const std::function<void()> &done)
 {
-    beginFetch();
+    const QVariant snapshot = beginFetch();
     const quint64 generation = m_generation;
     m_isLoading = true;
     auto finish = [this, generation, done] {
@@ -184,14 +198,14 @@ void PagedListController::runFirstFetch(const std::function<void()> &done)
     };
     checkNetwork(
         this,
-        [this, generation, finish, fail](bool online) {
+        [this, snapshot, generation, finish, fail](bool online) {
             if (!online) {
                 finish();
                 return;
             }
             Fetch fetch;
             try {
-                fetch = firstFetchRequest(m_page);
+                fetch = firstFetchRequest(m_page, snapshot);
             } catch (const CatalogError &e) {
                 fail(e.message());
                 return;
@@ -220,7 +234,7 @@ void PagedListController::runFirstFetch(const std::function<void()> &done)
 
 void PagedListController::_loadMore()
 {
-    beginFetch();
+    const QVariant snapshot = beginFetch();
     if (!m_hasMore || m_isLoading || m_isLoadingMore)
         return;
     m_isLoadingMore = true;
@@ -239,7 +253,7 @@ void PagedListController::_loadMore()
     };
     checkNetwork(
         this,
-        [this, page, generation, finish, fail](bool online) {
+        [this, snapshot, page, generation, finish, fail](bool online) {
             // A new search since: its paging starts over without this page.
             if (!online || generation != m_generation || m_page > m_totalPages) {
                 finish();
@@ -247,7 +261,7 @@ void PagedListController::_loadMore()
             }
             Fetch fetch;
             try {
-                fetch = loadMoreRequest(page);
+                fetch = loadMoreRequest(page, snapshot);
             } catch (const CatalogError &e) {
                 fail(e.message());
                 return;

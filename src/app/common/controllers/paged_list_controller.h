@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QUrlQuery>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -66,11 +67,12 @@ protected:
     RxList<ColoringImage> &list() { return m_list; }
     virtual const QLoggingCategory &logCategory() const = 0;
 
-    // Called at the start of every first fetch and load-more, before any test.
-    virtual void beginFetch() {}
+    // Reads what a fetch depends on (route argument, search text) at its
+    // start, before any test; the request is built from it later.
+    virtual QVariant beginFetch() { return {}; }
     // Built after the network check answered true; may throw CatalogError.
-    virtual Fetch firstFetchRequest(int page) = 0;
-    virtual Fetch loadMoreRequest(int page) = 0;
+    virtual Fetch firstFetchRequest(int page, const QVariant &snapshot) = 0;
+    virtual Fetch loadMoreRequest(int page, const QVariant &snapshot) = 0;
     virtual QString firstFetchPrefix() const = 0;
     virtual QString loadMorePrefix() const { return QStringLiteral("_loadMore - error: "); }
 
@@ -79,6 +81,9 @@ protected:
     // before (a new search).
     void restart();
 
+    // The route argument "book_id" of the current route as a qint64, or an
+    // invalid QVariant when it is missing or not an integer.
+    static QVariant routeBookId();
     // "page" = page, as the first query item.
     QUrlQuery pageQuery(int page) const;
 

@@ -9,7 +9,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-Q_LOGGING_CATEGORY(lcSnackBar, "kelvory.app.common.snackbar")
+Q_LOGGING_CATEGORY(lcSnackBar, "kelvory.app.common.snackbar", QtInfoMsg)
 
 namespace {
 constexpr int kIconSize = 48;

@@ -2,24 +2,8 @@
 
 #include "app/data/models/catalog_error.h"
 #include "config/catalog_origin.h"
-#include "framework/router.h"
 
-Q_LOGGING_CATEGORY(lcBookDetail, "kelvory.app.book_detail")
-
-namespace {
-std::optional<qint64> routeBookId()
-{
-    Router *router = Router::instance();
-    if (!router)
-        return std::nullopt;
-    const QVariant v = router->arguments().value(QStringLiteral("book_id"));
-    bool ok = false;
-    const qint64 id = v.toLongLong(&ok);
-    if (!v.isValid() || !ok)
-        return std::nullopt;
-    return id;
-}
-} // namespace
+Q_LOGGING_CATEGORY(lcBookDetail, "kelvory.app.book_detail", QtInfoMsg)
 
 BookDetailController::BookDetailController() : PagedListController(QStringLiteral("coloring_books"), true) {}
 
@@ -27,19 +11,19 @@ const QLoggingCategory &BookDetailController::logCategory() const { return lcBoo
 
 void BookDetailController::getColoringImageBook(const std::function<void()> &done) { runFirstFetch(done); }
 
-void BookDetailController::beginFetch() { m_bookId = routeBookId(); }
+QVariant BookDetailController::beginFetch() { return routeBookId(); }
 
-QString BookDetailController::bookUrl(const QString &base) const
+QString BookDetailController::bookUrl(const QString &base, const QVariant &bookId) const
 {
-    if (!m_bookId)
+    if (!bookId.isValid())
         throw CatalogError(QStringLiteral("the route argument \"book_id\" is missing or not an integer"));
-    return base + endpoint() + QLatin1Char('/') + QString::number(*m_bookId);
+    return base + endpoint() + QLatin1Char('/') + QString::number(bookId.toLongLong());
 }
 
-PagedListController::Fetch BookDetailController::firstFetchRequest(int page)
+PagedListController::Fetch BookDetailController::firstFetchRequest(int page, const QVariant &snapshot)
 {
     Fetch f;
-    f.url = bookUrl(CatalogOrigin::fixedBaseUrl());
+    f.url = bookUrl(CatalogOrigin::fixedBaseUrl(), snapshot);
     f.query = pageQuery(page);
     f.logPrefix = firstFetchPrefix();
     f.readTotalPages = true;
@@ -53,10 +37,10 @@ PagedListController::Fetch BookDetailController::firstFetchRequest(int page)
     return f;
 }
 
-PagedListController::Fetch BookDetailController::loadMoreRequest(int page)
+PagedListController::Fetch BookDetailController::loadMoreRequest(int page, const QVariant &snapshot)
 {
     Fetch f;
-    f.url = bookUrl(CatalogOrigin::fixedBaseUrl());
+    f.url = bookUrl(CatalogOrigin::fixedBaseUrl(), snapshot);
     f.query = pageQuery(page);
     f.logPrefix = loadMorePrefix();
     f.list = [](const QJsonObject &answer) { return requireList(answer, QStringLiteral("coloring_images")); };

@@ -13,12 +13,11 @@ public:
 
 protected:
     const QLoggingCategory &logCategory() const override;
-    void beginFetch() override;
-    Fetch firstFetchRequest(int page) override;
-    Fetch loadMoreRequest(int page) override;
+    QVariant beginFetch() override;
+    Fetch firstFetchRequest(int page, const QVariant &snapshot) override;
+    Fetch loadMoreRequest(int page, const QVariant &snapshot) override;
     QString firstFetchPrefix() const override;
 
 private:
-    QString bookUrl(const QString &base) const;
-    std::optional<qint64> m_bookId;
+    QString bookUrl(const QString &base, const QVariant &bookId) const;
 };

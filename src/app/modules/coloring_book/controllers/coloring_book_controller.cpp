@@ -9,7 +9,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcColoringBook, "kelvory.app.coloring_book")
+Q_LOGGING_CATEGORY(lcColoringBook, "kelvory.app.coloring_book", QtInfoMsg)
 
 namespace {
 const QString kPrefix = QStringLiteral("getColoringBooks - error: ");

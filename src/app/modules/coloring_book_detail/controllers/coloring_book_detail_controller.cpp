@@ -4,9 +4,8 @@
 #include "app/data/models/catalog_error.h"
 #include "app/helper/device_helper.h"
 #include "config/catalog_origin.h"
-#include "framework/router.h"
 
-Q_LOGGING_CATEGORY(lcColoringBookDetail, "kelvory.app.coloring_book_detail")
+Q_LOGGING_CATEGORY(lcColoringBookDetail, "kelvory.app.coloring_book_detail", QtInfoMsg)
 
 ColoringBookDetailController::ColoringBookDetailController()
     : PagedListController(QStringLiteral("coloring_books"), true)
@@ -17,31 +16,20 @@ const QLoggingCategory &ColoringBookDetailController::logCategory() const { retu
 
 void ColoringBookDetailController::getColoringImageBook(const std::function<void()> &done) { runFirstFetch(done); }
 
-void ColoringBookDetailController::beginFetch()
-{
-    m_bookId.reset();
-    Router *router = Router::instance();
-    if (!router)
-        return;
-    const QVariant v = router->arguments().value(QStringLiteral("book_id"));
-    bool ok = false;
-    const qint64 id = v.toLongLong(&ok);
-    if (v.isValid() && ok)
-        m_bookId = id;
-}
+QVariant ColoringBookDetailController::beginFetch() { return routeBookId(); }
 
-QString ColoringBookDetailController::bookUrl(const QString &base) const
+QString ColoringBookDetailController::bookUrl(const QString &base, const QVariant &bookId) const
 {
-    if (!m_bookId)
+    if (!bookId.isValid())
         throw CatalogError(QStringLiteral("the route argument \"book_id\" is missing or not an integer"));
-    return base + endpoint() + QLatin1Char('/') + QString::number(*m_bookId);
+    return base + endpoint() + QLatin1Char('/') + QString::number(bookId.toLongLong());
 }
 
-PagedListController::Fetch ColoringBookDetailController::firstFetchRequest(int page)
+PagedListController::Fetch ColoringBookDetailController::firstFetchRequest(int page, const QVariant &snapshot)
 {
     Fetch f;
     // The first page follows the language chosen now; further pages do not.
-    f.url = bookUrl(LocaleEnum::getBaseUrlLocalization(DeviceHelper::getCurrentLocale()));
+    f.url = bookUrl(LocaleEnum::getBaseUrlLocalization(DeviceHelper::getCurrentLocale()), snapshot);
     f.query = pageQuery(page);
     f.logPrefix = firstFetchPrefix();
     f.readTotalPages = true;
@@ -54,10 +42,10 @@ PagedListController::Fetch ColoringBookDetailController::firstFetchRequest(int p
     return f;
 }
 
-PagedListController::Fetch ColoringBookDetailController::loadMoreRequest(int page)
+PagedListController::Fetch ColoringBookDetailController::loadMoreRequest(int page, const QVariant &snapshot)
 {
     Fetch f;
-    f.url = bookUrl(CatalogOrigin::fixedBaseUrl());
+    f.url = bookUrl(CatalogOrigin::fixedBaseUrl(), snapshot);
     f.query = pageQuery(page);
     f.logPrefix = loadMorePrefix();
     f.list = [](const QJsonObject &answer) { return requireList(answer, QStringLiteral("coloring_books")); };

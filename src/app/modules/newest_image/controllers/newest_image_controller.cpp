@@ -2,7 +2,7 @@
 
 #include "config/catalog_origin.h"
 
-Q_LOGGING_CATEGORY(lcNewestImage, "kelvory.app.newest_image")
+Q_LOGGING_CATEGORY(lcNewestImage, "kelvory.app.newest_image", QtInfoMsg)
 
 NewestImageController::NewestImageController() : PagedListController(QStringLiteral("coloring_images"), true) {}
 
@@ -10,14 +10,14 @@ const QLoggingCategory &NewestImageController::logCategory() const { return lcNe
 
 void NewestImageController::getNewestImage(const std::function<void()> &done) { runFirstFetch(done); }
 
-PagedListController::Fetch NewestImageController::firstFetchRequest(int page)
+PagedListController::Fetch NewestImageController::firstFetchRequest(int page, const QVariant &snapshot)
 {
-    Fetch f = loadMoreRequest(page);
+    Fetch f = loadMoreRequest(page, snapshot);
     f.readTotalPages = true;
     return f;
 }
 
-PagedListController::Fetch NewestImageController::loadMoreRequest(int page)
+PagedListController::Fetch NewestImageController::loadMoreRequest(int page, const QVariant &)
 {
     Fetch f;
     f.url = CatalogOrigin::fixedBaseUrl() + endpoint();

@@ -14,8 +14,8 @@ public:
 
 protected:
     const QLoggingCategory &logCategory() const override;
-    Fetch firstFetchRequest(int page) override;
-    Fetch loadMoreRequest(int page) override;
+    Fetch firstFetchRequest(int page, const QVariant &snapshot) override;
+    Fetch loadMoreRequest(int page, const QVariant &snapshot) override;
     QString firstFetchPrefix() const override;
     QString loadMorePrefix() const override;
 };

@@ -2,7 +2,7 @@
 
 #include "config/catalog_origin.h"
 
-Q_LOGGING_CATEGORY(lcPopularImage, "kelvory.app.popular_image")
+Q_LOGGING_CATEGORY(lcPopularImage, "kelvory.app.popular_image", QtInfoMsg)
 
 PopularImageController::PopularImageController()
     : PagedListController(QStringLiteral("coloring_images/popular"), true)
@@ -13,15 +13,15 @@ const QLoggingCategory &PopularImageController::logCategory() const { return lcP
 
 void PopularImageController::getPopularImages(const std::function<void()> &done) { runFirstFetch(done); }
 
-PagedListController::Fetch PopularImageController::firstFetchRequest(int page)
+PagedListController::Fetch PopularImageController::firstFetchRequest(int page, const QVariant &snapshot)
 {
-    Fetch f = loadMoreRequest(page);
+    Fetch f = loadMoreRequest(page, snapshot);
     f.readTotalPages = true;
     f.logPrefix = firstFetchPrefix();
     return f;
 }
 
-PagedListController::Fetch PopularImageController::loadMoreRequest(int page)
+PagedListController::Fetch PopularImageController::loadMoreRequest(int page, const QVariant &)
 {
     Fetch f;
     f.url = CatalogOrigin::fixedBaseUrl() + endpoint();

@@ -2,7 +2,7 @@
 
 #include "config/catalog_origin.h"
 
-Q_LOGGING_CATEGORY(lcSearch, "kelvory.app.search")
+Q_LOGGING_CATEGORY(lcSearch, "kelvory.app.search", QtInfoMsg)
 
 SearchController::SearchController() : PagedListController(QStringLiteral("coloring_images/search"), false) {}
 
@@ -17,26 +17,26 @@ void SearchController::newSearch(const QString &text)
 
 void SearchController::getSearchImages(const std::function<void()> &done) { runFirstFetch(done); }
 
-QUrlQuery SearchController::searchQuery(int page) const
+QUrlQuery SearchController::searchQuery(int page, const QString &text) const
 {
     QUrlQuery q = pageQuery(page);
-    q.addQueryItem(QStringLiteral("q"), m_searchText.value());
+    q.addQueryItem(QStringLiteral("q"), text);
     return q;
 }
 
-PagedListController::Fetch SearchController::firstFetchRequest(int page)
+PagedListController::Fetch SearchController::firstFetchRequest(int page, const QVariant &snapshot)
 {
-    Fetch f = loadMoreRequest(page);
+    Fetch f = loadMoreRequest(page, snapshot);
     f.readTotalPages = true;
     f.logPrefix = firstFetchPrefix();
     return f;
 }
 
-PagedListController::Fetch SearchController::loadMoreRequest(int page)
+PagedListController::Fetch SearchController::loadMoreRequest(int page, const QVariant &snapshot)
 {
     Fetch f;
     f.url = CatalogOrigin::fixedBaseUrl() + endpoint();
-    f.query = searchQuery(page);
+    f.query = searchQuery(page, snapshot.toString());
     f.logPrefix = loadMorePrefix();
     f.list = [](const QJsonObject &answer) { return requireList(answer, QStringLiteral("coloring_images")); };
     return f;

@@ -20,12 +20,14 @@ public:
 
 protected:
     const QLoggingCategory &logCategory() const override;
-    Fetch firstFetchRequest(int page) override;
-    Fetch loadMoreRequest(int page) override;
+    // Each fetch sends the text it was started for.
+    QVariant beginFetch() override { return m_searchText.value(); }
+    Fetch firstFetchRequest(int page, const QVariant &snapshot) override;
+    Fetch loadMoreRequest(int page, const QVariant &snapshot) override;
     QString firstFetchPrefix() const override;
 
 private:
-    QUrlQuery searchQuery(int page) const;
+    QUrlQuery searchQuery(int page, const QString &text) const;
 
     Rx<QString> m_searchText;
 };
