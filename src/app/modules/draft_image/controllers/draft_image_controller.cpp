@@ -1,1 +1,100 @@
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
+
+#include "app/common/util/app_logger.h"
+#include "app/common/util/app_snackbar_util.h"
+#include "app/modules/draft_image/views/draft_delete_dialog.h"
+#include "app/providers/draft_image_provider.h"
+#include "framework/router.h"
+#include "framework/translation_service.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcDrafts, "kelvory.app.drafts")
+
+DraftImageController::DraftImageController() = default;
+
+void DraftImageController::onInit()
+{
+    Controller::onInit();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            &DraftImageController::onApplicationStateChanged);
+    getAllDraftImages();
+}
+
+void DraftImageController::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationActive) {
+        m_wasInBackground = true;
+        return;
+    }
+    if (m_wasInBackground) {
+        m_wasInBackground = false;
+        onResumed();
+    }
+}
+
+void DraftImageController::onResumed()
+{
+    qCDebug(lcDrafts).noquote() << AppLogger::infoLine(this, QStringLiteral("onResumed"));
+    getAllDraftImages();
+}
+
+QFuture<void> DraftImageController::getAllDraftImages()
+{
+    isLoading = true;
+    return DraftImageProvider::db()
+        .getAllDraftImages()
+        .then(this, [this](const QList<DraftImage> &drafts) { draftImages.assign(drafts); })
+        .onFailed(this,
+                  [this](const std::exception &e) {
+                      qCWarning(lcDrafts).noquote() << AppLogger::errorLine(
+                          this, QStringLiteral("getAllDraftImages - error: ") + QString::fromStdString(e.what()));
+                  })
+        .onFailed(this,
+                  [this] {
+                      qCWarning(lcDrafts).noquote()
+                          << AppLogger::errorLine(this, QStringLiteral("getAllDraftImages - error: unknown error"));
+                  })
+        .then(this, [this] { isLoading = false; });
+}
+
+void DraftImageController::deleteDraftImage(qint64 id)
+{
+    try {
+        Router *router = Router::instance();
+        if (!router)
+            throw std::runtime_error("no router");
+        auto *dialog = new DraftDeleteDialog;
+        connect(dialog, &DraftDeleteDialog::noPressed, this, [] {
+            if (Router::instance())
+                Router::instance()->back();
+        });
+        connect(dialog, &DraftDeleteDialog::yesPressed, this, [this, id] { confirmDelete(id); });
+        router->openDialog(dialog);
+    } catch (const std::exception &e) {
+        qCWarning(lcDrafts).noquote() << AppLogger::errorLine(
+            this, QStringLiteral("deleteDraftImage - error: ") + QString::fromStdString(e.what()));
+    }
+}
+
+void DraftImageController::confirmDelete(qint64 id)
+{
+    DraftImageProvider::db()
+        .deleteDraftImage(id)
+        .then(this,
+              [this] {
+                  if (Router::instance())
+                      Router::instance()->back();
+                  getAllDraftImages().then(this, [] {
+                      AppSnackBarUtil::successSnackBar(TranslationService::instance().text(QStringLiteral("deleteMessage")));
+                  });
+              })
+        .onFailed(this, [this](const std::exception &e) {
+            // The row stays; tell the user and leave the dialog for another try.
+            qCWarning(lcDrafts).noquote() << AppLogger::errorLine(
+                this, QStringLiteral("deleteDraftImage - error: ") + QString::fromStdString(e.what()));
+            AppSnackBarUtil::errorSnackBar(TranslationService::instance().text(QStringLiteral("errorMessage")));
+        });
+}

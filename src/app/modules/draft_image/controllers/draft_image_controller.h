@@ -1,8 +1,36 @@
 #pragma once
+// The drafts screen's state: the drafts read from the store, reloaded at
+// start, when the application comes back to the front, on pull-to-refresh
+// and after a deletion.
+#include "app/data/models/draft_image.h"
 #include "framework/controller.h"
+#include "framework/observable.h"
+
+#include <QFuture>
 
 class DraftImageController : public Controller {
     Q_OBJECT
 public:
-    DraftImageController() = default;
+    DraftImageController();
+
+    void onInit() override;
+
+    // Reads every draft; the result replaces draftImages. A failed read is
+    // logged and keeps the list. The future completes when all is done.
+    QFuture<void> getAllDraftImages();
+    // Asks for confirmation, then deletes the draft (see the delete dialog).
+    void deleteDraftImage(qint64 id);
+    // The application is active and in front again.
+    void onResumed();
+
+    Rx<bool> isLoading{false};
+    RxList<DraftImage> draftImages;
+
+private:
+    void confirmDelete(qint64 id);
+    void onApplicationStateChanged(Qt::ApplicationState state);
+
+    // Whether the application left the front since this controller was made;
+    // the first activation of the window is not a return.
+    bool m_wasInBackground = false;
 };

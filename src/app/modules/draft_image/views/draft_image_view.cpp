@@ -1,9 +1,371 @@
 #include "app/modules/draft_image/views/draft_image_view.h"
 
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
+#include "app/modules/draft_image/views/draft_tile_model.h"
+#include "app/modules/widgets/memory_image_widget.h"
+#include "app/modules/widgets/paint_widget.h"
 #include "framework/dependency_container.h"
+#include "framework/router.h"
+
+#include <QContextMenuEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace {
+constexpr int kColumns = 4;
+constexpr qreal kTileRatio = 0.8; // width / height
+constexpr int kMargin = 4;
+constexpr int kPadding = 8;
+constexpr qreal kRadius = 24;
+
+QSize cellSize(int width)
+{
+    const int w = qMax(1, width / kColumns);
+    return {w, qMax(1, qRound(w / kTileRatio))};
+}
+
+void paintCard(QPainter *p, const QRect &cell, const QColor &colour)
+{
+    QPainterPath card;
+    card.addRoundedRect(QRectF(cell.adjusted(kMargin, kMargin, -kMargin, -kMargin)), kRadius, kRadius);
+    p->fillPath(card, colour);
+}
+
+// A picture frame with a torn corner: the tile of a draft whose picture
+// cannot be read.
+void paintBroken(QPainter *p, const QRect &box)
+{
+    const int side = qMin(box.width(), box.height()) / 3;
+    QRect r(0, 0, side, side);
+    r.moveCenter(box.center());
+    QPen pen(QColor(0, 0, 0, 0x61), qMax(2, side / 14), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    QPainterPath frame;
+    frame.moveTo(r.left(), r.top());
+    frame.lineTo(r.right(), r.top());
+    frame.lineTo(r.right(), r.center().y());
+    frame.lineTo(r.center().x() + side / 6, r.center().y() + side / 8);
+    frame.lineTo(r.center().x() - side / 8, r.center().y() - side / 10);
+    frame.lineTo(r.left(), r.center().y() + side / 5);
+    frame.closeSubpath();
+    p->drawPath(frame);
+    QPainterPath lower;
+    lower.moveTo(r.left(), r.center().y() + side / 2.8);
+    lower.lineTo(r.center().x() - side / 8, r.center().y() + side / 12);
+    lower.lineTo(r.center().x() + side / 6, r.center().y() + side / 3);
+    lower.lineTo(r.right(), r.center().y() + side / 5);
+    lower.lineTo(r.right(), r.bottom());
+    lower.lineTo(r.left(), r.bottom());
+    lower.closeSubpath();
+    p->drawPath(lower);
+}
+} // namespace
+
+class DraftTileDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int pressedRow = -1;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRect cell = option.rect;
+        paintCard(p, cell, Qt::white);
+        const QRect inner = cell.adjusted(kMargin + kPadding, kMargin + kPadding, -kMargin - kPadding,
+                                          -kMargin - kPadding);
+        const auto state = DraftTileModel::TileState(index.data(DraftTileModel::StateRole).toInt());
+        if (state == DraftTileModel::Ready) {
+            const QImage thumb = index.data(DraftTileModel::ThumbnailRole).value<QImage>();
+            QRect target(QPoint(), thumb.size().scaled(inner.size(), Qt::KeepAspectRatio));
+            target.moveCenter(inner.center());
+            p->drawImage(target, thumb);
+        } else if (state == DraftTileModel::Broken) {
+            paintBroken(p, inner);
+        }
+        if (index.row() == pressedRow)
+            paintCard(p, cell, QColor(0, 0, 0, 0x1F)); // touch feedback
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return cellSize(option.widget ? option.widget->width() : 400);
+    }
+};
+
+// The small activity spinner shown while a pull reloads the list.
+class DraftPullSpinner : public QWidget {
+public:
+    explicit DraftPullSpinner(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        resize(36, 36);
+        m_timer.setInterval(33);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 24) % 360;
+            update();
+        });
+        hide();
+    }
+    void start()
+    {
+        show();
+        raise();
+        m_timer.start();
+    }
+    void stop()
+    {
+        m_timer.stop();
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(rect().adjusted(2, 2, -2, -2));
+        // Radius 10.
+        const QRectF arc(rect().center().x() - 9.5, rect().center().y() - 9.5, 20, 20);
+        p.setPen(QPen(QColor(0xFF52525B), 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(arc, -m_angle * 16, 270 * 16);
+    }
+
+private:
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
+namespace {
+// Grey cards in the grid's shape while the list is read.
+class DraftPlaceholder : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QSize cell = cellSize(width());
+        for (int y = 0; y < height(); y += cell.height())
+            for (int x = 0; x + cell.width() <= width(); x += cell.width())
+                paintCard(&p, QRect(QPoint(x, y), cell), QColor(0xFFE0E0E0));
+    }
+};
+} // namespace
 
 DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
 {
-    lookUp<DraftImageController>();
+    m_controller = lookUp<DraftImageController>();
+    m_model = new DraftTileModel(this);
+
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_placeholder = new DraftPlaceholder(this);
+    m_stack->addWidget(m_placeholder);
+
+    m_grid = new QListView(this);
+    m_grid->setObjectName(QStringLiteral("draftGrid"));
+    m_grid->setViewMode(QListView::ListMode);
+    m_grid->setFlow(QListView::LeftToRight);
+    m_grid->setWrapping(true);
+    m_grid->setResizeMode(QListView::Adjust);
+    m_grid->setMovement(QListView::Static);
+    m_grid->setUniformItemSizes(true);
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setFrameShape(QFrame::NoFrame);
+    m_grid->setFocusPolicy(Qt::NoFocus);
+    m_grid->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_grid->viewport()->setAutoFillBackground(false);
+    m_grid->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_delegate = new DraftTileDelegate(m_grid);
+    m_grid->setItemDelegate(m_delegate);
+    m_grid->setModel(m_model);
+    m_grid->viewport()->installEventFilter(this);
+    m_stack->addWidget(m_grid);
+
+    m_spinner = new DraftPullSpinner(this);
+    m_longPress = new QTimer(this);
+    m_longPress->setSingleShot(true);
+    m_longPress->setInterval(longPressMs);
+    connect(m_longPress, &QTimer::timeout, this, [this] {
+        if (m_pressedRow < 0 || m_moved || !m_controller)
+            return;
+        m_longPressFired = true;
+        const qint64 id = m_model->idAt(m_pressedRow);
+        m_delegate->pressedRow = -1;
+        m_grid->viewport()->update();
+        m_controller->deleteDraftImage(id);
+    });
+    m_wheelRest = new QTimer(this);
+    m_wheelRest->setSingleShot(true);
+    m_wheelRest->setInterval(300);
+    connect(m_wheelRest, &QTimer::timeout, this, [this] {
+        m_wheelPull = 0;
+        m_wheelUsed = false;
+    });
+
+    connect(m_model, &DraftTileModel::allTilesReady, this, &DraftImageView::tilesReady);
+    if (m_controller) {
+        DraftImageController *c = m_controller;
+        connect(&c->draftImages, &Observable::changed, this, [this] {
+            if (m_controller)
+                m_model->setDrafts(m_controller->draftImages.value());
+        });
+        connect(&c->isLoading, &Observable::changed, this, [this] {
+            m_stack->setCurrentIndex(m_controller && m_controller->isLoading.value() ? 0 : 1);
+        });
+        m_model->setDrafts(c->draftImages.value());
+        m_stack->setCurrentIndex(c->isLoading.value() ? 0 : 1);
+    }
+    layoutGrid();
+}
+
+DraftImageView::~DraftImageView() = default;
+
+bool DraftImageView::isRefreshing() const { return m_spinner->isVisible(); }
+
+void DraftImageView::layoutGrid()
+{
+    const QSize cell = cellSize(m_grid->viewport()->width());
+    if (m_grid->gridSize() != cell)
+        m_grid->setGridSize(cell);
+    m_spinner->move((width() - m_spinner->width()) / 2, 12);
+}
+
+void DraftImageView::refresh()
+{
+    if (!m_controller || m_spinner->isVisible())
+        return;
+    m_spinner->start();
+    m_controller->getAllDraftImages().then(this, [this] { m_spinner->stop(); });
+}
+
+void DraftImageView::openTile(int row)
+{
+    if (row < 0 || row >= m_model->rowCount() || m_model->stateAt(row) == DraftTileModel::Broken)
+        return;
+    Router *router = Router::instance();
+    if (!router)
+        return;
+    const qint64 id = m_model->idAt(row);
+    const QByteArray text = m_model->pictureTextAt(row);
+    // The coloring screen gets its own full-size copy of the picture.
+    router->to<PaintWidget>([id, text] { return new PaintWidget(MemoryImageWidget::fromDraftPicture(text), int(id)); });
+}
+
+void DraftImageView::onPress(const QPoint &pos)
+{
+    m_pressPos = pos;
+    m_moved = false;
+    m_longPressFired = false;
+    m_pullFromTop = m_grid->verticalScrollBar()->value() == m_grid->verticalScrollBar()->minimum();
+    const QModelIndex index = m_grid->indexAt(pos);
+    m_pressedRow = index.isValid() ? index.row() : -1;
+    m_delegate->pressedRow = m_pressedRow;
+    m_grid->viewport()->update();
+    if (m_pressedRow >= 0)
+        m_longPress->start();
+}
+
+bool DraftImageView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_grid->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Resize:
+        layoutGrid();
+        break;
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() == Qt::LeftButton) {
+            onPress(e->position().toPoint());
+        } else if (e->button() == Qt::RightButton) {
+            const QModelIndex index = m_grid->indexAt(e->position().toPoint());
+            if (index.isValid() && m_controller)
+                m_controller->deleteDraftImage(m_model->idAt(index.row()));
+        }
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (!(e->buttons() & Qt::LeftButton))
+            return true;
+        const QPoint delta = e->position().toPoint() - m_pressPos;
+        if (!m_moved && delta.manhattanLength() > 10) {
+            m_moved = true;
+            m_longPress->stop();
+            m_delegate->pressedRow = -1;
+            m_grid->viewport()->update();
+        }
+        // Dragging the grid scrolls it, as a finger would.
+        if (m_moved && !m_pullFromTop) {
+            QScrollBar *bar = m_grid->verticalScrollBar();
+            bar->setValue(bar->value() - (e->position().toPoint().y() - m_pressPos.y()));
+            m_pressPos = e->position().toPoint();
+        } else if (m_moved && delta.y() < 0) {
+            m_pullFromTop = false; // an upward drag from the top scrolls instead
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() != Qt::LeftButton)
+            return true;
+        m_longPress->stop();
+        const int row = m_pressedRow;
+        m_pressedRow = -1;
+        m_delegate->pressedRow = -1;
+        m_grid->viewport()->update();
+        if (m_longPressFired)
+            return true;
+        if (m_moved) {
+            if (m_pullFromTop && e->position().toPoint().y() - m_pressPos.y() >= pullDistance)
+                refresh();
+            return true;
+        }
+        const QModelIndex index = m_grid->indexAt(e->position().toPoint());
+        if (row >= 0 && index.isValid() && index.row() == row)
+            openTile(row);
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::Wheel: {
+        auto *e = static_cast<QWheelEvent *>(event);
+        QScrollBar *bar = m_grid->verticalScrollBar();
+        const int dy = e->pixelDelta().y() != 0 ? e->pixelDelta().y() : e->angleDelta().y();
+        if (dy > 0 && bar->value() == bar->minimum()) {
+            m_wheelRest->start();
+            if (!m_wheelUsed) {
+                m_wheelPull += dy;
+                if (m_wheelPull >= wheelPullDistance) {
+                    m_wheelUsed = true; // one reload per pull
+                    refresh();
+                }
+            }
+            return true;
+        }
+        m_wheelPull = 0;
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }

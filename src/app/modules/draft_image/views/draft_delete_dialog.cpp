@@ -1,0 +1,99 @@
+#include "app/modules/draft_image/views/draft_delete_dialog.h"
+
+#include "framework/screen_frame.h"
+#include "framework/translation_service.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton *makeButton(QWidget *parent, const QColor &background)
+{
+    auto *b = new QPushButton(parent);
+    b->setMinimumHeight(40);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                                    " padding: 8px 12px; }"
+                                    "QPushButton:pressed { background: %2; }")
+                         .arg(background.name(), background.darker(120).name()));
+    return b;
+}
+} // namespace
+
+DraftDeleteDialog::DraftDeleteDialog(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("draftDeleteDialog"));
+    // The scrim fills our background; keep it clear so the card's corners show.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::transparent);
+    setPalette(pal);
+
+    m_title = new QLabel(this);
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    m_description = new QLabel(this);
+    m_description->setAlignment(Qt::AlignCenter);
+    m_description->setWordWrap(true);
+    m_no = makeButton(this, QColor(0xFF4CAF50));
+    m_yes = makeButton(this, QColor(0xFFF44336));
+    connect(m_no, &QPushButton::clicked, this, &DraftDeleteDialog::noPressed);
+    connect(m_yes, &QPushButton::clicked, this, &DraftDeleteDialog::yesPressed);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(0);
+    column->addSpacing(10);
+    column->addWidget(m_title);
+    column->addSpacing(12);
+    column->addWidget(m_description);
+    column->addSpacing(24);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(m_no, 1);
+    row->addWidget(m_yes, 1);
+    column->addLayout(row);
+    retranslate();
+}
+
+QSize DraftDeleteDialog::sizeHint() const
+{
+    // 40 px from the window's left and right edges.
+    const QSize base = QWidget::sizeHint();
+    const ScreenFrame *frame = ScreenFrame::instance();
+    const int width = frame ? frame->width() - 80 : base.width();
+    return {qMax(width, 120), qMax(base.height(), heightForWidth(qMax(width, 120)))};
+}
+
+void DraftDeleteDialog::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), 20, 20);
+    p.fillPath(card, Qt::white);
+}
+
+void DraftDeleteDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void DraftDeleteDialog::retranslate()
+{
+    const TranslationService &t = TranslationService::instance();
+    m_title->setText(t.text(QStringLiteral("deleteTitle")));
+    m_description->setText(t.text(QStringLiteral("deleteDescription")));
+    m_no->setText(t.text(QStringLiteral("no")));
+    m_yes->setText(t.text(QStringLiteral("yes")));
+}

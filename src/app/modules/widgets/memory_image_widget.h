@@ -1,0 +1,36 @@
+#pragma once
+// Shows an in-memory picture scaled to fit, centred, keeping its proportions.
+// Built from a draft picture text, it decodes off the UI thread and shows
+// nothing until the picture is ready (or when the text is unreadable).
+// It takes no pointer input, so it can lie over a painting.
+#include <QByteArray>
+#include <QImage>
+#include <QWidget>
+
+class MemoryImageWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit MemoryImageWidget(const QImage &image, QWidget *parent = nullptr);
+    // `draftPictureText`: the stored draft picture text.
+    static MemoryImageWidget *fromDraftPicture(const QByteArray &draftPictureText, QWidget *parent = nullptr);
+
+    QImage image() const { return m_image; }
+    bool isReady() const { return m_ready; }
+    bool hasFailed() const { return m_ready && m_image.isNull(); }
+
+    QSize sizeHint() const override;
+
+signals:
+    // The picture is decoded (or could not be).
+    void ready();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    explicit MemoryImageWidget(QWidget *parent);
+    void setDecoded(const QImage &image);
+
+    QImage m_image;
+    bool m_ready = false;
+};

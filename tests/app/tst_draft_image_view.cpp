@@ -1,0 +1,262 @@
+// The drafts screen against a real store file: listing, broken pictures,
+// pull-to-refresh, resume, delete with confirmation, reopening a draft.
+#include "app/data/models/draft_image.h"
+#include "app/modules/draft_image/bindings/draft_image_binding.h"
+#include "app/modules/draft_image/controllers/draft_image_controller.h"
+#include "app/modules/draft_image/views/draft_delete_dialog.h"
+#include "app/modules/draft_image/views/draft_image_view.h"
+#include "app/modules/draft_image/views/draft_tile_model.h"
+#include "app/modules/widgets/memory_image_widget.h"
+#include "app/modules/widgets/paint_widget.h"
+#include "app/providers/draft_image_provider.h"
+#include "config/translation/app_translation.h"
+#include "framework/dependency_container.h"
+#include "framework/notice_service.h"
+#include "framework/router.h"
+#include "framework/screen_frame.h"
+#include "framework/translation_service.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+QByteArray pictureText(QColor colour, QSize size = {40, 50})
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return DraftImage::encodePicture(bytes);
+}
+
+QList<DraftImage> storedDrafts()
+{
+    auto f = DraftImageProvider::db().getAllDraftImages();
+    f.waitForFinished();
+    return f.result();
+}
+
+void send(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+} // namespace
+
+class TstDraftImageView : public QObject {
+    Q_OBJECT
+    ScreenFrame *m_frame = nullptr;
+    QPointer<DraftImageView> m_view;
+
+    DraftImageView *view() const { return m_view; }
+    QWidget *viewport() const { return view()->grid()->viewport(); }
+    DraftImageController *controller() const { return lookUp<DraftImageController>(); }
+
+    void open()
+    {
+        m_frame = new ScreenFrame;
+        m_frame->resize(800, 600);
+        m_frame->router()->addRoute({"/draft-image", [] { return static_cast<QWidget *>(new DraftImageView); },
+                                     std::make_shared<DraftImageBinding>()});
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+        m_frame->router()->toNamed("/draft-image");
+        m_view = qobject_cast<DraftImageView *>(m_frame->router()->currentPage());
+        QVERIFY(view());
+        waitUntilShown();
+    }
+    void waitUntilShown()
+    {
+        QTRY_VERIFY(!controller()->isLoading.value());
+        QTRY_COMPARE(view()->tiles()->pendingCount(), 0);
+        QCOMPARE(view()->tiles()->rowCount(), controller()->draftImages.size());
+    }
+    QPoint tileCentre(int row) const { return view()->grid()->visualRect(view()->tiles()->index(row)).center(); }
+    void longPress(int row)
+    {
+        const QPoint pos = tileCentre(row);
+        send(viewport(), QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+        QTest::qWait(DraftImageView::longPressMs + 150);
+        send(viewport(), QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+    }
+    DraftDeleteDialog *dialog() const
+    {
+        return m_frame->router()->isDialogOpen() ? qobject_cast<DraftDeleteDialog *>(m_frame->router()->currentPage())
+                                                 : nullptr;
+    }
+    void seed(const QList<DraftImage> &drafts)
+    {
+        for (const DraftImage &d : drafts)
+            DraftImageProvider::db().insertDraftImage(d).waitForFinished();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TranslationService::instance().setKeys(AppTranslation().keys());
+        TranslationService::instance().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void init()
+    {
+        for (const DraftImage &d : storedDrafts())
+            DraftImageProvider::db().deleteDraftImage(d.id).waitForFinished();
+    }
+
+    void cleanup()
+    {
+        delete m_frame;
+        m_frame = nullptr;
+    }
+
+    void emptyStoreShowsEmptyGridAndPullReloads()
+    {
+        open();
+        QCOMPARE(view()->tiles()->rowCount(), 0);
+        QVERIFY(view()->grid()->isVisible());
+
+        seed({DraftImage(11, pictureText(Qt::red), "c", "")});
+        // Drag down from the top, past the pull distance.
+        send(viewport(), QEvent::MouseButtonPress, {400, 20}, Qt::LeftButton, Qt::LeftButton);
+        for (int y = 40; y <= 40 + DraftImageView::pullDistance + 20; y += 20)
+            send(viewport(), QEvent::MouseMove, {400, y}, Qt::NoButton, Qt::LeftButton);
+        send(viewport(), QEvent::MouseButtonRelease, {400, 140}, Qt::LeftButton, Qt::NoButton);
+        QVERIFY(view()->isRefreshing() || controller()->isLoading.value() || view()->tiles()->rowCount() == 1);
+        QTRY_COMPARE(view()->tiles()->rowCount(), 1);
+        waitUntilShown();
+        QTRY_VERIFY(!view()->isRefreshing());
+
+        // A short drag is no pull.
+        seed({DraftImage(12, pictureText(Qt::blue), "c", "")});
+        send(viewport(), QEvent::MouseButtonPress, {400, 20}, Qt::LeftButton, Qt::LeftButton);
+        send(viewport(), QEvent::MouseMove, {400, 50}, Qt::NoButton, Qt::LeftButton);
+        send(viewport(), QEvent::MouseButtonRelease, {400, 50}, Qt::LeftButton, Qt::NoButton);
+        QTest::qWait(100);
+        QCOMPARE(view()->tiles()->rowCount(), 1);
+
+        // The wheel past the top reloads as well.
+        for (int i = 0; i < 2; ++i) {
+            QWheelEvent wheel(QPointF(400, 300), QPointF(viewport()->mapToGlobal(QPoint(400, 300))), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport(), &wheel);
+        }
+        QTRY_COMPARE(view()->tiles()->rowCount(), 2);
+    }
+
+    void tilesShowPicturesAndBrokenOnesDoNotStopOthers()
+    {
+        seed({DraftImage(1, pictureText(Qt::red), "c", ""), DraftImage(2, QByteArray("[137,80,oops"), "c", ""),
+              DraftImage(3, std::nullopt, "c", ""), DraftImage(4, DraftImage::encodePicture("not a png"), "c", ""),
+              DraftImage(5, pictureText(Qt::blue), "c", "")});
+        open();
+        DraftTileModel *tiles = view()->tiles();
+        QCOMPARE(tiles->rowCount(), 5);
+        const QList<DraftTileModel::TileState> expected = {DraftTileModel::Ready, DraftTileModel::Broken,
+                                                           DraftTileModel::Broken, DraftTileModel::Broken,
+                                                           DraftTileModel::Ready};
+        for (int row = 0; row < 5; ++row)
+            QCOMPARE(tiles->stateAt(row), expected[row]);
+
+        // Four columns, tiles 0.8 as wide as high, pictures painted in white cards.
+        const QRect first = view()->grid()->visualRect(tiles->index(0));
+        QCOMPARE(first.width(), viewport()->width() / 4);
+        QCOMPARE(first.height(), qRound(first.width() / 0.8));
+        QCOMPARE(view()->grid()->visualRect(tiles->index(4)).top(), first.bottom() + 1);
+        const QImage shot = viewport()->grab().toImage();
+        const qreal dpr = shot.devicePixelRatio();
+        auto pixel = [&](QPoint p) { return shot.pixelColor((QPointF(p) * dpr).toPoint()); };
+        QCOMPARE(pixel(tileCentre(0)), QColor(Qt::red));
+        QCOMPARE(pixel(tileCentre(4)), QColor(Qt::blue));
+        QCOMPARE(pixel(first.topLeft() + QPoint(first.width() / 2, 6)), QColor(Qt::white)); // card, above the picture
+        QVERIFY(pixel(tileCentre(1)) != QColor(Qt::red));
+
+        // A broken tile can still be deleted (right click), and does not open.
+        send(viewport(), QEvent::MouseButtonPress, tileCentre(1), Qt::LeftButton, Qt::LeftButton);
+        send(viewport(), QEvent::MouseButtonRelease, tileCentre(1), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(m_frame->router()->currentRouteName(), QStringLiteral("/draft-image"));
+        send(viewport(), QEvent::MouseButtonPress, tileCentre(1), Qt::RightButton, Qt::RightButton);
+        QTRY_VERIFY(dialog());
+        QTest::mouseClick(dialog()->yesButton(), Qt::LeftButton);
+        QTRY_COMPARE(view()->tiles()->rowCount(), 4);
+        QCOMPARE(storedDrafts().size(), 4);
+        QCOMPARE(view()->tiles()->idAt(1), 3);
+    }
+
+    void deleteAsksFirst()
+    {
+        seed({DraftImage(7, pictureText(Qt::green), "c", ""), DraftImage(8, pictureText(Qt::red), "c", "")});
+        open();
+        QSignalSpy loads(&controller()->isLoading, &Observable::changed);
+        QSignalSpy notices(NoticeService::instance(), &NoticeService::noticeShown);
+
+        longPress(0);
+        QTRY_VERIFY(dialog());
+        QCOMPARE(dialog()->findChildren<QLabel *>().at(0)->text(), QStringLiteral("Delete"));
+        QCOMPARE(dialog()->noButton()->text(), QStringLiteral("No"));
+        QCOMPARE(dialog()->yesButton()->text(), QStringLiteral("Yes"));
+        // 40 px from each side of the window.
+        QCOMPARE(dialog()->width(), m_frame->width() - 80);
+        QCOMPARE(m_frame->router()->currentRouteName().isEmpty(), false);
+        QTest::mouseClick(dialog()->noButton(), Qt::LeftButton);
+        QTRY_VERIFY(!m_frame->router()->isDialogOpen());
+        QCOMPARE(storedDrafts().size(), 2);
+        QCOMPARE(loads.count(), 0); // not even reloaded
+        QCOMPARE(m_frame->router()->currentRouteName(), QStringLiteral("/draft-image")); // no tap either
+
+        longPress(0);
+        QTRY_VERIFY(dialog());
+        QTest::mouseClick(dialog()->yesButton(), Qt::LeftButton);
+        QTRY_VERIFY(!m_frame->router()->isDialogOpen());
+        QTRY_COMPARE(notices.count(), 1);
+        QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("Deleted successfully!"));
+        QCOMPARE(view()->tiles()->rowCount(), 1);
+        QCOMPARE(view()->tiles()->idAt(0), 8);
+        QCOMPARE(storedDrafts().size(), 1);
+        QVERIFY(loads.count() >= 2);
+    }
+
+    void tapReopensTheDraft()
+    {
+        seed({DraftImage(21, pictureText(Qt::red), "c", ""), DraftImage(22, pictureText(Qt::blue, {30, 20}), "c", "")});
+        open();
+        send(viewport(), QEvent::MouseButtonPress, tileCentre(1), Qt::LeftButton, Qt::LeftButton);
+        send(viewport(), QEvent::MouseButtonRelease, tileCentre(1), Qt::LeftButton, Qt::NoButton);
+        QTRY_COMPARE(m_frame->router()->currentRouteName(), QStringLiteral("/PaintWidget"));
+        auto *paint = qobject_cast<PaintWidget *>(m_frame->router()->currentPage());
+        QVERIFY(paint);
+        QCOMPARE(paint->imageId(), 22);
+        auto *picture = paint->findChild<MemoryImageWidget *>();
+        QVERIFY(picture);
+        QTRY_VERIFY(picture->isReady());
+        QCOMPARE(picture->image().size(), QSize(30, 20));
+        QCOMPARE(picture->image().pixelColor(5, 5), QColor(Qt::blue));
+        // The drafts screen stays beneath.
+        QCOMPARE(m_frame->router()->routeNames().first(), QStringLiteral("/draft-image"));
+    }
+
+    void returningToTheFrontReloads()
+    {
+        open();
+        QCOMPARE(view()->tiles()->rowCount(), 0);
+        seed({DraftImage(31, pictureText(Qt::red), "c", "")});
+        // Becoming active for the first time is not a return.
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTest::qWait(100);
+        QCOMPARE(view()->tiles()->rowCount(), 0);
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE(view()->tiles()->rowCount(), 1);
+    }
+};
+
+QTEST_MAIN(TstDraftImageView)
+#include "tst_draft_image_view.moc"
