@@ -3,7 +3,9 @@
 #include "painter/controllers/drawables/grouped_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
+#include "painter/extensions/image_provider_ui_image_getter_extension.h"
 #include "painter/views/painters/painter.h"
+#include <QBuffer>
 #include <QPainter>
 #include <QtTest>
 
@@ -164,6 +166,28 @@ private slots:
         QVERIFY(Painter({a, line({{2, 2}}, 0xFF000000)}, bg).shouldRepaint(&old));
         QVERIFY(Painter({a, b}, solidBackground(0xFFFFFFFF)).shouldRepaint(&old));
         QVERIFY(Painter({a}, bg).shouldRepaint(&old));
+    }
+
+    void decodesAPictureSourceOffTheUiThread()
+    {
+        QImage picture(30, 20, QImage::Format_ARGB32);
+        picture.fill(Qt::magenta);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+
+        QFuture<QImage> future = ImageProviderUiImageGetter::image(png);
+        future.waitForFinished();
+        const QImage decoded = future.result();
+        QCOMPARE(decoded.size(), QSize(30, 20));
+        QCOMPARE(decoded.pixel(5, 5), QColor(Qt::magenta).rgba());
+        const auto background = ImageBackgroundDrawableGetter::backgroundDrawable(decoded);
+        QVERIFY(!background->hidden());
+        QVERIFY(background != ImageBackgroundDrawableGetter::backgroundDrawable(decoded));
+
+        QFuture<QImage> broken = ImageProviderUiImageGetter::image(QByteArray("not a picture"));
+        QVERIFY_THROWS_EXCEPTION(ImageDecodeError, broken.waitForFinished());
     }
 
     void paintsOnAHighDensityCanvas()

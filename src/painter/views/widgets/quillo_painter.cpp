@@ -44,6 +44,7 @@ QuilloPainter::QuilloPainter(PainterController *controller, QWidget *child, QWid
         connect(m_controller, &PainterController::valueChanged, this, &QuilloPainter::onValueChanged);
         connect(m_controller, &PainterController::transformationChanged, this,
                 &QuilloPainter::onTransformationChanged);
+        connect(m_controller, &QObject::destroyed, this, [this] { m_freeStyle->setController(nullptr); });
     }
     layoutChild();
 }
