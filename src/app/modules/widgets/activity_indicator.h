@@ -1,0 +1,15 @@
+#pragma once
+// The small spinning activity indicator: twelve ticks around a centre, the
+// brightest one going round once a second. Painted by widgets and by the
+// grids' delegates alike; the phase comes from one shared clock so that all
+// indicators on screen turn together.
+#include <QPointF>
+
+class QPainter;
+
+namespace ActivityIndicator {
+// Paints the indicator of `radius` centred on `centre` at the current phase.
+void paint(QPainter &painter, const QPointF &centre, qreal radius);
+// Milliseconds between two frames worth repainting.
+inline constexpr int frameMs = 1000 / 12;
+} // namespace ActivityIndicator
