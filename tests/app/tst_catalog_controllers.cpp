@@ -528,6 +528,51 @@ private slots:
         QCOMPARE(texts, QStringList({"c", "ca", "cat"}));
     }
 
+    void newSearchScrollingTheGridBackIsNoLoadMore()
+    {
+        m_server.on(QStringLiteral("/api/v1/coloring_images/search"),
+                    ScriptedReply::json(CatalogTestServer::page(CatalogTestServer::records(1, 3), 4)));
+        auto *c = create<SearchController>();
+        QScrollBar bar(Qt::Vertical);
+        bar.setRange(0, 500);
+        c->scrollController()->attach(&bar);
+        // The grid: an empty list leaves nothing to scroll.
+        connect(&c->images(), &Observable::changed, &bar, [&] { bar.setRange(0, c->images().isEmpty() ? 0 : 500); });
+        QSignalSpy finished(c, &SearchController::firstFetchFinished);
+        c->newSearch(QStringLiteral("a"));
+        QVERIFY(finished.wait(10000));
+        bar.setValue(300);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isLoadingMore().value(), 10000);
+        QCOMPARE(c->page(), 2);
+
+        c->newSearch(QStringLiteral("b")); // clears the list: the bar snaps back to 0
+        QVERIFY(finished.wait(10000));
+        QTest::qWait(50);
+        QCOMPARE(m_server.requests().size(), 3);
+        QCOMPARE(m_server.requests().last().value(QStringLiteral("page")), QStringLiteral("1"));
+        QCOMPARE(c->page(), 1);
+        QCOMPARE(c->images().size(), 3);
+    }
+
+    void bookListInfoLineOnlyWhenEnabled()
+    {
+        setLanguage(QStringLiteral("vi"));
+        m_server.on(QStringLiteral("/vi/api/v1/coloring_books"),
+                    ScriptedReply::json(CatalogTestServer::page({}, std::nullopt, "coloring_books")));
+        {
+            LogCapture log;
+            createAndWait<ColoringBookController>();
+            QVERIFY(log.matching(QStringLiteral("Info:")).isEmpty());
+        }
+        QLoggingCategory::setFilterRules(QStringLiteral("kelvory.app.coloring_book.debug=true"));
+        LogCapture log;
+        createAndWait<ColoringBookController>();
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(log.matching(QStringLiteral("Info: ColoringBookController ColoringBookController(0x")).size(), 1);
+        QVERIFY(!log.matching(QStringLiteral("getColoringBooks - url: ") + m_server.origin() + "/vi/api/v1/").isEmpty());
+    }
+
     void emptySearchSendsEmptyQ()
     {
         m_server.on(QStringLiteral("/api/v1/coloring_images/search"),

@@ -156,10 +156,14 @@ void PagedListController::logInfo(const QString &message) const
 void PagedListController::restart()
 {
     ++m_generation;
-    m_list.clear();
     m_page = 1;
     m_totalPages = 1;
     m_hasMore = true;
+    // Emptying the grid moves its scroll bar back to the top; that is not
+    // the user asking for the next page.
+    m_restarting = true;
+    m_list.clear();
+    m_restarting = false;
 }
 
 void PagedListController::readAnswer(const Fetch &fetch, const ApiResponse &response, quint64 generation)
@@ -234,6 +238,8 @@ void PagedListController::runFirstFetch(const std::function<void()> &done)
 
 void PagedListController::_loadMore()
 {
+    if (m_restarting)
+        return;
     const QVariant snapshot = beginFetch();
     if (!m_hasMore || m_isLoading || m_isLoadingMore)
         return;

@@ -106,6 +106,7 @@ private:
     Rx<bool> m_isLoadingMore{false};
     bool m_fetchOnInit;
     quint64 m_generation = 0;
+    bool m_restarting = false;
 };
 
 // Steps shared with the unpaged book list.
