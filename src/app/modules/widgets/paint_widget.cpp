@@ -122,7 +122,7 @@ PaintWidget::PaintWidget(QWidget *pageImage, int imageId, QWidget *parent)
 
     // initState: draw mode, colour 0xFF0284C7, width 5.0, zoom 1 to 5, no
     // drawables, no background.
-    m_controller = PainterController::fromValue(PainterControllerValue(std::make_shared<const PainterSettings>(), {}));
+    m_controller = PainterController::fromValue(PainterControllerValue(PainterSettings::create(), {}));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -406,16 +406,20 @@ void PaintWidget::toggleFreeStyleErase()
 
 void PaintWidget::setFreeStyleStrokeWidth(double value) { m_controller->setFreeStyleStrokeWidth(value); }
 
+// The controller notifies while the history moves, before both lists are
+// settled, so the buttons are read again once it is done.
 void PaintWidget::undo()
 {
     if (m_controller->canUndo())
         m_controller->undo();
+    rebuild();
 }
 
 void PaintWidget::redo()
 {
     if (m_controller->canRedo())
         m_controller->redo();
+    rebuild();
 }
 
 void PaintWidget::colorPickerDialog()

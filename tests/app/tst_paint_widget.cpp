@@ -1,0 +1,305 @@
+#include "app/modules/home/views/widgets/render_image_dialog.h"
+#include "app/modules/widgets/paint_widget.h"
+#include "config/build_settings.h"
+#include "config/translation/app_translation.h"
+#include "framework/notice_service.h"
+#include "framework/router.h"
+#include "framework/screen_frame.h"
+#include "framework/translation_service.h"
+#include "painter/controllers/painter_controller.h"
+#include "painter/views/widgets/quillo_painter.h"
+#include "platform/widget_capture.h"
+#include "support/catalog_test_server.h"
+
+#include <QBuffer>
+#include <QColorDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A page picture: a black frame line on transparent.
+QLabel *pagePicture()
+{
+    QImage page(200, 300, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::transparent);
+    QPainter p(&page);
+    p.setPen(QPen(Qt::black, 4));
+    p.drawRect(QRect(10, 10, 180, 280));
+    p.end();
+    auto *label = new QLabel;
+    label->setPixmap(QPixmap::fromImage(page));
+    label->setScaledContents(true);
+    return label;
+}
+} // namespace
+
+class TestPaintWidget : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<ScreenFrame> m_frame;
+    PaintWidget *m_screen = nullptr;
+    Router *router() { return m_frame->router(); }
+
+    void drag(QWidget *w, QPoint from, QPoint to)
+    {
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 8; ++i)
+            QTest::mouseMove(w, from + (to - from) * i / 8);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+    }
+    void drawStroke()
+    {
+        QuilloPainter *view = m_screen->painterView();
+        drag(view, QPoint(20, 20), QPoint(view->width() - 20, view->height() / 2));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        auto &t = TranslationService::instance();
+        t.setKeys(AppTranslation().keys());
+        t.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        t.setFallbackLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void init()
+    {
+        m_frame = std::make_unique<ScreenFrame>();
+        m_frame->resize(800, 700);
+        m_frame->show();
+        router()->addRoute({"/home", [] { return new QLabel("home"); }, nullptr});
+        router()->toNamed("/home");
+        router()->to<PaintWidget>([] { return new PaintWidget(pagePicture(), 42); });
+        m_screen = qobject_cast<PaintWidget *>(router()->currentPage());
+        QVERIFY(m_screen);
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    }
+    void cleanup()
+    {
+        m_frame.reset();
+        m_screen = nullptr;
+    }
+
+    void startsInDrawModeWithTheDefaultTools()
+    {
+        PainterController *c = m_screen->controller();
+        QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.draw"));
+        QCOMPARE(c->freeStyleColor().rgba(), 0xFF0284C7u);
+        QCOMPARE(c->freeStyleStrokeWidth(), 5.0);
+        QVERIFY(m_screen->strokePanel()->isVisible());
+        QCOMPARE(m_screen->strokeLabel()->text(), QString("5.0"));
+        QVERIFY(!m_screen->undoButton()->isEnabled());
+        QVERIFY(!m_screen->redoButton()->isEnabled());
+        // No painting area until the background has arrived.
+        QVERIFY(!m_screen->renderCaptureBoundary()->isVisible());
+        // The draw icon is tinted with the current colour.
+        const QImage icon = m_screen->drawButton()->icon().pixmap(24, 24).toImage();
+        bool tinted = false;
+        for (int y = 0; y < icon.height() && !tinted; ++y)
+            for (int x = 0; x < icon.width() && !tinted; ++x)
+                tinted = qAlpha(icon.pixel(x, y)) == 255 && (icon.pixel(x, y) & 0xFFFFFF) == 0x0284C7;
+        QVERIFY(tinted);
+    }
+
+    void backgroundFromTheCatalogHostSizesThePaintingArea()
+    {
+        CatalogTestServer server;
+        QVERIFY(server.start());
+        QImage background(300, 600, QImage::Format_RGB32); // 1:2
+        background.fill(Qt::yellow);
+        ScriptedReply reply;
+        reply.body = pngOf(background);
+        reply.contentType = "image/png";
+        server.on(QString::fromUtf8(BuildSettings::backgroundPath), reply);
+        router()->to<QLabel>([] { return new QLabel("other"); }); // leave room for a second screen
+        router()->to<PaintWidget>([] { return new PaintWidget(pagePicture(), 7); });
+        auto *screen = qobject_cast<PaintWidget *>(router()->currentPage());
+        QTRY_VERIFY(screen->backgroundImage().has_value());
+        QTRY_VERIFY(screen->renderCaptureBoundary()->isVisible());
+        const QSize area = screen->draftCaptureBoundary()->size();
+        QVERIFY(area.height() > 100);
+        QCOMPARE(qRound(area.height() / double(area.width())), 2);
+        QVERIFY(screen->controller()->background() != nullptr);
+    }
+
+    void toolModes()
+    {
+        PainterController *c = m_screen->controller();
+        m_screen->drawButton()->click();
+        QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.draw"));
+        m_screen->eraseButton()->click();
+        QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.erase"));
+        QVERIFY(m_screen->strokePanel()->isVisible());
+        m_screen->eraseButton()->click();
+        QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.none"));
+        QVERIFY(!m_screen->strokePanel()->isVisible());
+        QTest::keyClick(m_screen, Qt::Key_B);
+        QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.draw"));
+        QTest::keyClick(m_screen, Qt::Key_E);
+        QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.erase"));
+    }
+
+    void sliderSnapsToEvenWidths()
+    {
+        QSlider *slider = m_screen->strokeSlider();
+        slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        const double width = m_screen->controller()->freeStyleStrokeWidth();
+        QCOMPARE(std::fmod(width, 2.0), 0.0);
+        QVERIFY(width >= 6.0 && width <= 8.0);
+        QCOMPARE(m_screen->strokeLabel()->text(), QString::number(width, 'f', 1));
+    }
+
+    void colourDialogRules()
+    {
+        PainterController *c = m_screen->controller();
+        m_screen->toggleFreeStyleErase();
+        m_screen->colourButton()->click();
+        QVERIFY(router()->isDialogOpen());
+        auto *picker = router()->currentPage()->findChild<QColorDialog *>("colourPicker");
+        QVERIFY(picker);
+        QVERIFY(picker->testOption(QColorDialog::ShowAlphaChannel));
+        picker->setCurrentColor(QColor(10, 200, 30, 128));
+        QCOMPARE(c->freeStyleColor(), QColor(10, 200, 30, 128)); // applied at once
+        QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.erase"));      // mode kept
+        const auto presets = router()->currentPage()->findChildren<QPushButton *>("preset");
+        QCOMPARE(presets.size(), 6);
+        presets.at(0)->click();
+        QCOMPARE(c->freeStyleColor().rgba(), 0xFFF44336u);
+        // A click outside keeps erase.
+        QTest::mouseClick(router()->currentPage()->parentWidget(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!router()->isDialogOpen());
+        QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.erase"));
+        // The close button switches to draw.
+        m_screen->colorPickerDialog();
+        router()->currentPage()->findChild<QPushButton *>("closeColourDialog")->click();
+        QVERIFY(!router()->isDialogOpen());
+        QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.draw"));
+    }
+
+    void leavingWithoutStrokesAsksNothing()
+    {
+        QTest::keyClick(m_screen, Qt::Key_Escape);
+        QCOMPARE(router()->currentRouteName(), QString("/home"));
+    }
+
+    void leaveDialogWithStrokes()
+    {
+        m_screen->applyBackground(QImage(400, 400, QImage::Format_RGB32));
+        drawStroke();
+        QCOMPARE(m_screen->controller()->drawables().size(), 1);
+        QVERIFY(m_screen->undoButton()->isEnabled());
+        m_screen->backButton()->click();
+        QVERIFY(router()->isDialogOpen());
+        QWidget *dialog = router()->currentPage();
+        QVERIFY(dialog->findChild<QPushButton *>("cancel"));
+        QVERIFY(dialog->findChild<QPushButton *>("discard"));
+        QVERIFY(dialog->findChild<QPushButton *>("save"));
+        dialog->findChild<QPushButton *>("cancel")->click();
+        QCOMPARE(router()->currentRouteName(), QString("/PaintWidget"));
+        QCOMPARE(m_screen->controller()->drawables().size(), 1); // drawing and history intact
+        QVERIFY(m_screen->undoButton()->isEnabled());
+        m_screen->requestLeave();
+        router()->currentPage()->findChild<QPushButton *>("discard")->click();
+        QCOMPARE(router()->routeNames(), QStringList({"/home", "/PaintWidget", "/home"}));
+    }
+
+    void undoAndRedoOneGesture()
+    {
+        m_screen->applyBackground(QImage(400, 400, QImage::Format_RGB32));
+        drawStroke();
+        drawStroke();
+        QCOMPARE(m_screen->controller()->drawables().size(), 2);
+        QTest::keyClick(m_screen, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_screen->controller()->drawables().size(), 1);
+        QVERIFY(m_screen->redoButton()->isEnabled());
+        QTest::keyClick(m_screen, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(m_screen->controller()->drawables().size(), 2);
+        m_screen->undoButton()->click();
+        m_screen->undoButton()->click();
+        QVERIFY(!m_screen->undoButton()->isEnabled());
+        // Every stroke undone: leaving asks nothing.
+        m_screen->requestLeave();
+        QCOMPARE(router()->currentRouteName(), QString("/home"));
+    }
+
+    void draftPictureIsTransparentWhereRenderIsWhite()
+    {
+        m_screen->applyBackground(QImage(300, 300, QImage::Format_RGB32));
+        QuilloPainter *view = m_screen->painterView();
+        drag(view, QPoint(10, view->height() / 2), QPoint(view->width() / 3, view->height() / 2));
+        const QImage draft = WidgetCapture::render(m_screen->draftCaptureBoundary(), 1.0);
+        const QImage render = WidgetCapture::render(m_screen->renderCaptureBoundary(), 1.0);
+        QVERIFY(!draft.isNull() && !render.isNull());
+        // Away from strokes and lines: transparent in the draft...
+        const QPoint empty(view->width() * 3 / 4, view->height() * 3 / 4);
+        QCOMPARE(qAlpha(draft.pixel(empty)), 0);
+        // ...white inside the box of the render picture, transparent outside it.
+        const QPoint inBox = m_screen->draftCaptureBoundary()->mapTo(m_screen->renderCaptureBoundary(), empty);
+        QCOMPARE(render.pixel(inBox), qRgb(255, 255, 255));
+        QCOMPARE(qAlpha(render.pixel(2, 2)), 0);
+        // The stroke shows in both.
+        const QPoint onStroke(view->width() / 6, view->height() / 2);
+        QCOMPARE(qAlpha(draft.pixel(onStroke)), 255);
+    }
+
+    void savingWithNothingDrawnStoresNothing()
+    {
+        QSignalSpy shown(m_frame->notices(), &NoticeService::noticeShown);
+        m_screen->saveImageToDraft().waitForFinished();
+        QTRY_COMPARE(shown.count(), 1);
+        QCOMPARE(shown.at(0).at(0).toString(), QString("Nothing changes!"));
+        // While that notice shows, a back request closes the notice only.
+        m_screen->requestLeave();
+        QCOMPARE(router()->currentRouteName(), QString("/PaintWidget"));
+    }
+
+    void renderDialogBeforeTheBackgroundShowsNotFound()
+    {
+        m_screen->imageButton()->click();
+        QVERIFY(router()->isDialogOpen());
+        auto *dialog = qobject_cast<RenderImageDialog *>(router()->currentPage());
+        QVERIFY(dialog);
+        QTRY_COMPARE(dialog->state(), RenderImageDialog::State::notFound);
+    }
+
+    void renderDialogShowsThePictureAndDownloads()
+    {
+        m_screen->applyBackground(QImage(300, 300, QImage::Format_RGB32));
+        drawStroke();
+        m_screen->imageButton()->click();
+        auto *dialog = qobject_cast<RenderImageDialog *>(router()->currentPage());
+        QTRY_COMPARE(dialog->state(), RenderImageDialog::State::ready);
+        QImage picture;
+        QVERIFY(picture.loadFromData(dialog->bytes(), "PNG"));
+        QCOMPARE(picture.size(), m_screen->renderCaptureBoundary()->size() * m_screen->devicePixelRatioF());
+        dialog->viewer()->zoomBy(50, QPointF(10, 10));
+        QCOMPARE(dialog->viewer()->zoom(), 10.0);
+        QSignalSpy shown(m_frame->notices(), &NoticeService::noticeShown);
+        dialog->downloadButton()->click();
+        QTRY_COMPARE(shown.count(), 1);
+        QVERIFY(!dialog->isDownloading());
+        QCOMPARE(shown.at(0).at(0).toString(), QString("Save image successfully!"));
+        // The close button closes the notice first, then the dialog.
+        dialog->closeButton()->click();
+        QVERIFY(router()->isDialogOpen());
+        QTRY_VERIFY(!m_frame->notices()->isBarShown());
+        dialog->closeButton()->click();
+        QVERIFY(!router()->isDialogOpen());
+    }
+};
+
+QTEST_MAIN(TestPaintWidget)
+#include "tst_paint_widget.moc"
