@@ -55,6 +55,8 @@ int main(int argc, char **argv)
     settings.startLocale = DeviceHelper::systemLocale();
     // 6. The frame.
     AppFrame frame(settings);
+    if (qEnvironmentVariableIsSet("KELVORY_EXIT_AFTER_FIRST_FRAME"))
+        frame.exitAfterFirstFrame();
     frame.start();
     frame.show();
     return app.exec();

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 
 AppFrame::AppFrame(Settings settings, QWidget *parent) : QWidget(parent), m_settings(std::move(settings))
 {
@@ -18,6 +20,7 @@ AppFrame::AppFrame(Settings settings, QWidget *parent) : QWidget(parent), m_sett
     layout->addWidget(m_screens);
     setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo_1.png")));
     resize(1100, 800);
+    m_sinceCreated.start();
     connect(&TranslationService::instance(), &TranslationService::languageChanged, this, &AppFrame::applyDirection);
 }
 
@@ -48,6 +51,26 @@ void AppFrame::start()
     for (const RouteDefinition &route : std::as_const(m_settings.routes))
         router->addRoute(route);
     router->toNamed(m_settings.initialRoute);
+    if (m_exitAfterFirstFrame && router->currentPage())
+        router->currentPage()->installEventFilter(this);
+}
+
+void AppFrame::exitAfterFirstFrame() { m_exitAfterFirstFrame = true; }
+
+bool AppFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && m_exitAfterFirstFrame) {
+        watched->removeEventFilter(this);
+        m_exitAfterFirstFrame = false;
+        const QString route = m_screens->router()->currentRouteName();
+        // Report once the paint has finished.
+        QTimer::singleShot(0, this, [this, route] {
+            std::printf("first-frame %lld %s\n", static_cast<long long>(m_sinceCreated.elapsed()), qPrintable(route));
+            std::fflush(stdout);
+            close();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AppFrame::changeEvent(QEvent *event)

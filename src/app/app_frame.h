@@ -1,6 +1,7 @@
 #pragma once
 // The application frame: the one window, holding the navigation stack
 // (ScreenFrame), the themes, the current language and the translation table.
+#include <QElapsedTimer>
 #include <QList>
 #include <QLocale>
 #include <QWidget>
@@ -30,8 +31,14 @@ public:
     // Right-to-left for "ar", "fa", "he", "ps" and "ur".
     static Qt::LayoutDirection directionFor(const QLocale &locale);
 
+    // Reports the first painted frame of the initial route on stdout
+    // ("first-frame <ms since the frame was made> <route>") and closes the
+    // window: used by the start-up benchmark and the start test.
+    void exitAfterFirstFrame();
+
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyDirection();
@@ -39,4 +46,6 @@ private:
     Settings m_settings;
     ScreenFrame *m_screens;
     bool m_applyingTheme = false;
+    bool m_exitAfterFirstFrame = false;
+    QElapsedTimer m_sinceCreated;
 };

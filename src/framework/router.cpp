@@ -13,7 +13,7 @@
 #include <QPropertyAnimation>
 #include <QStackedWidget>
 
-Q_LOGGING_CATEGORY(lcRouter, "kelvory.framework.router")
+Q_LOGGING_CATEGORY(lcRouter, "kelvory.framework.router", QtWarningMsg)
 
 namespace {
 Router *s_router = nullptr;

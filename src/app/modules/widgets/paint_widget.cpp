@@ -36,7 +36,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
-Q_LOGGING_CATEGORY(lcPaint, "kelvory.coloring")
+Q_LOGGING_CATEGORY(lcPaint, "kelvory.coloring", QtWarningMsg)
 
 namespace {
 const QColor kBlack87(0, 0, 0, 0xDE);

@@ -20,7 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcSetting, "kelvory.setting")
+Q_LOGGING_CATEGORY(lcSetting, "kelvory.setting", QtWarningMsg)
 
 namespace {
 const QColor kBlack87(0, 0, 0, 0xDE);

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcAbout, "kelvory.setting.about")
+Q_LOGGING_CATEGORY(lcAbout, "kelvory.setting.about", QtWarningMsg)
 
 namespace {
 QLabel *paragraph(const QString &text, QWidget *parent)
