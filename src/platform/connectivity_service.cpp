@@ -17,8 +17,9 @@ ConnectivityService::ConnectivityService()
 {
     // The default backend may be missing where a reachability one exists
     // (glib on Linux desktops), so ask by feature first.
-    m_backendLoaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)
-                      || QNetworkInformation::loadDefaultBackend();
+    m_backendLoaded =
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability) ||
+        QNetworkInformation::loadDefaultBackend();
     if (m_backendLoaded)
         qCDebug(lcConnectivity).noquote() << "Info: ConnectivityService backend" << backendName();
     else
@@ -63,12 +64,13 @@ void ConnectivityService::checkConnectivity(QObject *context, std::function<void
     // see the answer before they have returned.
     const QString failure = m_overrideFailure;
     const Kind kind = currentKind();
-    QTimer::singleShot(0, context, [failure, kind, onAnswer = std::move(onAnswer), onError = std::move(onError)] {
-        if (!failure.isEmpty())
-            onError(failure);
-        else
-            onAnswer(kind);
-    });
+    QTimer::singleShot(0, context,
+                       [failure, kind, onAnswer = std::move(onAnswer), onError = std::move(onError)] {
+                           if (!failure.isEmpty())
+                               onError(failure);
+                           else
+                               onAnswer(kind);
+                       });
 }
 
 void ConnectivityService::setOverride(Kind kind)
@@ -77,7 +79,10 @@ void ConnectivityService::setOverride(Kind kind)
     m_override = kind;
 }
 
-void ConnectivityService::setOverrideFailure(const QString &error) { m_overrideFailure = error; }
+void ConnectivityService::setOverrideFailure(const QString &error)
+{
+    m_overrideFailure = error;
+}
 
 void ConnectivityService::clearOverride()
 {

@@ -7,14 +7,14 @@
 #include "app/modules/newest_image/controllers/newest_image_controller.h"
 #include "app/modules/popular_image/controllers/popular_image_controller.h"
 #include "app/modules/search/controllers/search_controller.h"
-#include "support/catalog_test_server.h"
 #include "config/translation/app_translation.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
-#include "support/log_capture.h"
 #include "platform/connectivity_service.h"
+#include "support/catalog_test_server.h"
+#include "support/log_capture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,7 +60,8 @@ class TestCatalogControllers : public QObject {
 
     void openBookRoute(qint64 id, const QString &route = QStringLiteral("/book"))
     {
-        m_frame->router()->toNamed(route, {{QStringLiteral("book_id"), id}, {QStringLiteral("book_title"), "T"}});
+        m_frame->router()->toNamed(route,
+                                   {{QStringLiteral("book_id"), id}, {QStringLiteral("book_title"), "T"}});
     }
 
     static QStringList pagesAsked(const QList<RecordedRequest> &requests)
@@ -90,7 +91,8 @@ private slots:
         QVERIFY(m_server.start());
         m_frame = std::make_unique<ScreenFrame>();
         m_frame->resize(800, 600);
-        for (const QString &name : {QStringLiteral("/start"), QStringLiteral("/book"), QStringLiteral("/other-book")})
+        for (const QString &name :
+             {QStringLiteral("/start"), QStringLiteral("/book"), QStringLiteral("/other-book")})
             m_frame->router()->addRoute({name, [] { return new QWidget; }, nullptr});
         m_frame->router()->toNamed(QStringLiteral("/start"));
     }
@@ -126,23 +128,27 @@ private slots:
 
         const QStringList page{QStringLiteral("page")};
         const QStringList pageQ{QStringLiteral("page"), QStringLiteral("q")};
-        QTest::newRow("newest, vi") << int(Newest) << "vi" << "/api/v1/coloring_images" << page
-                                    << "/api/v1/coloring_images";
-        QTest::newRow("popular, vi") << int(Popular) << "vi" << "/api/v1/coloring_images/popular" << page
+        QTest::newRow("newest, vi") << int(Newest) << "vi"
+                                    << "/api/v1/coloring_images" << page << "/api/v1/coloring_images";
+        QTest::newRow("popular, vi") << int(Popular) << "vi"
+                                     << "/api/v1/coloring_images/popular" << page
                                      << "/api/v1/coloring_images/popular";
-        QTest::newRow("search, vi") << int(Search) << "vi" << "/api/v1/coloring_images/search" << pageQ
+        QTest::newRow("search, vi") << int(Search) << "vi"
+                                    << "/api/v1/coloring_images/search" << pageQ
                                     << "/api/v1/coloring_images/search";
-        QTest::newRow("book list, vi") << int(Books) << "vi" << "/vi/api/v1/coloring_books" << QStringList()
-                                       << "";
-        QTest::newRow("book list, en") << int(Books) << "en" << "/api/v1/coloring_books" << QStringList() << "";
-        QTest::newRow("book list, en-GB device") << int(Books) << "device-en-GB" << "/api/v1/coloring_books"
-                                                 << QStringList() << "";
-        QTest::newRow("book entries, vi") << int(BookEntries) << "vi" << "/vi/api/v1/coloring_books/7" << page
-                                          << "/api/v1/coloring_books/7";
-        QTest::newRow("book entries, en") << int(BookEntries) << "en" << "/api/v1/coloring_books/7" << page
-                                          << "/api/v1/coloring_books/7";
-        QTest::newRow("book pages, vi") << int(BookPages) << "vi" << "/api/v1/coloring_books/7" << page
-                                        << "/api/v1/coloring_books/7";
+        QTest::newRow("book list, vi") << int(Books) << "vi"
+                                       << "/vi/api/v1/coloring_books" << QStringList() << "";
+        QTest::newRow("book list, en") << int(Books) << "en"
+                                       << "/api/v1/coloring_books" << QStringList() << "";
+        QTest::newRow("book list, en-GB device") << int(Books) << "device-en-GB"
+                                                 << "/api/v1/coloring_books" << QStringList() << "";
+        QTest::newRow("book entries, vi")
+            << int(BookEntries) << "vi"
+            << "/vi/api/v1/coloring_books/7" << page << "/api/v1/coloring_books/7";
+        QTest::newRow("book entries, en") << int(BookEntries) << "en"
+                                          << "/api/v1/coloring_books/7" << page << "/api/v1/coloring_books/7";
+        QTest::newRow("book pages, vi") << int(BookPages) << "vi"
+                                        << "/api/v1/coloring_books/7" << page << "/api/v1/coloring_books/7";
     }
     void requestShapes()
     {
@@ -155,9 +161,10 @@ private slots:
         // Every path answers two pages, with the records under both list keys.
         auto answer = [](const RecordedRequest &r) {
             const int n = r.value(QStringLiteral("page")).toInt();
-            QJsonObject body{{QStringLiteral("pagination"), QJsonObject{{QStringLiteral("total_pages"), 2}}},
-                             {QStringLiteral("coloring_images"), QJsonArray{CatalogTestServer::record(n)}},
-                             {QStringLiteral("coloring_books"), QJsonArray{CatalogTestServer::record(100 + n)}}};
+            QJsonObject body{
+                {QStringLiteral("pagination"), QJsonObject{{QStringLiteral("total_pages"), 2}}},
+                {QStringLiteral("coloring_images"), QJsonArray{CatalogTestServer::record(n)}},
+                {QStringLiteral("coloring_books"), QJsonArray{CatalogTestServer::record(100 + n)}}};
             return ScriptedReply::json(QJsonDocument(body).toJson());
         };
         m_server.on(firstPath, answer);
@@ -250,7 +257,8 @@ private slots:
     void scrollDuringLoadMoreIsIgnored()
     {
         m_server.on(QStringLiteral("/api/v1/coloring_images"), [](const RecordedRequest &r) {
-            ScriptedReply reply = ScriptedReply::json(CatalogTestServer::page(CatalogTestServer::records(1, 2), 9));
+            ScriptedReply reply =
+                ScriptedReply::json(CatalogTestServer::page(CatalogTestServer::records(1, 2), 9));
             if (r.value(QStringLiteral("page")) == QLatin1String("2"))
                 reply.delayMs = 200;
             return reply;
@@ -315,8 +323,8 @@ private slots:
         const QString p = QStringLiteral("getNewestImagePagination - error: ");
         const QByteArray good = CatalogTestServer::page(CatalogTestServer::records(1, 3), 2);
 
-        QTest::newRow("204 with a body") << ScriptedReply::json(good, 204) << 0 << 1
-                                         << QStringList{p + "204 :", p + "204"};
+        QTest::newRow("204 with a body")
+            << ScriptedReply::json(good, 204) << 0 << 1 << QStringList{p + "204 :", p + "204"};
         QTest::newRow("404") << ScriptedReply::json(good, 404) << 0 << 1 << QStringList{p, "404"};
         QTest::newRow("500") << ScriptedReply::json("{}", 500) << 0 << 1 << QStringList{p, "500"};
         ScriptedReply html = ScriptedReply::json("<html>maintenance</html>");
@@ -327,13 +335,13 @@ private slots:
         QTest::newRow("JSON array") << ScriptedReply::json("[1,2]") << 0 << 1
                                     << QStringList{p, "not a JSON object"};
         QTest::newRow("no pagination")
-            << ScriptedReply::json(CatalogTestServer::page(CatalogTestServer::records(1, 3), std::nullopt)) << 0
-            << 1 << QStringList{p, "\"pagination\""};
+            << ScriptedReply::json(CatalogTestServer::page(CatalogTestServer::records(1, 3), std::nullopt))
+            << 0 << 1 << QStringList{p, "\"pagination\""};
         QTest::newRow("total_pages a string")
             << ScriptedReply::json(R"({"pagination":{"total_pages":"3"},"coloring_images":[]})") << 0 << 1
             << QStringList{p, "\"total_pages\" is a string"};
-        QTest::newRow("list key missing") << ScriptedReply::json(R"({"pagination":{"total_pages":3}})") << 0 << 1
-                                          << QStringList{p, "\"coloring_images\" is missing"};
+        QTest::newRow("list key missing") << ScriptedReply::json(R"({"pagination":{"total_pages":3}})") << 0
+                                          << 1 << QStringList{p, "\"coloring_images\" is missing"};
         QTest::newRow("list not an array")
             << ScriptedReply::json(R"({"pagination":{"total_pages":3},"coloring_images":{"id":1}})") << 0 << 1
             << QStringList{p, "\"coloring_images\" is an object"};
@@ -350,9 +358,10 @@ private slots:
                                        .toJson())
             << 2 << 1 << QStringList{p, "element 2", "\"id\""};
         QTest::newRow("created_at missing, first element")
-            << ScriptedReply::json(QJsonDocument(QJsonObject{{"pagination", QJsonObject{{"total_pages", 2}}},
-                                                             {"coloring_images", QJsonArray{noDate, mixed[0]}}})
-                                       .toJson())
+            << ScriptedReply::json(
+                   QJsonDocument(QJsonObject{{"pagination", QJsonObject{{"total_pages", 2}}},
+                                             {"coloring_images", QJsonArray{noDate, mixed[0]}}})
+                       .toJson())
             << 0 << 1 << QStringList{p, "element 0", "created_at"};
         QByteArray big = "{\"pagination\":{\"total_pages\":1},\"coloring_images\":[";
         const QByteArray one = QJsonDocument(CatalogTestServer::record(1)).toJson(QJsonDocument::Compact);
@@ -360,8 +369,8 @@ private slots:
             big += one + ',';
         big += one + "]}";
         QTest::newRow("20 MB") << ScriptedReply::json(big) << 0 << 1 << QStringList{p, "larger than"};
-        QTest::newRow("redirect loop") << ScriptedReply::redirect(QStringLiteral("/api/v1/coloring_images")) << 0
-                                       << 6 << QStringList{p};
+        QTest::newRow("redirect loop")
+            << ScriptedReply::redirect(QStringLiteral("/api/v1/coloring_images")) << 0 << 6 << QStringList{p};
         ScriptedReply cut = ScriptedReply::json(good);
         cut.closeMidBody = true;
         QTest::newRow("connection closed mid-body") << cut << 0 << 1 << QStringList{p};
@@ -381,7 +390,8 @@ private slots:
         QVERIFY(c->hasMore());
         QTest::qWait(50); // nothing is retried
         QCOMPARE(m_server.requests().size(), requests);
-        const QStringList errors = log.matching(QStringLiteral("Error: NewestImageController NewestImageController(0x"));
+        const QStringList errors =
+            log.matching(QStringLiteral("Error: NewestImageController NewestImageController(0x"));
         QVERIFY2(!errors.isEmpty(), qPrintable(log.lines().join('\n')));
         for (const QString &part : logParts)
             QVERIFY2(!errors.filter(part).isEmpty(), qPrintable(part + " not in:\n" + errors.join('\n')));
@@ -397,7 +407,8 @@ private slots:
             if (n == 2)
                 list.insert(1, QJsonObject{{"id", 1}, {"name", QJsonValue::Null}});
             return ScriptedReply::json(
-                QJsonDocument(QJsonObject{{"pagination", QJsonObject{{"total_pages", 4}}}, {"coloring_images", list}})
+                QJsonDocument(
+                    QJsonObject{{"pagination", QJsonObject{{"total_pages", 4}}}, {"coloring_images", list}})
                     .toJson());
         });
         LogCapture log;
@@ -421,13 +432,20 @@ private slots:
         QTest::addColumn<QByteArray>("moreBody");
         QTest::addColumn<int>("afterFirst");
         QTest::addColumn<int>("afterMore");
-        const auto books = [](int id) { return CatalogTestServer::page({CatalogTestServer::record(id)}, 3, "coloring_books"); };
-        const auto images = [](int id) { return CatalogTestServer::page({CatalogTestServer::record(id)}, 3); };
+        const auto books = [](int id) {
+            return CatalogTestServer::page({CatalogTestServer::record(id)}, 3, "coloring_books");
+        };
+        const auto images = [](int id) {
+            return CatalogTestServer::page({CatalogTestServer::record(id)}, 3);
+        };
         QTest::newRow("entries from coloring_books") << int(BookEntries) << books(1) << books(2) << 1 << 2;
-        QTest::newRow("entries fall back to coloring_images") << int(BookEntries) << images(1) << books(2) << 1 << 2;
-        QTest::newRow("further entries only from coloring_books") << int(BookEntries) << books(1) << images(2) << 1 << 1;
+        QTest::newRow("entries fall back to coloring_images")
+            << int(BookEntries) << images(1) << books(2) << 1 << 2;
+        QTest::newRow("further entries only from coloring_books")
+            << int(BookEntries) << books(1) << images(2) << 1 << 1;
         QTest::newRow("pages from coloring_images") << int(BookPages) << images(1) << images(2) << 1 << 2;
-        QTest::newRow("first page without pages adds nothing") << int(BookPages) << books(1) << images(2) << 0 << 1;
+        QTest::newRow("first page without pages adds nothing")
+            << int(BookPages) << books(1) << images(2) << 0 << 1;
     }
     void bookListKeys()
     {
@@ -441,8 +459,10 @@ private slots:
         });
         openBookRoute(5);
         LogCapture log;
-        PagedListController *c = kind == BookEntries ? static_cast<PagedListController *>(createAndWait<ColoringBookDetailController>())
-                                                     : createAndWait<BookDetailController>();
+        PagedListController *c =
+            kind == BookEntries
+                ? static_cast<PagedListController *>(createAndWait<ColoringBookDetailController>())
+                : createAndWait<BookDetailController>();
         auto list = [&] {
             return kind == BookEntries ? static_cast<ColoringBookDetailController *>(c)->books().size()
                                        : static_cast<BookDetailController *>(c)->images().size();
@@ -475,7 +495,8 @@ private slots:
         auto *c = createAndWait<ColoringBookDetailController>(); // on "/start": no arguments
         QVERIFY(!c->isLoading().value());
         QVERIFY(m_server.requests().isEmpty());
-        QVERIFY(!log.matching(QStringLiteral("getPopularImages - error: the route argument \"book_id\"")).isEmpty());
+        QVERIFY(!log.matching(QStringLiteral("getPopularImages - error: the route argument \"book_id\""))
+                     .isEmpty());
     }
 
     void bookListKeepsEntriesBeforeABadOne()
@@ -496,8 +517,8 @@ private slots:
         // must not reach the list of the latest text.
         m_server.on(QStringLiteral("/api/v1/coloring_images/search"), [](const RecordedRequest &r) {
             const QString q = r.value(QStringLiteral("q"));
-            ScriptedReply reply = ScriptedReply::json(
-                CatalogTestServer::page({CatalogTestServer::record(q.size(), q), CatalogTestServer::record(50, q)}, 2));
+            ScriptedReply reply = ScriptedReply::json(CatalogTestServer::page(
+                {CatalogTestServer::record(q.size(), q), CatalogTestServer::record(50, q)}, 2));
             if (q == QLatin1String("cat"))
                 reply.delayMs = 300;
             return reply;
@@ -537,7 +558,8 @@ private slots:
         bar.setRange(0, 500);
         c->scrollController()->attach(&bar);
         // The grid: an empty list leaves nothing to scroll.
-        connect(&c->images(), &Observable::changed, &bar, [&] { bar.setRange(0, c->images().isEmpty() ? 0 : 500); });
+        connect(&c->images(), &Observable::changed, &bar,
+                [&] { bar.setRange(0, c->images().isEmpty() ? 0 : 500); });
         QSignalSpy finished(c, &SearchController::firstFetchFinished);
         c->newSearch(QStringLiteral("a"));
         QVERIFY(finished.wait(10000));
@@ -569,8 +591,10 @@ private slots:
         LogCapture log;
         createAndWait<ColoringBookController>();
         QLoggingCategory::setFilterRules(QString());
-        QCOMPARE(log.matching(QStringLiteral("Info: ColoringBookController ColoringBookController(0x")).size(), 1);
-        QVERIFY(!log.matching(QStringLiteral("getColoringBooks - url: ") + m_server.origin() + "/vi/api/v1/").isEmpty());
+        QCOMPARE(
+            log.matching(QStringLiteral("Info: ColoringBookController ColoringBookController(0x")).size(), 1);
+        QVERIFY(!log.matching(QStringLiteral("getColoringBooks - url: ") + m_server.origin() + "/vi/api/v1/")
+                     .isEmpty());
     }
 
     void emptySearchSendsEmptyQ()
@@ -605,7 +629,8 @@ private slots:
 
     void closedControllerIgnoresLateAnswers()
     {
-        ScriptedReply slow = ScriptedReply::json(CatalogTestServer::page(CatalogTestServer::records(1, 2), 2));
+        ScriptedReply slow =
+            ScriptedReply::json(CatalogTestServer::page(CatalogTestServer::records(1, 2), 2));
         slow.delayMs = 150;
         m_server.on(QStringLiteral("/api/v1/coloring_images"), slow);
         create<NewestImageController>();

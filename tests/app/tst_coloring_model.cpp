@@ -81,8 +81,8 @@ private slots:
     {
         const ColoringImage c = ColoringImage::fromJson(full());
         QCOMPARE(c.toJsonText(), QByteArray(R"({"id":42,"name":"Cat","image_url":"https://x/t.png",)"
-                                             R"("coloring_url":"https://x/c.png","created_at":"2024-05-01",)"
-                                             R"("updated_at":"2024-05-02"})"));
+                                            R"("coloring_url":"https://x/c.png","created_at":"2024-05-01",)"
+                                            R"("updated_at":"2024-05-02"})"));
         QCOMPARE(ColoringImage::fromJson(c.toJson()), c);
         QCOMPARE(ColoringImage::fromJson(QJsonDocument::fromJson(c.toJsonText()).object()), c);
 

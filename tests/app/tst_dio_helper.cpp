@@ -3,8 +3,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTcpServer>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QtTest>
 
 // The HTTP client against a real server: what is delivered, what is raised.
@@ -82,11 +82,14 @@ private slots:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("isJson");
-        QTest::newRow("200 json") << 200 << QByteArray("application/json") << QByteArray(R"({"a":1})") << true;
+        QTest::newRow("200 json") << 200 << QByteArray("application/json") << QByteArray(R"({"a":1})")
+                                  << true;
         QTest::newRow("201 json") << 201 << QByteArray("application/json") << QByteArray(R"([1,2])") << true;
-        QTest::newRow("204 with a body") << 204 << QByteArray("application/json") << QByteArray(R"({"a":1})") << false;
+        QTest::newRow("204 with a body")
+            << 204 << QByteArray("application/json") << QByteArray(R"({"a":1})") << false;
         QTest::newRow("200 html") << 200 << QByteArray("text/html") << QByteArray("<p>hi</p>") << false;
-        QTest::newRow("200 json, empty body") << 200 << QByteArray("application/json") << QByteArray() << false;
+        QTest::newRow("200 json, empty body")
+            << 200 << QByteArray("application/json") << QByteArray() << false;
     }
     void deliversSuccessStatuses()
     {
@@ -115,7 +118,8 @@ private slots:
         QTest::newRow("404") << ScriptedReply::json("{}", 404) << "404";
         QTest::newRow("500") << ScriptedReply::json(R"({"error":"boom"})", 500) << "500";
         QTest::newRow("json type, broken body") << ScriptedReply::json("{\"a\": [1, 2") << "not valid JSON";
-        ScriptedReply reset = ScriptedReply::json(CatalogTestServer::page(CatalogTestServer::records(1, 50), 3));
+        ScriptedReply reset =
+            ScriptedReply::json(CatalogTestServer::page(CatalogTestServer::records(1, 50), 3));
         reset.closeMidBody = true;
         QTest::newRow("connection closed mid-body") << reset << "";
     }
@@ -134,7 +138,8 @@ private slots:
     void followsRedirects()
     {
         m_server.on(QStringLiteral("/a"), ScriptedReply::redirect(QStringLiteral("/b")));
-        m_server.on(QStringLiteral("/b"), ScriptedReply::redirect(m_server.origin() + QStringLiteral("/c"), 301));
+        m_server.on(QStringLiteral("/b"),
+                    ScriptedReply::redirect(m_server.origin() + QStringLiteral("/c"), 301));
         m_server.on(QStringLiteral("/c"), ScriptedReply::json(R"({"ok":true})"));
         ApiClient client;
         const Outcome out = fetch(&client, QStringLiteral("/a"));
@@ -201,12 +206,13 @@ private slots:
         probe.close();
         ApiClient client;
         Outcome out;
-        client.get(QStringLiteral("http://127.0.0.1:%1/x").arg(port), {}, this,
-                   [&out](const ApiResponse &) { out.done = true; },
-                   [&out](const QString &e) {
-                       out.error = e;
-                       out.done = true;
-                   });
+        client.get(
+            QStringLiteral("http://127.0.0.1:%1/x").arg(port), {}, this,
+            [&out](const ApiResponse &) { out.done = true; },
+            [&out](const QString &e) {
+                out.error = e;
+                out.done = true;
+            });
         QTRY_VERIFY_WITH_TIMEOUT(out.done, 10000);
         QVERIFY(!out.error.isEmpty());
     }

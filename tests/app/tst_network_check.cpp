@@ -32,7 +32,10 @@ class TestNetworkCheck : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!notices()->isShowing(), 8000);
     }
 
-    static void setKind(ConnectivityService::Kind kind) { ConnectivityService::instance()->setOverride(kind); }
+    static void setKind(ConnectivityService::Kind kind)
+    {
+        ConnectivityService::instance()->setOverride(kind);
+    }
 
 private slots:
     void initTestCase()
@@ -68,7 +71,8 @@ private slots:
         bool answered = false;
         QObject context;
         service->checkConnectivity(
-            &context, [&](ConnectivityService::Kind) { answered = true; }, [&](const QString &) { answered = true; });
+            &context, [&](ConnectivityService::Kind) { answered = true; },
+            [&](const QString &) { answered = true; });
         QVERIFY(!answered); // never before the caller has returned
         QTRY_VERIFY_WITH_TIMEOUT(answered, 2000);
         // No answer must reach a context that is gone.
@@ -76,7 +80,8 @@ private slots:
         {
             QObject gone;
             service->checkConnectivity(
-                &gone, [&](ConnectivityService::Kind) { late = true; }, [&](const QString &) { late = true; });
+                &gone, [&](ConnectivityService::Kind) { late = true; },
+                [&](const QString &) { late = true; });
         }
         QTest::qWait(20);
         QVERIFY(!late);
@@ -161,7 +166,9 @@ private slots:
         QVERIFY(!c->isLoading().value());
         QCOMPARE(m_server.requests().size(), 0);
         QCOMPARE(shown.size(), 0);
-        QCOMPARE(log.matching(QStringLiteral("getNewestImagePagination - error: connectivity query failed")).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("getNewestImagePagination - error: connectivity query failed"))
+                     .size(),
+                 1);
     }
 
     void noticeKinds_data()
@@ -192,7 +199,8 @@ private slots:
         default: {
             QColor half = QColor::fromRgba(background);
             half.setAlpha(100); // notices are opaque whatever the caller passes
-            AppSnackBarUtil::customSnackBar(text, m_frame->style()->standardIcon(QStyle::SP_MessageBoxWarning), half);
+            AppSnackBarUtil::customSnackBar(
+                text, m_frame->style()->standardIcon(QStyle::SP_MessageBoxWarning), half);
         }
         }
         QTRY_VERIFY_WITH_TIMEOUT(notices()->isBarShown(), 2000);
@@ -206,7 +214,8 @@ private slots:
                 const QColor c = bar.pixelColor(x, y);
                 if (c.red() > 240 && c.green() > 240 && c.blue() > 240)
                     ++white;
-                else if (c.rgb() != background && c.saturation() > 40 && qAbs(c.hue() - QColor(background).hue()) > 20)
+                else if (c.rgb() != background && c.saturation() > 40 &&
+                         qAbs(c.hue() - QColor(background).hue()) > 20)
                     ++other;
             }
         QVERIFY2(white > 20, qPrintable(QString::number(white)));

@@ -68,7 +68,8 @@ void send(QHttpServerResponder &responder, const ScriptedReply &reply)
 }
 } // namespace
 
-CatalogTestServer::CatalogTestServer(QObject *parent) : QObject(parent), m_server(std::make_unique<QHttpServer>())
+CatalogTestServer::CatalogTestServer(QObject *parent)
+    : QObject(parent), m_server(std::make_unique<QHttpServer>())
 {
     m_server->setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
         RecordedRequest rec;
@@ -102,7 +103,10 @@ CatalogTestServer::CatalogTestServer(QObject *parent) : QObject(parent), m_serve
     });
 }
 
-CatalogTestServer::~CatalogTestServer() { CatalogOrigin::reset(); }
+CatalogTestServer::~CatalogTestServer()
+{
+    CatalogOrigin::reset();
+}
 
 bool CatalogTestServer::start()
 {
@@ -113,9 +117,15 @@ bool CatalogTestServer::start()
     return CatalogOrigin::setOrigin(origin(), &error);
 }
 
-QString CatalogTestServer::origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+QString CatalogTestServer::origin() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
 
-void CatalogTestServer::on(const QString &path, Handler handler) { m_handlers.insert(path, std::move(handler)); }
+void CatalogTestServer::on(const QString &path, Handler handler)
+{
+    m_handlers.insert(path, std::move(handler));
+}
 
 void CatalogTestServer::on(const QString &path, const ScriptedReply &reply)
 {
@@ -133,12 +143,13 @@ QList<RecordedRequest> CatalogTestServer::requestsTo(const QString &path) const
 
 QJsonObject CatalogTestServer::record(qint64 id, const QString &name)
 {
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Page %1").arg(id) : name},
-                       {QStringLiteral("image_url"), QStringLiteral("http://127.0.0.1/thumb/%1.png").arg(id)},
-                       {QStringLiteral("coloring_url"), QStringLiteral("http://127.0.0.1/page/%1.png").arg(id)},
-                       {QStringLiteral("created_at"), QStringLiteral("2024-01-01T00:00:00Z")},
-                       {QStringLiteral("updated_at"), QStringLiteral("2024-01-02T00:00:00Z")}};
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Page %1").arg(id) : name},
+        {QStringLiteral("image_url"), QStringLiteral("http://127.0.0.1/thumb/%1.png").arg(id)},
+        {QStringLiteral("coloring_url"), QStringLiteral("http://127.0.0.1/page/%1.png").arg(id)},
+        {QStringLiteral("created_at"), QStringLiteral("2024-01-01T00:00:00Z")},
+        {QStringLiteral("updated_at"), QStringLiteral("2024-01-02T00:00:00Z")}};
 }
 
 QByteArray CatalogTestServer::page(const QList<QJsonObject> &records, std::optional<int> totalPages,
@@ -149,8 +160,8 @@ QByteArray CatalogTestServer::page(const QList<QJsonObject> &records, std::optio
         list.append(r);
     QJsonObject body{{listKey, list}};
     if (totalPages)
-        body.insert(QStringLiteral("pagination"),
-                    QJsonObject{{QStringLiteral("total_pages"), *totalPages}, {QStringLiteral("current_page"), 1}});
+        body.insert(QStringLiteral("pagination"), QJsonObject{{QStringLiteral("total_pages"), *totalPages},
+                                                              {QStringLiteral("current_page"), 1}});
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 

@@ -28,8 +28,17 @@ void LogCapture::handler(QtMsgType type, const QMessageLogContext &context, cons
         s_previous(type, context, message);
 }
 
-QStringList LogCapture::lines() const { return s_lines; }
+QStringList LogCapture::lines() const
+{
+    return s_lines;
+}
 
-QStringList LogCapture::matching(const QString &part) const { return s_lines.filter(part); }
+QStringList LogCapture::matching(const QString &part) const
+{
+    return s_lines.filter(part);
+}
 
-void LogCapture::clear() { s_lines.clear(); }
+void LogCapture::clear()
+{
+    s_lines.clear();
+}

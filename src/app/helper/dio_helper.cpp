@@ -43,8 +43,8 @@ bool ApiClient::isJsonContentType(const QString &contentType)
     // answer that counts is the last one.
     QString media = contentType.section(QLatin1Char(','), -1);
     media = media.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
-    return media == QLatin1String("application/json") || media == QLatin1String("text/json")
-           || (media.contains(QLatin1Char('/')) && media.endsWith(QLatin1String("+json")));
+    return media == QLatin1String("application/json") || media == QLatin1String("text/json") ||
+           (media.contains(QLatin1Char('/')) && media.endsWith(QLatin1String("+json")));
 }
 
 QUrl ApiClient::composeUrl(const QString &url, const QUrlQuery &query)
@@ -58,8 +58,8 @@ QUrl ApiClient::composeUrl(const QString &url, const QUrlQuery &query)
         for (const auto &[key, value] : items) {
             if (!encoded.isEmpty())
                 encoded += QLatin1Char('&');
-            encoded += QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=')
-                       + QString::fromLatin1(QUrl::toPercentEncoding(value));
+            encoded += QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=') +
+                       QString::fromLatin1(QUrl::toPercentEncoding(value));
         }
         full.setQuery(encoded, QUrl::StrictMode);
     }
@@ -71,7 +71,8 @@ void ApiClient::get(const QString &url, const QUrlQuery &query, QObject *context
 {
     const QUrl full = composeUrl(url, query);
     if (!full.isValid() || full.scheme().isEmpty()) {
-        QTimer::singleShot(0, context, [onError, url] { onError(QStringLiteral("invalid address \"%1\"").arg(url)); });
+        QTimer::singleShot(0, context,
+                           [onError, url] { onError(QStringLiteral("invalid address \"%1\"").arg(url)); });
         return;
     }
     QNetworkRequest request(full);
@@ -104,9 +105,11 @@ void ApiClient::get(const QString &url, const QUrlQuery &query, QObject *context
                 if (!guard)
                     return;
                 const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+                const QString reason =
+                    reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
                 if (*tooLarge) {
-                    qCWarning(lcDio).noquote() << "Error: ApiClient" << reply->url().toString() << sizeLimitText();
+                    qCWarning(lcDio).noquote()
+                        << "Error: ApiClient" << reply->url().toString() << sizeLimitText();
                     onError(sizeLimitText());
                     return;
                 }
@@ -159,4 +162,7 @@ DioHelper &DioHelper::instance()
     return helper;
 }
 
-ApiClient *DioHelper::createClient(QObject *parent) const { return new ApiClient(parent); }
+ApiClient *DioHelper::createClient(QObject *parent) const
+{
+    return new ApiClient(parent);
+}

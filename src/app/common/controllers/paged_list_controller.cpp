@@ -57,7 +57,8 @@ QJsonObject object(const ApiResponse &response)
             QStringLiteral("the answer is not JSON (content type \"%1\")").arg(response.contentType));
     }
     if (!response.json.isObject())
-        throw CatalogError(QStringLiteral("the answer is %1, not a JSON object").arg(jsonTypeName(response.json)));
+        throw CatalogError(
+            QStringLiteral("the answer is %1, not a JSON object").arg(jsonTypeName(response.json)));
     return response.json.toObject();
 }
 
@@ -65,10 +66,12 @@ int totalPages(const QJsonObject &answer)
 {
     const QJsonValue pagination = answer.value(QStringLiteral("pagination"));
     if (!pagination.isObject())
-        throw CatalogError(QStringLiteral("\"pagination\" is %1, expected an object").arg(jsonTypeName(pagination)));
+        throw CatalogError(
+            QStringLiteral("\"pagination\" is %1, expected an object").arg(jsonTypeName(pagination)));
     const QJsonValue total = pagination.toObject().value(QStringLiteral("total_pages"));
     if (!total.isDouble())
-        throw CatalogError(QStringLiteral("\"total_pages\" is %1, expected an integer").arg(jsonTypeName(total)));
+        throw CatalogError(
+            QStringLiteral("\"total_pages\" is %1, expected an integer").arg(jsonTypeName(total)));
     const double d = total.toDouble();
     if (std::floor(d) != d || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
         throw CatalogError(QStringLiteral("\"total_pages\" is %1, expected an integer").arg(d));
@@ -80,7 +83,8 @@ void appendEach(const QJsonArray &array, const std::function<void(const Coloring
     for (qsizetype i = 0; i < array.size(); ++i) {
         const QJsonValue element = array.at(i);
         if (!element.isObject())
-            throw CatalogError(QStringLiteral("element %1 is %2, not an object").arg(i).arg(jsonTypeName(element)));
+            throw CatalogError(
+                QStringLiteral("element %1 is %2, not an object").arg(i).arg(jsonTypeName(element)));
         ColoringImage image;
         try {
             image = ColoringImage::fromJson(element.toObject());
@@ -113,7 +117,10 @@ void PagedListController::onInit()
         listen();
 }
 
-void PagedListController::onScroll(int offset, int maxExtent) { m_scrollController->updatePosition(offset, maxExtent); }
+void PagedListController::onScroll(int offset, int maxExtent)
+{
+    m_scrollController->updatePosition(offset, maxExtent);
+}
 
 QJsonArray PagedListController::requireList(const QJsonObject &answer, const QString &key)
 {

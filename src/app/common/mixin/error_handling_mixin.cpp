@@ -9,7 +9,9 @@
 
 #include <QObject>
 
-ErrorHandlingMixin::ErrorHandlingMixin() : m_connectivity(ConnectivityService::instance()) {}
+ErrorHandlingMixin::ErrorHandlingMixin() : m_connectivity(ConnectivityService::instance())
+{
+}
 
 void ErrorHandlingMixin::checkNetwork(QObject *context, std::function<void(bool)> done,
                                       std::function<void(const QString &)> failed) const

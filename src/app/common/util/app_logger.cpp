@@ -14,11 +14,17 @@ QString AppLogger::textForm(const QObject *writer)
 static QString line(const char *kind, const QObject *writer, const QString &message)
 {
     const QString name = writer ? QString::fromLatin1(writer->metaObject()->className()) : QString();
-    return (QString::fromLatin1(kind) + name + QLatin1Char(' ') + AppLogger::textForm(writer) + QLatin1Char(' ')
-            + message)
+    return (QString::fromLatin1(kind) + name + QLatin1Char(' ') + AppLogger::textForm(writer) +
+            QLatin1Char(' ') + message)
         .trimmed();
 }
 
-QString AppLogger::errorLine(const QObject *writer, const QString &message) { return line("Error: ", writer, message); }
+QString AppLogger::errorLine(const QObject *writer, const QString &message)
+{
+    return line("Error: ", writer, message);
+}
 
-QString AppLogger::infoLine(const QObject *writer, const QString &message) { return line("Info: ", writer, message); }
+QString AppLogger::infoLine(const QObject *writer, const QString &message)
+{
+    return line("Info: ", writer, message);
+}

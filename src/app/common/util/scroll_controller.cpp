@@ -3,7 +3,9 @@
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 
-ScrollController::ScrollController(QObject *parent) : QObject(parent) {}
+ScrollController::ScrollController(QObject *parent) : QObject(parent)
+{
+}
 
 void ScrollController::attach(QAbstractScrollArea *area)
 {
@@ -18,7 +20,8 @@ void ScrollController::attach(QScrollBar *bar)
     m_bar = bar;
     if (!bar)
         return;
-    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { updatePosition(value, bar->maximum()); });
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { updatePosition(value, bar->maximum()); });
     connect(bar, &QScrollBar::rangeChanged, this, [this](int, int max) { m_maxExtent = max; });
     m_offset = bar->value();
     m_maxExtent = bar->maximum();

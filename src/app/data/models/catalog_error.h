@@ -6,7 +6,10 @@
 
 class CatalogError : public std::runtime_error {
 public:
-    explicit CatalogError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit CatalogError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
     const QString &message() const { return m_message; }
 
 private:

@@ -30,7 +30,8 @@ QString typeName(const QJsonValue &v)
 
 [[noreturn]] void typeError(const QString &key, const QString &expected, const QJsonValue &v)
 {
-    throw CatalogError(QStringLiteral("type error: \"%1\" is %2, expected %3").arg(key, typeName(v), expected));
+    throw CatalogError(
+        QStringLiteral("type error: \"%1\" is %2, expected %3").arg(key, typeName(v), expected));
 }
 
 QString requiredString(const QJsonObject &map, const QString &key)

@@ -5,13 +5,24 @@
 
 Q_LOGGING_CATEGORY(lcBookDetail, "kelvory.app.book_detail", QtInfoMsg)
 
-BookDetailController::BookDetailController() : PagedListController(QStringLiteral("coloring_books"), true) {}
+BookDetailController::BookDetailController() : PagedListController(QStringLiteral("coloring_books"), true)
+{
+}
 
-const QLoggingCategory &BookDetailController::logCategory() const { return lcBookDetail(); }
+const QLoggingCategory &BookDetailController::logCategory() const
+{
+    return lcBookDetail();
+}
 
-void BookDetailController::getColoringImageBook(const std::function<void()> &done) { runFirstFetch(done); }
+void BookDetailController::getColoringImageBook(const std::function<void()> &done)
+{
+    runFirstFetch(done);
+}
 
-QVariant BookDetailController::beginFetch() { return routeBookId(); }
+QVariant BookDetailController::beginFetch()
+{
+    return routeBookId();
+}
 
 QString BookDetailController::bookUrl(const QString &base, const QVariant &bookId) const
 {
@@ -47,4 +58,7 @@ PagedListController::Fetch BookDetailController::loadMoreRequest(int page, const
     return f;
 }
 
-QString BookDetailController::firstFetchPrefix() const { return QStringLiteral("getPopularImages - error: "); }
+QString BookDetailController::firstFetchPrefix() const
+{
+    return QStringLiteral("getPopularImages - error: ");
+}

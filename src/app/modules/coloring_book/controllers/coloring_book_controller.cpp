@@ -15,7 +15,9 @@ namespace {
 const QString kPrefix = QStringLiteral("getColoringBooks - error: ");
 }
 
-ColoringBookController::ColoringBookController() : m_apiClient(DioHelper::instance().createClient(this)) {}
+ColoringBookController::ColoringBookController() : m_apiClient(DioHelper::instance().createClient(this))
+{
+}
 
 void ColoringBookController::onInit()
 {
@@ -44,7 +46,8 @@ void ColoringBookController::getColoringBooks(const std::function<void()> &done)
                 return;
             }
             const QString base = LocaleEnum::getBaseUrlLocalization(DeviceHelper::getCurrentLocale());
-            qCDebug(lcColoringBook).noquote() << AppLogger::infoLine(this, QStringLiteral("getColoringBooks - url: ") + base);
+            qCDebug(lcColoringBook).noquote()
+                << AppLogger::infoLine(this, QStringLiteral("getColoringBooks - url: ") + base);
             m_apiClient->get(
                 base + m_endpoint, QUrlQuery(), this,
                 [this, finish, fail](const ApiResponse &response) {
@@ -53,8 +56,9 @@ void ColoringBookController::getColoringBooks(const std::function<void()> &done)
                             qCWarning(lcColoringBook).noquote() << AppLogger::errorLine(this, line);
                         });
                         const QJsonObject answer = CatalogAnswer::object(response);
-                        CatalogAnswer::appendEach(PagedListController::requireList(answer, QStringLiteral("coloring_books")),
-                                                  [this](const ColoringImage &image) { m_books.append(image); });
+                        CatalogAnswer::appendEach(
+                            PagedListController::requireList(answer, QStringLiteral("coloring_books")),
+                            [this](const ColoringImage &image) { m_books.append(image); });
                     } catch (const CatalogError &e) {
                         fail(e.message());
                         return;

@@ -12,11 +12,20 @@ ColoringBookDetailController::ColoringBookDetailController()
 {
 }
 
-const QLoggingCategory &ColoringBookDetailController::logCategory() const { return lcColoringBookDetail(); }
+const QLoggingCategory &ColoringBookDetailController::logCategory() const
+{
+    return lcColoringBookDetail();
+}
 
-void ColoringBookDetailController::getColoringImageBook(const std::function<void()> &done) { runFirstFetch(done); }
+void ColoringBookDetailController::getColoringImageBook(const std::function<void()> &done)
+{
+    runFirstFetch(done);
+}
 
-QVariant ColoringBookDetailController::beginFetch() { return routeBookId(); }
+QVariant ColoringBookDetailController::beginFetch()
+{
+    return routeBookId();
+}
 
 QString ColoringBookDetailController::bookUrl(const QString &base, const QVariant &bookId) const
 {

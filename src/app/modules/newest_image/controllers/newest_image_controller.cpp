@@ -4,11 +4,19 @@
 
 Q_LOGGING_CATEGORY(lcNewestImage, "kelvory.app.newest_image", QtInfoMsg)
 
-NewestImageController::NewestImageController() : PagedListController(QStringLiteral("coloring_images"), true) {}
+NewestImageController::NewestImageController() : PagedListController(QStringLiteral("coloring_images"), true)
+{
+}
 
-const QLoggingCategory &NewestImageController::logCategory() const { return lcNewestImage(); }
+const QLoggingCategory &NewestImageController::logCategory() const
+{
+    return lcNewestImage();
+}
 
-void NewestImageController::getNewestImage(const std::function<void()> &done) { runFirstFetch(done); }
+void NewestImageController::getNewestImage(const std::function<void()> &done)
+{
+    runFirstFetch(done);
+}
 
 PagedListController::Fetch NewestImageController::firstFetchRequest(int page, const QVariant &snapshot)
 {
@@ -27,6 +35,12 @@ PagedListController::Fetch NewestImageController::loadMoreRequest(int page, cons
     return f;
 }
 
-QString NewestImageController::firstFetchPrefix() const { return QStringLiteral("getNewestImagePagination - error: "); }
+QString NewestImageController::firstFetchPrefix() const
+{
+    return QStringLiteral("getNewestImagePagination - error: ");
+}
 
-QString NewestImageController::loadMorePrefix() const { return QStringLiteral("getNewestImagePagination - error: "); }
+QString NewestImageController::loadMorePrefix() const
+{
+    return QStringLiteral("getNewestImagePagination - error: ");
+}

@@ -9,9 +9,15 @@ PopularImageController::PopularImageController()
 {
 }
 
-const QLoggingCategory &PopularImageController::logCategory() const { return lcPopularImage(); }
+const QLoggingCategory &PopularImageController::logCategory() const
+{
+    return lcPopularImage();
+}
 
-void PopularImageController::getPopularImages(const std::function<void()> &done) { runFirstFetch(done); }
+void PopularImageController::getPopularImages(const std::function<void()> &done)
+{
+    runFirstFetch(done);
+}
 
 PagedListController::Fetch PopularImageController::firstFetchRequest(int page, const QVariant &snapshot)
 {
@@ -31,4 +37,7 @@ PagedListController::Fetch PopularImageController::loadMoreRequest(int page, con
     return f;
 }
 
-QString PopularImageController::firstFetchPrefix() const { return QStringLiteral("getPopularImages - error: "); }
+QString PopularImageController::firstFetchPrefix() const
+{
+    return QStringLiteral("getPopularImages - error: ");
+}

@@ -4,9 +4,14 @@
 
 Q_LOGGING_CATEGORY(lcSearch, "kelvory.app.search", QtInfoMsg)
 
-SearchController::SearchController() : PagedListController(QStringLiteral("coloring_images/search"), false) {}
+SearchController::SearchController() : PagedListController(QStringLiteral("coloring_images/search"), false)
+{
+}
 
-const QLoggingCategory &SearchController::logCategory() const { return lcSearch(); }
+const QLoggingCategory &SearchController::logCategory() const
+{
+    return lcSearch();
+}
 
 void SearchController::newSearch(const QString &text)
 {
@@ -15,7 +20,10 @@ void SearchController::newSearch(const QString &text)
     getSearchImages();
 }
 
-void SearchController::getSearchImages(const std::function<void()> &done) { runFirstFetch(done); }
+void SearchController::getSearchImages(const std::function<void()> &done)
+{
+    runFirstFetch(done);
+}
 
 QUrlQuery SearchController::searchQuery(int page, const QString &text) const
 {
@@ -43,4 +51,7 @@ PagedListController::Fetch SearchController::loadMoreRequest(int page, const QVa
 }
 
 // The search borrows the popular list's prefix for its first fetch.
-QString SearchController::firstFetchPrefix() const { return QStringLiteral("getPopularImages - error: "); }
+QString SearchController::firstFetchPrefix() const
+{
+    return QStringLiteral("getPopularImages - error: ");
+}
