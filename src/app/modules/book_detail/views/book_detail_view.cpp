@@ -1,9 +1,31 @@
 #include "app/modules/book_detail/views/book_detail_view.h"
 
 #include "app/modules/book_detail/controllers/book_detail_controller.h"
+#include "app/modules/widgets/app_bar.h"
+#include "app/modules/widgets/catalog_grid_panel.h"
 #include "framework/dependency_container.h"
+#include "framework/router.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
 
 BookDetailView::BookDetailView(QWidget *parent) : QWidget(parent)
 {
-    lookUp<BookDetailController>();
+    m_controller = lookUp<BookDetailController>();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_bar = new AppBar(this);
+    m_bar->showBackButton();
+    m_bar->setCentredTitle(true);
+    m_bar->setTitle(Router::instance()->arguments().value(QStringLiteral("book_title")).toString());
+    column->addWidget(m_bar);
+    m_panel = CatalogGridPanel::forPagedList(m_controller, &m_controller->images(), CatalogGridPanel::Tiles::Pages,
+                                             CatalogGridView::Columns::Four, QString(), this);
+    column->addWidget(m_panel, 1);
+}
+
+void BookDetailView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor(0xFFFAFAFA));
 }

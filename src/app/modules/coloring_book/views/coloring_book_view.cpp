@@ -1,9 +1,19 @@
 #include "app/modules/coloring_book/views/coloring_book_view.h"
 
 #include "app/modules/coloring_book/controllers/coloring_book_controller.h"
+#include "app/modules/widgets/catalog_grid_panel.h"
 #include "framework/dependency_container.h"
+
+#include <QVBoxLayout>
 
 ColoringBookView::ColoringBookView(QWidget *parent) : QWidget(parent)
 {
-    lookUp<ColoringBookController>();
+    m_controller = lookUp<ColoringBookController>();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_panel = new CatalogGridPanel(&m_controller->books(), CatalogGridPanel::Tiles::Books,
+                                   CatalogGridView::Columns::Four, QStringLiteral("/coloring-book-detail"), this);
+    column->addWidget(m_panel);
+    ColoringBookController *c = m_controller;
+    observe(m_panel, {&c->isLoading()}, [this, c] { m_panel->setLoading(c->isLoading().value()); });
 }

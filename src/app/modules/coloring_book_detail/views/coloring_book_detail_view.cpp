@@ -1,9 +1,31 @@
 #include "app/modules/coloring_book_detail/views/coloring_book_detail_view.h"
 
 #include "app/modules/coloring_book_detail/controllers/coloring_book_detail_controller.h"
+#include "app/modules/widgets/app_bar.h"
+#include "app/modules/widgets/catalog_grid_panel.h"
 #include "framework/dependency_container.h"
+#include "framework/router.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
 
 ColoringBookDetailView::ColoringBookDetailView(QWidget *parent) : QWidget(parent)
 {
-    lookUp<ColoringBookDetailController>();
+    m_controller = lookUp<ColoringBookDetailController>();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_bar = new AppBar(this);
+    m_bar->showBackButton();
+    m_bar->setCentredTitle(true);
+    m_bar->setTitle(Router::instance()->arguments().value(QStringLiteral("book_title")).toString());
+    column->addWidget(m_bar);
+    m_panel = CatalogGridPanel::forPagedList(m_controller, &m_controller->books(), CatalogGridPanel::Tiles::Books,
+                                             CatalogGridView::Columns::Four, QStringLiteral("/book-detail"), this);
+    column->addWidget(m_panel, 1);
+}
+
+void ColoringBookDetailView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor(0xFFFAFAFA));
 }

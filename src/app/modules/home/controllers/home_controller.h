@@ -1,8 +1,32 @@
 #pragma once
+// The home screen's controller: the four tab labels, the selected-tab state
+// and, once ready, the stored language applied.
+#include "app/common/mixin/error_handling_mixin.h"
 #include "framework/controller.h"
 
-class HomeController : public Controller {
+#include <QStringList>
+
+class TabController;
+
+class HomeController : public Controller, public ErrorHandlingMixin {
     Q_OBJECT
 public:
-    HomeController() = default;
+    HomeController();
+    ~HomeController() override;
+
+    void onInit() override;
+    void onReady() override;
+    void onClose() override;
+
+    // Built at construction from the keys newest, popular, book, draft; only
+    // their number is used (the screen looks the texts up when it shows them).
+    const QStringList &tabs() const { return m_tabs; }
+    // Set in onInit, unset before and after onClose.
+    TabController *tabController() const { return m_tabController; }
+
+    static const QStringList tabKeys;
+
+private:
+    QStringList m_tabs;
+    TabController *m_tabController = nullptr;
 };

@@ -1,9 +1,247 @@
 #include "app/modules/home/views/home_view.h"
 
+#include "app/common/icons.h"
+#include "app/modules/coloring_book/views/coloring_book_view.h"
+#include "app/modules/draft_image/views/draft_image_view.h"
 #include "app/modules/home/controllers/home_controller.h"
+#include "app/modules/home/controllers/tab_controller.h"
+#include "app/modules/home/views/widgets/home_tab_bar.h"
+#include "app/modules/newest_image/views/newest_image_view.h"
+#include "app/modules/popular_image/views/popular_image_view.h"
+#include "app/modules/widgets/app_bar.h"
 #include "framework/dependency_container.h"
+#include "framework/router.h"
+#include "framework/translation_service.h"
+
+#include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+const QColor kBackground(0xFFFAFAFA);
+const QColor kBlack87(0, 0, 0, 222);
+// Trackpad sideways scrolling: one notch's worth changes the tab, then the
+// rest of that gesture is ignored for a moment.
+constexpr int wheelSwipe = 120;
+constexpr int wheelQuietMs = 450;
+} // namespace
+
+const QStringList HomeView::menuValues = {QStringLiteral("setting")};
 
 HomeView::HomeView(QWidget *parent) : QWidget(parent)
 {
-    lookUp<HomeController>();
+    m_controller = lookUp<HomeController>();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_bar = new AppBar(this);
+    m_bar->setBackground(kBackground);
+    m_search = m_bar->addAction(Icons::search(kBlack87), QString());
+    connect(m_search, &QToolButton::clicked, this, [] {
+        if (Router *router = Router::instance())
+            router->toNamed(QStringLiteral("/search"));
+    });
+    m_more = m_bar->addAction(Icons::moreVert(kBlack87), QString());
+    m_menu = new QMenu(this);
+    m_menu->setStyleSheet(QStringLiteral("QMenu { background: white; padding: 8px 0; }"
+                                         "QMenu::item { min-height: 48px; max-height: 48px; padding: 0 24px 0 16px; color: black; }"
+                                         "QMenu::item:selected { background: #EEEEEE; }"));
+    connect(m_menu, &QMenu::aboutToShow, this, &HomeView::buildMenu);
+    connect(m_menu, &QMenu::triggered, this,
+            [this](QAction *action) { handleMoreContextMenuItemClick(action->data().toString()); });
+    connect(m_more, &QToolButton::clicked, this, [this] {
+        m_menu->popup(m_more->mapToGlobal(QPoint(m_more->width() - m_menu->sizeHint().width(), m_more->height())));
+    });
+    column->addWidget(m_bar);
+
+    auto *stripRow = new QHBoxLayout;
+    stripRow->setContentsMargins(16, 8, 16, 8);
+    m_tabBar = new HomeTabBar(this);
+    stripRow->addWidget(m_tabBar);
+    column->addLayout(stripRow);
+
+    m_pages = new QStackedWidget(this);
+    column->addWidget(m_pages, 1);
+    const int count = m_controller ? int(m_controller->tabs().size()) : 4;
+    for (int i = 0; i < count; ++i) {
+        // Placeholders; a tab page is built when it is first shown.
+        auto *slot = new QWidget(m_pages);
+        auto *l = new QVBoxLayout(slot);
+        l->setContentsMargins(0, 0, 0, 0);
+        m_pages->addWidget(slot);
+        m_built.append(nullptr);
+        watchForSwipes(slot);
+    }
+
+    if (m_controller && m_controller->tabController()) {
+        TabController *tabs = m_controller->tabController();
+        m_tabBar->setTabController(tabs);
+        connect(tabs, &TabController::indexChanged, this, &HomeView::showTab);
+        showTab(tabs->index());
+    }
+
+    auto addShortcut = [this](const QKeySequence &keys, int delta) {
+        auto *s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, [this, delta] { step(delta); });
+    };
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), +1);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1);
+
+    retranslate();
+}
+
+HomeView::~HomeView() = default;
+
+QWidget *HomeView::page(int index) const { return index >= 0 && index < m_built.size() ? m_built[index] : nullptr; }
+
+void HomeView::showTab(int index)
+{
+    if (index < 0 || index >= m_built.size())
+        return;
+    if (!m_built[index]) {
+        QWidget *view = nullptr;
+        switch (index) {
+        case 0:
+            view = new NewestImageView;
+            break;
+        case 1:
+            view = new PopularImageView;
+            break;
+        case 2:
+            view = new ColoringBookView;
+            break;
+        default:
+            view = new DraftImageView;
+            break;
+        }
+        QWidget *slot = m_pages->widget(index);
+        slot->layout()->addWidget(view);
+        m_built[index] = view;
+        watchForSwipes(view);
+    }
+    m_pages->setCurrentIndex(index);
+}
+
+void HomeView::step(int delta)
+{
+    if (!m_controller || !m_controller->tabController())
+        return;
+    TabController *tabs = m_controller->tabController();
+    tabs->animateTo((tabs->index() + delta + tabs->length()) % tabs->length());
+}
+
+void HomeView::handleMoreContextMenuItemClick(const QString &value)
+{
+    if (value == QLatin1String("setting")) {
+        if (Router *router = Router::instance())
+            router->toNamed(QStringLiteral("/setting"));
+    }
+}
+
+void HomeView::buildMenu()
+{
+    m_menu->clear();
+    for (const QString &value : menuValues) {
+        QAction *item = m_menu->addAction(tr_(value));
+        item->setData(value);
+    }
+}
+
+void HomeView::retranslate()
+{
+    m_bar->setTitle(tr_("appTitle"));
+    QStringList labels;
+    for (const QString &key : HomeController::tabKeys)
+        labels.append(tr_(key));
+    m_tabBar->setLabels(labels);
+    buildMenu();
+}
+
+void HomeView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void HomeView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), kBackground);
+}
+
+void HomeView::watchForSwipes(QWidget *page)
+{
+    page->installEventFilter(this);
+    for (QWidget *child : page->findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+bool HomeView::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() == Qt::LeftButton) {
+            m_dragging = true;
+            m_swiped = false;
+            m_dragStart = e->globalPosition().toPoint();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (m_dragging && !m_swiped && (e->buttons() & Qt::LeftButton)) {
+            const QPoint d = e->globalPosition().toPoint() - m_dragStart;
+            if (qAbs(d.x()) >= swipeDistance && qAbs(d.x()) > 2 * qAbs(d.y())) {
+                m_swiped = true;
+                // Dragging to the left brings the next tab in.
+                step(d.x() < 0 ? +1 : -1);
+                return true;
+            }
+        }
+        return m_swiped;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_dragging) {
+            m_dragging = false;
+            // The swipe ends here: no click on what lies under the pointer.
+            if (m_swiped) {
+                m_swiped = false;
+                return true;
+            }
+        }
+        break;
+    case QEvent::Wheel: {
+        auto *e = static_cast<QWheelEvent *>(event);
+        const QPoint delta = e->angleDelta();
+        if (qAbs(delta.x()) <= qAbs(delta.y()))
+            break;
+        if (m_lastWheelSwipe.isValid() && m_lastWheelSwipe.elapsed() < wheelQuietMs) {
+            m_lastWheelSwipe.restart(); // the same gesture goes on
+            return true;
+        }
+        m_wheelSum += delta.x();
+        if (qAbs(m_wheelSum) >= wheelSwipe) {
+            // Scrolling towards the right (negative x) brings the next tab in.
+            step(m_wheelSum < 0 ? +1 : -1);
+            m_wheelSum = 0;
+            m_lastWheelSwipe.restart();
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }

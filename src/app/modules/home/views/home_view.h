@@ -1,8 +1,69 @@
 #pragma once
+// The home screen ("/home"): the app bar (title, search, menu with the
+// settings), the tab strip and the four tab pages (newest, popular, books,
+// drafts). Tabs change by click, by a horizontal swipe (drag or trackpad)
+// over the pages, and with Ctrl+Tab / Ctrl+Shift+Tab.
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QPointer>
 #include <QWidget>
+
+class AppBar;
+class HomeController;
+class HomeTabBar;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
 
 class HomeView : public QWidget {
     Q_OBJECT
 public:
     explicit HomeView(QWidget *parent = nullptr);
+    ~HomeView() override;
+
+    // Called with the value of the chosen menu item: "setting" opens the
+    // settings screen; any other value does nothing.
+    void handleMoreContextMenuItemClick(const QString &value);
+
+    AppBar *appBar() const { return m_bar; }
+    QToolButton *searchButton() const { return m_search; }
+    QToolButton *menuButton() const { return m_more; }
+    QMenu *menu() const { return m_menu; }
+    HomeTabBar *tabBar() const { return m_tabBar; }
+    QStackedWidget *pages() const { return m_pages; }
+    // The tab page at `index`, once it has been built.
+    QWidget *page(int index) const;
+
+    // The values of the menu, each shown with the text of the value used as a key.
+    static const QStringList menuValues;
+    // A horizontal drag this long (more sideways than down) changes the tab.
+    static constexpr int swipeDistance = 64;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void retranslate();
+    void showTab(int index);
+    void buildMenu();
+    void watchForSwipes(QWidget *page);
+    void step(int delta);
+
+    QPointer<HomeController> m_controller;
+    AppBar *m_bar;
+    QToolButton *m_search;
+    QToolButton *m_more;
+    QMenu *m_menu;
+    HomeTabBar *m_tabBar;
+    QStackedWidget *m_pages;
+    QList<QWidget *> m_built;
+
+    // Swipe tracking.
+    bool m_dragging = false;
+    bool m_swiped = false;
+    QPoint m_dragStart;
+    int m_wheelSum = 0;
+    QElapsedTimer m_lastWheelSwipe;
 };

@@ -1,8 +1,20 @@
 #pragma once
+// A home tab: the popular pages of the catalog in a grid of 4 columns,
+// loading further pages while it scrolls.
+#include <QPointer>
 #include <QWidget>
+
+class PopularImageController;
+class CatalogGridPanel;
 
 class PopularImageView : public QWidget {
     Q_OBJECT
 public:
     explicit PopularImageView(QWidget *parent = nullptr);
+
+    CatalogGridPanel *panel() const { return m_panel; }
+
+private:
+    QPointer<PopularImageController> m_controller;
+    CatalogGridPanel *m_panel;
 };

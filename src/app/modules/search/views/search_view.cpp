@@ -1,9 +1,82 @@
 #include "app/modules/search/views/search_view.h"
 
+#include "app/common/icons.h"
 #include "app/modules/search/controllers/search_controller.h"
+#include "app/modules/widgets/catalog_grid_panel.h"
 #include "framework/dependency_container.h"
+#include "framework/router.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kBlack87(0, 0, 0, 222);
+}
 
 SearchView::SearchView(QWidget *parent) : QWidget(parent)
 {
-    lookUp<SearchController>();
+    m_controller = lookUp<SearchController>();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("searchBar"));
+    bar->setFixedHeight(56);
+    bar->setAutoFillBackground(true);
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::Window, Qt::white);
+    bar->setPalette(barPalette);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 16, 0);
+    row->setSpacing(8);
+    m_back = new QToolButton(bar);
+    m_back->setAutoRaise(true);
+    m_back->setIcon(Icons::arrowBack(kBlack87));
+    m_back->setIconSize(QSize(24, 24));
+    m_back->setFixedSize(40, 40);
+    m_back->setToolTip(QStringLiteral("Back"));
+    connect(m_back, &QToolButton::clicked, this, [] {
+        if (Router *router = Router::instance())
+            router->back();
+    });
+    row->addWidget(m_back);
+
+    m_field = new QLineEdit(bar);
+    m_field->setPlaceholderText(QStringLiteral("Search...")); // the same in every language
+    m_field->setFrame(false);
+    QFont f = m_field->font();
+    f.setPixelSize(18);
+    m_field->setFont(f);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: white; color: black; }"
+                                          "QLineEdit:hover { background: white; }"));
+    m_field->setText(m_controller->searchTextController().value());
+    row->addWidget(m_field, 1);
+    column->addWidget(bar);
+
+    m_panel = CatalogGridPanel::forPagedList(m_controller, &m_controller->images(), CatalogGridPanel::Tiles::Pages,
+                                             CatalogGridView::Columns::Responsive, QString(), this);
+    column->addWidget(m_panel, 1);
+
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (m_controller)
+            m_controller->newSearch(text);
+    });
+    setFocusProxy(m_field);
+}
+
+void SearchView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The field takes the keyboard focus when the screen opens.
+    QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(Qt::OtherFocusReason); });
+}
+
+void SearchView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor(0xFFFAFAFA));
 }

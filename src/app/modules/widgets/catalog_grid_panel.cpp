@@ -1,0 +1,56 @@
+#include "app/modules/widgets/catalog_grid_panel.h"
+
+#include "app/common/controllers/paged_list_controller.h"
+#include "app/common/util/scroll_controller.h"
+#include "app/modules/widgets/book_item_widget.h"
+#include "app/modules/widgets/catalog_grid_model.h"
+#include "app/modules/widgets/image_item_widget.h"
+#include "app/modules/widgets/shimmer_load_widget.h"
+
+#include <QStackedLayout>
+
+CatalogGridPanel::CatalogGridPanel(RxList<ColoringImage> *list, Tiles tiles, CatalogGridView::Columns columns,
+                                   const QString &bookRoute, QWidget *parent)
+    : QWidget(parent), m_tiles(tiles), m_bookRoute(bookRoute)
+{
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_model = new CatalogGridModel(list, this);
+    m_grid = new CatalogGridView(this);
+    m_grid->setColumns(columns);
+    if (tiles == Tiles::Pages)
+        m_grid->setItemDelegate(new ImageItemWidget(m_grid));
+    else
+        m_grid->setItemDelegate(new BookItemWidget(m_grid));
+    m_grid->setModel(m_model);
+    m_placeholder = new ShimmerLoadWidget(this);
+    m_stack->addWidget(m_grid);
+    m_stack->addWidget(m_placeholder);
+    m_stack->setCurrentWidget(m_grid);
+    connect(m_grid, &CatalogGridView::tileActivated, this, &CatalogGridPanel::onTileActivated);
+}
+
+CatalogGridPanel *CatalogGridPanel::forPagedList(PagedListController *controller, RxList<ColoringImage> *list,
+                                                 Tiles tiles, CatalogGridView::Columns columns, const QString &bookRoute,
+                                                 QWidget *parent)
+{
+    auto *panel = new CatalogGridPanel(list, tiles, columns, bookRoute, parent);
+    controller->scrollController()->attach(panel->grid());
+    observe(panel, {&controller->isLoading()}, [panel, controller] { panel->setLoading(controller->isLoading().value()); });
+    observe(panel, {&controller->isLoadingMore()},
+            [panel, controller] { panel->grid()->setLoadingMore(controller->isLoadingMore().value()); });
+    return panel;
+}
+
+bool CatalogGridPanel::isShowingPlaceholder() const { return m_stack->currentWidget() == m_placeholder; }
+
+void CatalogGridPanel::setLoading(bool loading) { m_stack->setCurrentWidget(loading ? m_placeholder : static_cast<QWidget *>(m_grid)); }
+
+void CatalogGridPanel::onTileActivated(int row)
+{
+    const ColoringImage record = m_model->record(row);
+    if (m_tiles == Tiles::Pages)
+        ImageItemWidget::onTap(record);
+    else
+        BookItemWidget::onTap(record, m_bookRoute);
+}

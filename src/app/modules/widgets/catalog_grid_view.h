@@ -1,0 +1,92 @@
+#pragma once
+// The scrolling grid of catalog tiles: one vertically scrolling view whose
+// content is the grid (inset 16 on every side, tiles of ratio 0.8, no gaps)
+// and, below it while a load-more runs, a small activity indicator with 16
+// of space below it. Tiles are painted by the item delegate (no widget per
+// tile) and only those in view are painted, so long lists scroll smoothly.
+//
+// The tiles' pictures come from the caching image loader; the view keeps
+// each picture scaled to the tile size it last painted.
+#include <QAbstractItemView>
+#include <QCache>
+#include <QHash>
+#include <QImage>
+
+class CatalogGridView : public QAbstractItemView {
+    Q_OBJECT
+public:
+    enum class Columns {
+        Four,       // always 4
+        Responsive, // 2 in a window whose shorter side is below 600, else 3
+    };
+
+    explicit CatalogGridView(QWidget *parent = nullptr);
+    ~CatalogGridView() override;
+
+    void setColumns(Columns columns);
+    int columnCount() const;
+
+    void setLoadingMore(bool loading);
+    bool isLoadingMore() const { return m_loadingMore; }
+
+    // In viewport coordinates.
+    QRect tileRect(int row) const;
+    QSize tileSize() const;
+    // Empty while no load-more runs.
+    QRect loadMoreIndicatorRect() const;
+    int pressedRow() const { return m_pressedRow; }
+
+    struct Picture {
+        enum State { Loading, Ready, Failed } state = Loading;
+        QImage image; // scaled to fit the box asked for, when Ready
+    };
+    // The picture of `url` to paint in a box of `box` (asks the loader on
+    // first use; the view repaints when it arrives).
+    Picture picture(const QString &url, const QSize &box) const;
+    // Called by delegates that painted something animated.
+    void noteAnimating() const { m_animating = true; }
+
+    static constexpr int inset = 16;
+    static constexpr qreal tileRatio = 0.8; // width / height
+    static constexpr int loadMoreRadius = 10;
+
+signals:
+    // A tile was clicked or activated with the keyboard.
+    void tileActivated(int row);
+
+protected:
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &) const override { return false; }
+    void setSelection(const QRect &, QItemSelectionModel::SelectionFlags) override {}
+    QRegion visualRegionForSelection(const QItemSelection &) const override { return {}; }
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void reset() override;
+
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    int rowCountInGrid() const;
+    int contentHeight() const;
+    void relayout();
+    void setAnimationRunning(bool running);
+
+    Columns m_columns = Columns::Four;
+    bool m_loadingMore = false;
+    int m_pressedRow = -1;
+    int m_timer = 0;
+    mutable bool m_animating = false;
+    mutable QHash<QString, Picture::State> m_states;
+    mutable QCache<QString, QImage> m_scaled;
+};
