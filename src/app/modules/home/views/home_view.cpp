@@ -90,7 +90,9 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
 
     auto addShortcut = [this](const QKeySequence &keys, int delta) {
         auto *s = new QShortcut(keys, this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
+        // Whole window: works wherever the focus is (or when nothing has it);
+        // a hidden home screen (another route on top) takes no shortcuts.
+        s->setContext(Qt::WindowShortcut);
         connect(s, &QShortcut::activated, this, [this, delta] { step(delta); });
     };
     addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), +1);

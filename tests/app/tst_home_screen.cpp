@@ -1,0 +1,206 @@
+// The home screen on real widgets, offscreen, against the local catalog
+// service: labels in both languages, the menu, and the ways to change tab.
+#include "app/helper/device_helper.h"
+#include "app/helper/shared_preference_helper.h"
+#include "app/modules/coloring_book/views/coloring_book_view.h"
+#include "app/modules/draft_image/views/draft_image_view.h"
+#include "app/modules/home/controllers/home_controller.h"
+#include "app/modules/home/controllers/tab_controller.h"
+#include "app/modules/home/views/home_view.h"
+#include "app/modules/home/views/widgets/home_tab_bar.h"
+#include "app/modules/newest_image/views/newest_image_view.h"
+#include "app/modules/popular_image/views/popular_image_view.h"
+#include "app/modules/widgets/app_bar.h"
+#include "app/routes/app_pages.h"
+#include "catalog_server/local_catalog_service.h"
+#include "config/catalog_origin.h"
+#include "config/translation/app_translation.h"
+#include "framework/dependency_container.h"
+#include "framework/router.h"
+#include "framework/screen_frame.h"
+#include "framework/translation_service.h"
+#include "platform/connectivity_service.h"
+
+#include <QAbstractScrollArea>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+class TestHomeScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScreenFrame> m_frame;
+    std::unique_ptr<LocalCatalogService> m_catalog;
+
+    Router *router() const { return m_frame->router(); }
+    HomeView *home() const { return qobject_cast<HomeView *>(router()->currentPage()); }
+    TabController *tabs() const { return lookUp<HomeController>()->tabController(); }
+
+    // Opens "/home" with `language` stored and waits until it is applied.
+    HomeView *openHome(const QString &language)
+    {
+        SharedPreference::setString(language);
+        TranslationService::instance().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        router()->offAndToNamed(QStringLiteral("/home"));
+        HomeView *view = home();
+        const QString expected = language == QLatin1String("vi") ? QStringLiteral("vi_VN") : QStringLiteral("en_US");
+        [&] {
+            QVERIFY(view);
+            QTRY_COMPARE(TranslationService::tableName(*TranslationService::instance().locale()), expected);
+        }();
+        return view;
+    }
+
+    static QStringList menuTexts(QMenu *menu)
+    {
+        QStringList texts;
+        for (QAction *a : menu->actions())
+            texts << a->text();
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SharedPreference::init();
+        DeviceHelper::overrideSystemLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        TranslationService::instance().setKeys(AppTranslation().keys());
+        ConnectivityService::instance()->setOverride(ConnectivityService::Kind::Wifi);
+        m_catalog = std::make_unique<LocalCatalogService>();
+        QVERIFY(m_catalog->listen());
+        QString error;
+        QVERIFY(CatalogOrigin::setOrigin(m_catalog->origin(), &error));
+        m_frame = std::make_unique<ScreenFrame>();
+        for (const auto &route : AppPages::routes())
+            m_frame->router()->addRoute(route);
+        m_frame->router()->addRoute({QStringLiteral("/start"), [] { return new QWidget; }, nullptr});
+        m_frame->resize(800, 600);
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        router()->toNamed(QStringLiteral("/start"));
+    }
+
+    void init()
+    {
+        // A closed popup menu leaves no window active on the offscreen platform.
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    }
+
+    void cleanup()
+    {
+        while (router()->stackSize() > 1)
+            router()->back();
+        router()->offAndToNamed(QStringLiteral("/start"));
+    }
+
+    void cleanupTestCase()
+    {
+        m_frame.reset();
+        CatalogOrigin::reset();
+    }
+
+    void vietnameseLabelsAndTheOneItemMenu()
+    {
+        HomeView *view = openHome(QStringLiteral("vi"));
+        QCOMPARE(view->tabBar()->labels(),
+                 (QStringList{QStringLiteral("Mới nhất"), QStringLiteral("Phổ biến"), QStringLiteral("Sách"),
+                              QStringLiteral("Bản lưu")}));
+        QCOMPARE(view->appBar()->title(), QStringLiteral("Kelvory - Tranh tô màu"));
+        QCOMPARE(lookUp<HomeController>()->tabs().size(), 4);
+
+        QTest::mouseClick(view->menuButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->menu()->isVisible());
+        QCOMPARE(menuTexts(view->menu()), QStringList{QStringLiteral("Cài đặt")});
+        QAction *item = view->menu()->actions().constFirst();
+        QCOMPARE(item->data().toString(), QStringLiteral("setting"));
+        const QRect itemRect = view->menu()->actionGeometry(item);
+        QVERIFY2(itemRect.height() >= 48, qPrintable(QString::number(itemRect.height())));
+        QTest::mouseClick(view->menu(), Qt::LeftButton, {}, itemRect.center());
+        QTRY_COMPARE(router()->currentRouteName(), QStringLiteral("/setting"));
+        QCOMPARE(router()->routeNames(), (QStringList{QStringLiteral("/home"), QStringLiteral("/setting")}));
+    }
+
+    void menuValuesOtherThanSettingDoNothing()
+    {
+        HomeView *view = openHome(QStringLiteral("en"));
+        view->handleMoreContextMenuItemClick(QStringLiteral("language"));
+        view->handleMoreContextMenuItemClick(QString());
+        QCOMPARE(router()->currentRouteName(), QStringLiteral("/home"));
+        QTest::mouseClick(view->searchButton(), Qt::LeftButton);
+        QTRY_COMPARE(router()->currentRouteName(), QStringLiteral("/search"));
+    }
+
+    void languageChangeRelabelsWithoutReopening()
+    {
+        HomeView *view = openHome(QStringLiteral("en"));
+        QCOMPARE(view->tabBar()->labels(), (QStringList{"Newest", "Popular", "Book", "Draft"}));
+        QCOMPARE(view->appBar()->title(), QStringLiteral("Kelvory"));
+        const QImage before = view->tabBar()->grab().toImage();
+
+        TranslationService::instance().updateLocale(QLocale(QLocale::Vietnamese, QLocale::Vietnam));
+        QCOMPARE(home(), view);
+        QCOMPARE(view->tabBar()->labels().first(), QStringLiteral("Mới nhất"));
+        QCOMPARE(view->appBar()->title(), QStringLiteral("Kelvory - Tranh tô màu"));
+        QCOMPARE(menuTexts(view->menu()), QStringList{QStringLiteral("Cài đặt")});
+        QVERIFY(view->tabBar()->grab().toImage() != before);
+    }
+
+    void tabsChangeByClickSwipeAndKeyboard()
+    {
+        HomeView *view = openHome(QStringLiteral("en"));
+        HomeTabBar *bar = view->tabBar();
+        QCOMPARE(tabs()->index(), 0);
+        QVERIFY(qobject_cast<NewestImageView *>(view->page(0)));
+        QVERIFY(!view->page(2)); // built when first shown
+
+        // Click.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        QCOMPARE(tabs()->index(), 2);
+        QVERIFY(qobject_cast<ColoringBookView *>(view->page(2)));
+        QCOMPARE(view->pages()->currentIndex(), 2);
+        // The marker moves there: the selected tab ends up dark with a white label.
+        QTRY_COMPARE(tabs()->animationValue(), 2.0);
+        const QImage strip = bar->grab().toImage();
+        QCOMPARE(strip.pixelColor(bar->tabRect(2).left() + 14, 4), QColor::fromRgba(HomeTabBar::markerColor));
+        QCOMPARE(strip.pixelColor(bar->tabRect(0).left() + 14, 4), QColor::fromRgba(HomeTabBar::stripColor));
+
+        // Keyboard.
+        QTest::keyClick(view->pages()->currentWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tabs()->index(), 3);
+        QVERIFY(qobject_cast<DraftImageView *>(view->page(3)));
+        QTest::keyClick(view->pages()->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(tabs()->index(), 2);
+
+        // Swipe with the mouse over the page: to the left brings the next tab.
+        QWidget *page = view->pages()->currentWidget();
+        const QPoint start = page->rect().center();
+        QTest::mousePress(page, Qt::LeftButton, {}, start);
+        for (int dx = 10; dx <= 120; dx += 10)
+            QTest::mouseMove(page, start - QPoint(dx, 0));
+        QTest::mouseRelease(page, Qt::LeftButton, {}, start - QPoint(120, 0));
+        QCOMPARE(tabs()->index(), 3);
+        // A mostly vertical drag is no swipe.
+        QTest::mousePress(page, Qt::LeftButton, {}, start);
+        QTest::mouseMove(page, start + QPoint(70, 80));
+        QTest::mouseRelease(page, Qt::LeftButton, {}, start + QPoint(70, 80));
+        QCOMPARE(tabs()->index(), 3);
+
+        // Trackpad: sideways scrolling over a grid, towards the left edge.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        auto *newest = qobject_cast<NewestImageView *>(view->page(0));
+        QWidget *target = newest->findChild<QAbstractScrollArea *>()->viewport();
+        QWheelEvent wheel(QPointF(50, 50), target->mapToGlobal(QPointF(50, 50)), QPoint(-40, 0), QPoint(-120, 0),
+                          Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+        QApplication::sendEvent(target, &wheel);
+        QCOMPARE(tabs()->index(), 1);
+        QVERIFY(qobject_cast<PopularImageView *>(view->page(1)));
+    }
+};
+
+QTEST_MAIN(TestHomeScreen)
+#include "tst_home_screen.moc"
