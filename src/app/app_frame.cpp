@@ -18,7 +18,6 @@ AppFrame::AppFrame(Settings settings, QWidget *parent) : QWidget(parent), m_sett
     layout->setContentsMargins(0, 0, 0, 0);
     m_screens = new ScreenFrame(this);
     layout->addWidget(m_screens);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo_1.png")));
     resize(1100, 800);
     m_sinceCreated.start();
     connect(&TranslationService::instance(), &TranslationService::languageChanged, this, &AppFrame::applyDirection);
@@ -31,6 +30,17 @@ Qt::LayoutDirection AppFrame::directionFor(const QLocale &locale)
     static const QStringList rtl{QStringLiteral("ar"), QStringLiteral("fa"), QStringLiteral("he"),
                                  QStringLiteral("ps"), QStringLiteral("ur")};
     return rtl.contains(QLocale::languageToCode(locale.language())) ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+void AppFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Loading the icon brings in Qt's icon and image plugins: leave it until
+    // the window is up.
+    if (!m_iconSet) {
+        m_iconSet = true;
+        QTimer::singleShot(50, this, [this] { setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo_1.png"))); });
+    }
 }
 
 void AppFrame::applyDirection()

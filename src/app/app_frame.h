@@ -38,6 +38,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -47,5 +48,6 @@ private:
     ScreenFrame *m_screens;
     bool m_applyingTheme = false;
     bool m_exitAfterFirstFrame = false;
+    bool m_iconSet = false;
     QElapsedTimer m_sinceCreated;
 };

@@ -10,8 +10,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
-class QWidget;
 class QPropertyAnimation;
 
 struct Notice {
