@@ -34,7 +34,8 @@ NetworkImageLoader::NetworkImageLoader(const QString &cacheDir, QObject *parent)
     : QObject(parent), m_cacheDir(cacheDir), m_network(new QNetworkAccessManager(this))
 {
     if (m_cacheDir.isEmpty())
-        m_cacheDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
+        m_cacheDir =
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
     QDir().mkpath(m_cacheDir);
     auto *disk = new QNetworkDiskCache(m_network);
     disk->setCacheDirectory(m_cacheDir);
@@ -55,13 +56,16 @@ NetworkImageLoader::~NetworkImageLoader()
     }
 }
 
-void NetworkImageLoader::setMemoryBudget(qint64 bytes) { m_memory.setMaxCost(qMax<qint64>(1, bytes / 1024)); }
+void NetworkImageLoader::setMemoryBudget(qint64 bytes)
+{
+    m_memory.setMaxCost(qMax<qint64>(1, bytes / 1024));
+}
 
 bool NetworkImageLoader::isSupportedUrl(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-           && !url.host().isEmpty();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
 }
 
 QImage NetworkImageLoader::cached(const QUrl &url) const
@@ -76,7 +80,8 @@ void NetworkImageLoader::load(const QUrl &url, QObject *context, Callback done)
     const QString k = key(url);
     QString refusal;
     if (!isSupportedUrl(url))
-        refusal = QStringLiteral("only http and https addresses are loaded: \"%1\"").arg(url.toDisplayString());
+        refusal =
+            QStringLiteral("only http and https addresses are loaded: \"%1\"").arg(url.toDisplayString());
     const QImage hit = refusal.isEmpty() ? cached(url) : QImage();
     if (!refusal.isEmpty() || !hit.isNull()) {
         // Same order of events as a download: the answer comes later.

@@ -1,9 +1,9 @@
 // The catalog screens on real widgets, offscreen, against the local catalog
 // service (or a scripted server where an answer must wait or be odd).
 #include "app/helper/shared_preference_helper.h"
+#include "app/modules/book_detail/views/book_detail_view.h"
 #include "app/modules/coloring_book/views/coloring_book_view.h"
 #include "app/modules/coloring_book_detail/views/coloring_book_detail_view.h"
-#include "app/modules/book_detail/views/book_detail_view.h"
 #include "app/modules/newest_image/controllers/newest_image_controller.h"
 #include "app/modules/newest_image/views/newest_image_view.h"
 #include "app/modules/search/views/search_view.h"
@@ -65,7 +65,8 @@ class TestCatalogScreens : public QObject {
             if (!r.intersects(grid->viewport()->rect()))
                 continue;
             const QString url = grid->model()->index(i, 0).data(CatalogGridModel::ImageUrlRole).toString();
-            if (!url.isEmpty() && grid->picture(url, QSize(10, 10)).state == CatalogGridView::Picture::Loading)
+            if (!url.isEmpty() &&
+                grid->picture(url, QSize(10, 10)).state == CatalogGridView::Picture::Loading)
                 return false;
         }
         return true;
@@ -129,12 +130,11 @@ private slots:
     void placeholderWhileTheFirstPageLoads()
     {
         useScripted();
-        m_scripted->on(QStringLiteral("/api/v1/coloring_images"),
-                       [](const RecordedRequest &) {
-                           ScriptedReply r = ScriptedReply::json(pageOf(CatalogTestServer::records(1, 6), 1));
-                           r.delayMs = 400;
-                           return r;
-                       });
+        m_scripted->on(QStringLiteral("/api/v1/coloring_images"), [](const RecordedRequest &) {
+            ScriptedReply r = ScriptedReply::json(pageOf(CatalogTestServer::records(1, 6), 1));
+            r.delayMs = 400;
+            return r;
+        });
         router()->toNamed(QStringLiteral("/newest-image"));
         auto *view = currentPage<NewestImageView>();
         QVERIFY(view);
@@ -163,7 +163,8 @@ private slots:
         useScripted();
         m_scripted->on(QStringLiteral("/api/v1/coloring_images"), [](const RecordedRequest &req) {
             const int page = req.value(QStringLiteral("page")).toInt();
-            ScriptedReply r = ScriptedReply::json(pageOf(CatalogTestServer::records((page - 1) * 20 + 1, 20), 3));
+            ScriptedReply r =
+                ScriptedReply::json(pageOf(CatalogTestServer::records((page - 1) * 20 + 1, 20), 3));
             r.delayMs = page == 1 ? 0 : 500;
             return r;
         });
@@ -176,7 +177,8 @@ private slots:
         QVERIFY(contentMax > 0);
 
         // Scroll to the end with the wheel: a load-more starts.
-        for (int i = 0; i < 40 && grid->verticalScrollBar()->value() < grid->verticalScrollBar()->maximum(); ++i) {
+        for (int i = 0; i < 40 && grid->verticalScrollBar()->value() < grid->verticalScrollBar()->maximum();
+             ++i) {
             QWheelEvent wheel(QPointF(100, 100), grid->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
                               QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(grid->viewport(), &wheel);
@@ -315,7 +317,8 @@ private slots:
         QTest::keyClicks(view->field(), QStringLiteral("house"));
         CatalogGridView *grid = view->panel()->grid();
         QTRY_COMPARE(grid->model()->rowCount(), 1);
-        const QString coloringUrl = grid->model()->index(0, 0).data(CatalogGridModel::ColoringUrlRole).toString();
+        const QString coloringUrl =
+            grid->model()->index(0, 0).data(CatalogGridModel::ColoringUrlRole).toString();
         const int stack = router()->stackSize();
         clickTile(grid, 0);
         QTRY_COMPARE(router()->currentRouteName(), QStringLiteral("/PaintWidget"));
@@ -367,7 +370,12 @@ private slots:
         router()->back();
         QCOMPARE(router()->currentRouteName(), QStringLiteral("/coloring-book-detail"));
         QCOMPARE(currentPage<ColoringBookDetailView>()->appBar()->title(), bookTitle);
-        QCOMPARE(currentPage<ColoringBookDetailView>()->panel()->model()->index(0, 0).data(CatalogGridModel::IdRole).toLongLong(),
+        QCOMPARE(currentPage<ColoringBookDetailView>()
+                     ->panel()
+                     ->model()
+                     ->index(0, 0)
+                     .data(CatalogGridModel::IdRole)
+                     .toLongLong(),
                  entryId);
     }
 
@@ -377,7 +385,8 @@ private slots:
         QJsonObject coverless = CatalogTestServer::record(42, QStringLiteral("Coverless"));
         coverless.insert(QStringLiteral("image_url"), QJsonValue::Null);
         m_scripted->on(QStringLiteral("/api/v1/coloring_books"),
-                       ScriptedReply::json(CatalogTestServer::page({coverless}, std::nullopt, QStringLiteral("coloring_books"))));
+                       ScriptedReply::json(CatalogTestServer::page({coverless}, std::nullopt,
+                                                                   QStringLiteral("coloring_books"))));
         router()->toNamed(QStringLiteral("/coloring-book"));
         CatalogGridView *books = currentPage<ColoringBookView>()->panel()->grid();
         QTRY_COMPARE(books->model()->rowCount(), 1);

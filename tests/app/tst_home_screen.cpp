@@ -45,7 +45,8 @@ class TestHomeScreen : public QObject {
         TranslationService::instance().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         router()->offAndToNamed(QStringLiteral("/home"));
         HomeView *view = home();
-        const QString expected = language == QLatin1String("vi") ? QStringLiteral("vi_VN") : QStringLiteral("en_US");
+        const QString expected =
+            language == QLatin1String("vi") ? QStringLiteral("vi_VN") : QStringLiteral("en_US");
         [&] {
             QVERIFY(view);
             QTRY_COMPARE(TranslationService::tableName(*TranslationService::instance().locale()), expected);
@@ -173,7 +174,8 @@ private slots:
         QTest::keyClick(view->pages()->currentWidget(), Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(tabs()->index(), 3);
         QVERIFY(qobject_cast<DraftImageView *>(view->page(3)));
-        QTest::keyClick(view->pages()->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(view->pages()->currentWidget(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(tabs()->index(), 2);
 
         // Swipe with the mouse over the page: to the left brings the next tab.
@@ -194,8 +196,8 @@ private slots:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
         auto *newest = qobject_cast<NewestImageView *>(view->page(0));
         QWidget *target = newest->findChild<QAbstractScrollArea *>()->viewport();
-        QWheelEvent wheel(QPointF(50, 50), target->mapToGlobal(QPointF(50, 50)), QPoint(-40, 0), QPoint(-120, 0),
-                          Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+        QWheelEvent wheel(QPointF(50, 50), target->mapToGlobal(QPointF(50, 50)), QPoint(-40, 0),
+                          QPoint(-120, 0), Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
         QApplication::sendEvent(target, &wheel);
         QCOMPARE(tabs()->index(), 1);
         QVERIFY(qobject_cast<PopularImageView *>(view->page(1)));

@@ -39,7 +39,10 @@ private:
     quint16 m_port = 0;
     QStringList m_requests;
 
-    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+    }
 
     static Result loadAndWait(NetworkImageLoader &loader, const QUrl &url)
     {
@@ -84,7 +87,8 @@ void TestNetworkImageLoader::initTestCase()
     });
     m_server.route("/missing.png", [this](const QHttpServerRequest &req) {
         m_requests.append(req.url().path());
-        return QHttpServerResponse("image/png", png(QSize(4, 4), Qt::red), QHttpServerResponse::StatusCode::NotFound);
+        return QHttpServerResponse("image/png", png(QSize(4, 4), Qt::red),
+                                   QHttpServerResponse::StatusCode::NotFound);
     });
     m_server.route("/huge-body.png", [this](const QHttpServerRequest &req) {
         m_requests.append(req.url().path());
@@ -107,8 +111,10 @@ void TestNetworkImageLoader::loadsOrRefuses_data()
     QTest::newRow("decoded size over the limit") << "%1/big.png" << QSize() << "too large: 300 x 200" << 1;
     QTest::newRow("body over the limit") << "%1/huge-body.png" << QSize() << "larger than" << 1;
     QTest::newRow("file scheme") << "file:///etc/hostname" << QSize() << "only http and https" << 0;
-    QTest::newRow("file scheme naming the server") << "file://127.0.0.1/ok.png" << QSize() << "only http and https" << 0;
-    QTest::newRow("data scheme") << "data:image/png;base64,iVBORw0KGgo=" << QSize() << "only http and https" << 0;
+    QTest::newRow("file scheme naming the server")
+        << "file://127.0.0.1/ok.png" << QSize() << "only http and https" << 0;
+    QTest::newRow("data scheme") << "data:image/png;base64,iVBORw0KGgo=" << QSize() << "only http and https"
+                                 << 0;
     QTest::newRow("no scheme") << "/ok.png" << QSize() << "only http and https" << 0;
     QTest::newRow("empty") << "" << QSize() << "only http and https" << 0;
 }
@@ -120,7 +126,8 @@ void TestNetworkImageLoader::loadsOrRefuses()
     QFETCH(QString, error);
     QFETCH(int, requests);
 
-    NetworkImageLoader loader(TestSupport::freshDir(QStringLiteral("image-cache-%1").arg(QTest::currentDataTag())));
+    NetworkImageLoader loader(
+        TestSupport::freshDir(QStringLiteral("image-cache-%1").arg(QTest::currentDataTag())));
     loader.setMaxPixels(300 * 200 - 1);
     loader.setMaxBytes(2 * 1024 * 1024);
     const QUrl target(address.contains(QLatin1String("%1")) ? address.arg(url(QString())) : address);
@@ -145,7 +152,8 @@ void TestNetworkImageLoader::oneDownloadForManyWaitersAndMemoryHits()
     QObject context;
     int calls = 0;
     for (int i = 0; i < 3; ++i)
-        loader.load(target, &context, [&calls](const QImage &image, const QString &) { calls += !image.isNull(); });
+        loader.load(target, &context,
+                    [&calls](const QImage &image, const QString &) { calls += !image.isNull(); });
     QVERIFY(loader.isLoading(target));
     QTRY_COMPARE(calls, 3);
     QCOMPARE(m_requests.size(), 1);

@@ -81,8 +81,10 @@ void TestLocalCatalogService::pagesArePagedWithAbsolutePictureAddresses()
         QCOMPARE(a.status, 200);
         QVERIFY(a.contentType.startsWith("application/json"));
         const QJsonObject o = a.json();
-        QCOMPARE(o.value(QStringLiteral("pagination")).toObject().value(QStringLiteral("total_pages")).toInt(), 3);
-        QVERIFY(o.value(QStringLiteral("pagination")).toObject().value(QStringLiteral("total_pages")).isDouble());
+        QCOMPARE(
+            o.value(QStringLiteral("pagination")).toObject().value(QStringLiteral("total_pages")).toInt(), 3);
+        QVERIFY(
+            o.value(QStringLiteral("pagination")).toObject().value(QStringLiteral("total_pages")).isDouble());
         const QJsonArray items = o.value(QStringLiteral("coloring_images")).toArray();
         QCOMPARE(items.size(), page < 3 ? 3 : page == 3 ? 2 : 0);
         for (const auto &v : items) {
@@ -103,7 +105,10 @@ void TestLocalCatalogService::pagesArePagedWithAbsolutePictureAddresses()
     // Newest first, each page once.
     QCOMPARE(seen, (QList<qint64>{8, 7, 6, 5, 4, 3, 2, 1}));
     // "page" defaults to 1.
-    QCOMPARE(ids(get(service.origin() + QStringLiteral("/api/v1/coloring_images")).json().value(QStringLiteral("coloring_images")).toArray()),
+    QCOMPARE(ids(get(service.origin() + QStringLiteral("/api/v1/coloring_images"))
+                     .json()
+                     .value(QStringLiteral("coloring_images"))
+                     .toArray()),
              (QList<qint64>{8, 7, 6}));
 }
 
@@ -112,8 +117,14 @@ void TestLocalCatalogService::popularIsAnotherOrderOfTheSamePages()
     LocalCatalogService service;
     service.setPageSize(100);
     QVERIFY(service.listen());
-    const auto newest = ids(get(service.origin() + QStringLiteral("/api/v1/coloring_images?page=1")).json().value(QStringLiteral("coloring_images")).toArray());
-    const auto popular = ids(get(service.origin() + QStringLiteral("/api/v1/coloring_images/popular?page=1")).json().value(QStringLiteral("coloring_images")).toArray());
+    const auto newest = ids(get(service.origin() + QStringLiteral("/api/v1/coloring_images?page=1"))
+                                .json()
+                                .value(QStringLiteral("coloring_images"))
+                                .toArray());
+    const auto popular = ids(get(service.origin() + QStringLiteral("/api/v1/coloring_images/popular?page=1"))
+                                 .json()
+                                 .value(QStringLiteral("coloring_images"))
+                                 .toArray());
     QCOMPARE(popular.size(), newest.size());
     QCOMPARE(QSet<qint64>(popular.cbegin(), popular.cend()), QSet<qint64>(newest.cbegin(), newest.cend()));
     QVERIFY(popular != newest);
@@ -128,7 +139,8 @@ void TestLocalCatalogService::searchMatchesNamesInEitherLanguage_data()
     QTest::newRow("vietnamese") << "Bóng bay" << QStringList{"Balloons"};
     QTest::newRow("several, by name") << "SA" << QStringList{"Sailing boat", "Star"}; // "Ngôi sao"
     QTest::newRow("url characters") << "a&b#c?d e" << QStringList{};
-    QTest::newRow("empty: everything") << "" << QStringList{"Apple tree", "Balloons", "Fish", "Flower", "House", "Sailing boat", "Star", "Sun"};
+    QTest::newRow("empty: everything") << "" << QStringList{"Apple tree", "Balloons",     "Fish", "Flower",
+                                                            "House",      "Sailing boat", "Star", "Sun"};
 }
 
 void TestLocalCatalogService::searchMatchesNamesInEitherLanguage()
@@ -155,27 +167,51 @@ void TestLocalCatalogService::booksHoldEntriesThatHoldPages()
 {
     LocalCatalogService service;
     QVERIFY(service.listen());
-    const QJsonArray en = get(service.origin() + QStringLiteral("/api/v1/coloring_books")).json().value(QStringLiteral("coloring_books")).toArray();
-    const QJsonArray vi = get(service.origin() + QStringLiteral("/vi/api/v1/coloring_books")).json().value(QStringLiteral("coloring_books")).toArray();
+    const QJsonArray en = get(service.origin() + QStringLiteral("/api/v1/coloring_books"))
+                              .json()
+                              .value(QStringLiteral("coloring_books"))
+                              .toArray();
+    const QJsonArray vi = get(service.origin() + QStringLiteral("/vi/api/v1/coloring_books"))
+                              .json()
+                              .value(QStringLiteral("coloring_books"))
+                              .toArray();
     QVERIFY(en.size() >= 2);
     QCOMPARE(ids(vi), ids(en));
-    QCOMPARE(vi.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Tất cả, từ A đến Z"));
-    QCOMPARE(en.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Everything, A to Z"));
+    QCOMPARE(vi.at(0).toObject().value(QStringLiteral("name")).toString(),
+             QStringLiteral("Tất cả, từ A đến Z"));
+    QCOMPARE(en.at(0).toObject().value(QStringLiteral("name")).toString(),
+             QStringLiteral("Everything, A to Z"));
 
     const qint64 bookId = en.at(0).toObject().value(QStringLiteral("id")).toInteger();
     for (const QString &prefix : {QString(), QStringLiteral("/vi")}) {
-        const QJsonObject book = get(service.origin() + prefix + QStringLiteral("/api/v1/coloring_books/%1?page=1").arg(bookId)).json();
-        QCOMPARE(book.value(QStringLiteral("pagination")).toObject().value(QStringLiteral("total_pages")).toInt(), 1);
+        const QJsonObject book =
+            get(service.origin() + prefix + QStringLiteral("/api/v1/coloring_books/%1?page=1").arg(bookId))
+                .json();
+        QCOMPARE(
+            book.value(QStringLiteral("pagination")).toObject().value(QStringLiteral("total_pages")).toInt(),
+            1);
         QVERIFY(!book.contains(QStringLiteral("coloring_images")));
         const QJsonArray entries = book.value(QStringLiteral("coloring_books")).toArray();
         QCOMPARE(entries.size(), 1);
-        QVERIFY(entries.at(0).toObject().value(QStringLiteral("name")).toString().startsWith(prefix.isEmpty() ? "Part 1" : "Phần 1"));
+        QVERIFY(entries.at(0)
+                    .toObject()
+                    .value(QStringLiteral("name"))
+                    .toString()
+                    .startsWith(prefix.isEmpty() ? "Part 1" : "Phần 1"));
 
         const qint64 entryId = entries.at(0).toObject().value(QStringLiteral("id")).toInteger();
-        const QJsonObject entry = get(service.origin() + prefix + QStringLiteral("/api/v1/coloring_books/%1?page=1").arg(entryId)).json();
+        const QJsonObject entry =
+            get(service.origin() + prefix + QStringLiteral("/api/v1/coloring_books/%1?page=1").arg(entryId))
+                .json();
         QVERIFY(!entry.contains(QStringLiteral("coloring_books")));
         QCOMPARE(entry.value(QStringLiteral("coloring_images")).toArray().size(), 8);
-        QVERIFY(entry.value(QStringLiteral("coloring_images")).toArray().at(0).toObject().value(QStringLiteral("coloring_url")).toString().startsWith(service.origin()));
+        QVERIFY(entry.value(QStringLiteral("coloring_images"))
+                    .toArray()
+                    .at(0)
+                    .toObject()
+                    .value(QStringLiteral("coloring_url"))
+                    .toString()
+                    .startsWith(service.origin()));
     }
 }
 
@@ -190,7 +226,8 @@ void TestLocalCatalogService::picturesAreRenderedAsPromised()
     QCOMPARE(t.size(), LocalCatalogService::thumbnailSize);
     QCOMPARE(t.pixelColor(0, 0), QColor(Qt::white));
 
-    const QImage c = QImage::fromData(get(service.origin() + QStringLiteral("/static/coloring/1.png")).body, "PNG");
+    const QImage c =
+        QImage::fromData(get(service.origin() + QStringLiteral("/static/coloring/1.png")).body, "PNG");
     QCOMPARE(c.size(), LocalCatalogService::coloringSize);
     QVERIFY(c.hasAlphaChannel());
     QCOMPARE(c.pixelColor(5, 5).alpha(), 0);
@@ -243,9 +280,10 @@ void TestLocalCatalogService::folderSourcesAreChosenAndCleaned()
     QVERIFY(ring.save(dir.filePath(QStringLiteral("square.png"))));
     QFile svg(dir.filePath(QStringLiteral("square.svg")));
     QVERIFY(svg.open(QIODevice::WriteOnly));
-    svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100" width="100" height="100">)"
-              R"(<rect width="100" height="100" fill="white"/>)"
-              R"(<rect x="20" y="20" width="60" height="60" fill="none" stroke="black" stroke-width="3"/></svg>)");
+    svg.write(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100" width="100" height="100">)"
+        R"(<rect width="100" height="100" fill="white"/>)"
+        R"(<rect x="20" y="20" width="60" height="60" fill="none" stroke="black" stroke-width="3"/></svg>)");
     svg.close();
     QFile(dir.filePath(QStringLiteral("notes.txt"))).open(QIODevice::WriteOnly);
 
@@ -262,7 +300,8 @@ void TestLocalCatalogService::folderSourcesAreChosenAndCleaned()
 
     // White became transparent, the lines stayed.
     for (qint64 id : {1, 3}) {
-        const QImage c = QImage::fromData(get(service.origin() + QStringLiteral("/static/coloring/%1.png").arg(id)).body, "PNG");
+        const QImage c = QImage::fromData(
+            get(service.origin() + QStringLiteral("/static/coloring/%1.png").arg(id)).body, "PNG");
         QCOMPARE(c.size(), LocalCatalogService::coloringSize);
         QCOMPARE(c.pixelColor(500, 700).alpha(), 0);
         int opaque = 0;
@@ -271,7 +310,10 @@ void TestLocalCatalogService::folderSourcesAreChosenAndCleaned()
         QVERIFY2(opaque >= 2, qPrintable(QString::number(opaque)));
     }
     // A series book for the two rings.
-    const QJsonArray books = get(service.origin() + QStringLiteral("/vi/api/v1/coloring_books")).json().value(QStringLiteral("coloring_books")).toArray();
+    const QJsonArray books = get(service.origin() + QStringLiteral("/vi/api/v1/coloring_books"))
+                                 .json()
+                                 .value(QStringLiteral("coloring_books"))
+                                 .toArray();
     QStringList titles;
     for (const auto &b : books)
         titles.append(b.toObject().value(QStringLiteral("name")).toString());

@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QMap>
 #include <QLoggingCategory>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtConcurrent>
@@ -17,8 +17,8 @@
 Q_LOGGING_CATEGORY(lcCatalogService, "kelvory.catalogservice", QtInfoMsg)
 
 namespace {
-constexpr int entrySize = 8;   // pictures per "A to Z" entry
-constexpr int picksSize = 12;  // pictures per pick
+constexpr int entrySize = 8;  // pictures per "A to Z" entry
+constexpr int picksSize = 12; // pictures per pick
 
 QString createdAt(qint64 id)
 {
@@ -99,7 +99,8 @@ CatalogLibrary CatalogLibrary::fromFolder(const QString &folder, QString *error)
         }
     }
     if (!rejected.isEmpty())
-        qCInfo(lcCatalogService).noquote() << "not line art, left out:" << rejected.join(QStringLiteral(", "));
+        qCInfo(lcCatalogService).noquote()
+            << "not line art, left out:" << rejected.join(QStringLiteral(", "));
     if (sources.isEmpty()) {
         if (error)
             *error = QStringLiteral("no .svg or .png pictures in %1").arg(folder);
@@ -170,14 +171,15 @@ QList<qint64> CatalogLibrary::search(const QString &text) const
     const QString needle = text.trimmed();
     QList<const CatalogPicture *> hits;
     for (const auto &p : m_pictures) {
-        if (p.name.contains(needle, Qt::CaseInsensitive) || p.nameVi.contains(needle, Qt::CaseInsensitive)
-            || p.key.contains(needle, Qt::CaseInsensitive))
+        if (p.name.contains(needle, Qt::CaseInsensitive) || p.nameVi.contains(needle, Qt::CaseInsensitive) ||
+            p.key.contains(needle, Qt::CaseInsensitive))
             hits.append(&p);
     }
     QCollator collator(QLocale(QLocale::English));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(hits.begin(), hits.end(),
-                     [&](const CatalogPicture *a, const CatalogPicture *b) { return collator.compare(a->name, b->name) < 0; });
+    std::stable_sort(hits.begin(), hits.end(), [&](const CatalogPicture *a, const CatalogPicture *b) {
+        return collator.compare(a->name, b->name) < 0;
+    });
     QList<qint64> ids;
     for (const auto *p : hits)
         ids.append(p->id);
@@ -197,7 +199,8 @@ const CatalogBook *CatalogLibrary::book(qint64 id) const
 
 bool CatalogLibrary::isTopBook(qint64 id) const
 {
-    return std::any_of(m_topBooks.cbegin(), m_topBooks.cend(), [id](const CatalogBook &b) { return b.id == id; });
+    return std::any_of(m_topBooks.cbegin(), m_topBooks.cend(),
+                       [id](const CatalogBook &b) { return b.id == id; });
 }
 
 qint64 CatalogLibrary::addBook(const QString &title, const QString &titleVi, qint64 cover, bool top)
@@ -221,7 +224,8 @@ void CatalogLibrary::buildBooks()
         }
         Q_UNREACHABLE();
     };
-    auto addEntry = [&](qint64 topId, const QString &title, const QString &titleVi, const QList<qint64> &pics) {
+    auto addEntry = [&](qint64 topId, const QString &title, const QString &titleVi,
+                        const QList<qint64> &pics) {
         if (pics.isEmpty())
             return;
         const qint64 id = addBook(title, titleVi, pics.first(), false);
@@ -260,8 +264,8 @@ void CatalogLibrary::buildBooks()
                                        groups.first().second.first(), true);
             for (const auto &g : groups) {
                 const QString name = titleFromKey(g.first);
-                addEntry(top, QStringLiteral("%1 series").arg(name), QStringLiteral("Loạt tranh %1").arg(name),
-                         g.second);
+                addEntry(top, QStringLiteral("%1 series").arg(name),
+                         QStringLiteral("Loạt tranh %1").arg(name), g.second);
             }
         }
     }
@@ -269,8 +273,9 @@ void CatalogLibrary::buildBooks()
     {
         const QList<qint64> popular = popularOrder().mid(0, picksSize);
         const QList<qint64> newest = newestOrder().mid(0, picksSize);
-        const qint64 top = addBook(QStringLiteral("Picks of the week"), QStringLiteral("Tuyển chọn trong tuần"),
-                                   popular.isEmpty() ? 0 : popular.first(), true);
+        const qint64 top =
+            addBook(QStringLiteral("Picks of the week"), QStringLiteral("Tuyển chọn trong tuần"),
+                    popular.isEmpty() ? 0 : popular.first(), true);
         addEntry(top, QStringLiteral("Most popular"), QStringLiteral("Phổ biến nhất"), popular);
         addEntry(top, QStringLiteral("Newest"), QStringLiteral("Mới nhất"), newest);
     }

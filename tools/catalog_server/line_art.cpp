@@ -17,10 +17,10 @@ constexpr qreal design = 1000;
 
 void drawHouse(QPainter &p)
 {
-    p.drawRect(QRectF(220, 500, 560, 380));                                   // walls
+    p.drawRect(QRectF(220, 500, 560, 380));                                              // walls
     p.drawPolygon(QPolygonF({QPointF(160, 500), QPointF(500, 170), QPointF(840, 500)})); // roof
-    p.drawRect(QRectF(630, 230, 80, 170));                                    // chimney
-    p.drawRect(QRectF(440, 660, 120, 220));                                   // door
+    p.drawRect(QRectF(630, 230, 80, 170));                                               // chimney
+    p.drawRect(QRectF(440, 660, 120, 220));                                              // door
     p.drawEllipse(QPointF(535, 775), 10, 10);
     for (const qreal x : {270.0, 610.0}) {
         const QRectF w(x, 560, 120, 110);
@@ -63,7 +63,7 @@ void drawFish(QPainter &p)
     body.cubicTo(600, 740, 300, 740, 150, 500);
     p.drawPath(body);
     p.drawPolygon(QPolygonF({QPointF(720, 500), QPointF(880, 360), QPointF(880, 640)})); // tail
-    p.drawEllipse(QPointF(270, 460), 28, 28);                                          // eye
+    p.drawEllipse(QPointF(270, 460), 28, 28);                                            // eye
     QPainterPath fin;
     fin.moveTo(400, 330);
     fin.quadTo(470, 220, 560, 340);
@@ -147,7 +147,8 @@ void drawBalloons(QPainter &p)
 }
 
 using DrawFn = void (*)(QPainter &);
-const DrawFn drawFns[] = {drawHouse, drawFlower, drawFish, drawStar, drawSun, drawTree, drawBoat, drawBalloons};
+const DrawFn drawFns[] = {drawHouse, drawFlower, drawFish, drawStar,
+                          drawSun,   drawTree,   drawBoat, drawBalloons};
 
 QRectF contain(QSizeF source, QSize canvas)
 {
@@ -210,7 +211,10 @@ QImage renderRaster(const QString &path, QSize canvas, QString *error)
     const QSize size = reader.size();
     if (size.width() > maxSourceSide || size.height() > maxSourceSide) {
         if (error)
-            *error = QStringLiteral("picture too large (%1 x %2): %3").arg(size.width()).arg(size.height()).arg(path);
+            *error = QStringLiteral("picture too large (%1 x %2): %3")
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(path);
         return {};
     }
     QImage source = reader.read();
@@ -234,10 +238,14 @@ QImage renderRaster(const QString &path, QSize canvas, QString *error)
 const QList<BuiltIn> &builtIns()
 {
     static const QList<BuiltIn> list = {
-        {"house", "House", "Ngôi nhà"},     {"flower", "Flower", "Bông hoa"},
-        {"fish", "Fish", "Con cá"},         {"star", "Star", "Ngôi sao"},
-        {"sun", "Sun", "Mặt trời"},         {"tree", "Apple tree", "Cây táo"},
-        {"boat", "Sailing boat", "Thuyền buồm"}, {"balloons", "Balloons", "Bóng bay"},
+        {"house", "House", "Ngôi nhà"},
+        {"flower", "Flower", "Bông hoa"},
+        {"fish", "Fish", "Con cá"},
+        {"star", "Star", "Ngôi sao"},
+        {"sun", "Sun", "Mặt trời"},
+        {"tree", "Apple tree", "Cây táo"},
+        {"boat", "Sailing boat", "Thuyền buồm"},
+        {"balloons", "Balloons", "Bóng bay"},
     };
     return list;
 }
@@ -312,7 +320,8 @@ bool looksLikeLineArt(const QString &path, bool hasBackdrop)
             return false;
         // Convert first: palette pictures may keep their transparency only in the palette.
         image = image.convertToFormat(QImage::Format_ARGB32)
-                    .scaled(image.size().boundedTo(QSize(300, 300)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                    .scaled(image.size().boundedTo(QSize(300, 300)), Qt::KeepAspectRatio,
+                            Qt::SmoothTransformation);
     }
     image = image.convertToFormat(QImage::Format_ARGB32);
     double ink = 0, colourfulInk = 0;
@@ -331,7 +340,8 @@ bool looksLikeLineArt(const QString &path, bool hasBackdrop)
     const double coverage = ink / area;
     const double saturation = ink > 0 ? colourfulInk / ink : 0;
     qCDebug(lcCatalogService) << path << "coverage" << coverage << "colour" << saturation;
-    return coverage <= (hasBackdrop ? 0.15 : 0.2) && saturation <= 0.6 && coverage >= (hasBackdrop ? 0.03 : 0.002);
+    return coverage <= (hasBackdrop ? 0.15 : 0.2) && saturation <= 0.6 &&
+           coverage >= (hasBackdrop ? 0.03 : 0.002);
 }
 
 void normaliseInk(QImage &image)

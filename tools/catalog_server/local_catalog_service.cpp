@@ -54,7 +54,8 @@ QHttpServerResponse pngResponse(const QByteArray &png)
         return jsonError(Status::InternalServerError, QStringLiteral("the picture could not be rendered"));
     QHttpServerResponse response(QByteArrayLiteral("image/png"), png);
     response.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("public, max-age=86400"));
-    response.setHeader(QByteArrayLiteral("Last-Modified"), QByteArrayLiteral("Mon, 01 Jan 2024 00:00:00 GMT"));
+    response.setHeader(QByteArrayLiteral("Last-Modified"),
+                       QByteArrayLiteral("Mon, 01 Jan 2024 00:00:00 GMT"));
     return response;
 }
 
@@ -93,7 +94,10 @@ bool LocalCatalogService::listen(quint16 port)
     return m_port != 0;
 }
 
-QString LocalCatalogService::origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+QString LocalCatalogService::origin() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
 
 QString LocalCatalogService::pictureUrl(const char *folder, qint64 id) const
 {
@@ -140,13 +144,13 @@ void LocalCatalogService::addRoutes()
                            {QStringLiteral("updated_at"), p.createdAt}};
     };
     auto bookJson = [this](const CatalogBook &b, bool vi) {
-        return QJsonObject{
-            {QStringLiteral("id"), b.id},
-            {QStringLiteral("name"), vi ? b.titleVi : b.title},
-            {QStringLiteral("image_url"), b.coverPictureId ? pictureUrl("thumbnails", b.coverPictureId) : QString()},
-            {QStringLiteral("coloring_url"), QJsonValue::Null},
-            {QStringLiteral("created_at"), b.createdAt},
-            {QStringLiteral("updated_at"), b.createdAt}};
+        return QJsonObject{{QStringLiteral("id"), b.id},
+                           {QStringLiteral("name"), vi ? b.titleVi : b.title},
+                           {QStringLiteral("image_url"),
+                            b.coverPictureId ? pictureUrl("thumbnails", b.coverPictureId) : QString()},
+                           {QStringLiteral("coloring_url"), QJsonValue::Null},
+                           {QStringLiteral("created_at"), b.createdAt},
+                           {QStringLiteral("updated_at"), b.createdAt}};
     };
     // A paged list of pictures under "coloring_images".
     auto picturePage = [this, pictureJson](const QHttpServerRequest &request, const QList<qint64> &ids) {
@@ -157,18 +161,23 @@ void LocalCatalogService::addRoutes()
         QJsonArray items;
         for (const qint64 id : pageSlice(ids, *page, m_pageSize))
             items.append(pictureJson(*m_library.picture(id)));
-        return QHttpServerResponse(QJsonObject{{QStringLiteral("coloring_images"), items},
-                                               {QStringLiteral("pagination"), pagination(*page, m_pageSize, ids.size())}});
+        return QHttpServerResponse(
+            QJsonObject{{QStringLiteral("coloring_images"), items},
+                        {QStringLiteral("pagination"), pagination(*page, m_pageSize, ids.size())}});
     };
 
-    m_server->route(QStringLiteral("/api/v1/coloring_images"), get, [this, picturePage](const QHttpServerRequest &r) {
-        return picturePage(r, m_library.newestOrder());
-    });
+    m_server->route(
+        QStringLiteral("/api/v1/coloring_images"), get,
+        [this, picturePage](const QHttpServerRequest &r) { return picturePage(r, m_library.newestOrder()); });
     m_server->route(QStringLiteral("/api/v1/coloring_images/popular"), get,
-                    [this, picturePage](const QHttpServerRequest &r) { return picturePage(r, m_library.popularOrder()); });
-    m_server->route(QStringLiteral("/api/v1/coloring_images/search"), get, [this, picturePage](const QHttpServerRequest &r) {
-        return picturePage(r, m_library.search(QUrlQuery(r.url()).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded)));
-    });
+                    [this, picturePage](const QHttpServerRequest &r) {
+                        return picturePage(r, m_library.popularOrder());
+                    });
+    m_server->route(QStringLiteral("/api/v1/coloring_images/search"), get,
+                    [this, picturePage](const QHttpServerRequest &r) {
+                        return picturePage(r, m_library.search(QUrlQuery(r.url()).queryItemValue(
+                                                  QStringLiteral("q"), QUrl::FullyDecoded)));
+                    });
 
     auto bookList = [this, bookJson](const QHttpServerRequest &request, bool vi) {
         note(request);
@@ -185,7 +194,8 @@ void LocalCatalogService::addRoutes()
         const auto page = pageOf(request);
         if (!page)
             return jsonError(Status::BadRequest, QStringLiteral("\"page\" must be a positive integer"));
-        QJsonObject answer{{QStringLiteral("id"), book->id}, {QStringLiteral("name"), vi ? book->titleVi : book->title}};
+        QJsonObject answer{{QStringLiteral("id"), book->id},
+                           {QStringLiteral("name"), vi ? book->titleVi : book->title}};
         if (m_library.isTopBook(id)) {
             QJsonArray entries;
             for (const qint64 e : pageSlice(book->entries, *page, m_pageSize))
@@ -222,7 +232,8 @@ void LocalCatalogService::addRoutes()
             const QString key = QStringLiteral("%1/%2").arg(thumbnail ? "t" : "c").arg(copy.id);
             return pngResponse(renderedPng(key, [&copy, thumbnail]() {
                 QString error;
-                QImage image = LineArt::render(copy.sourcePath, copy.builtin, thumbnail ? thumbnailSize : coloringSize, &error);
+                QImage image = LineArt::render(copy.sourcePath, copy.builtin,
+                                               thumbnail ? thumbnailSize : coloringSize, &error);
                 if (image.isNull())
                     qCWarning(lcCatalogService) << error;
                 else if (thumbnail)
@@ -231,26 +242,30 @@ void LocalCatalogService::addRoutes()
             }));
         });
     };
-    m_server->route(QStringLiteral("/static/thumbnails/<arg>"), get,
-                    [picture](const QString &file, const QHttpServerRequest &r) { return picture(r, file, true); });
-    m_server->route(QStringLiteral("/static/coloring/<arg>"), get,
-                    [picture](const QString &file, const QHttpServerRequest &r) { return picture(r, file, false); });
-    m_server->route(QString::fromUtf8(BuildSettings::backgroundPath), get, [this](const QHttpServerRequest &r) {
-        note(r);
-        return QtConcurrent::run(&m_pool, [this]() {
-            return pngResponse(renderedPng(QStringLiteral("background"), [] {
-                QImage white(coloringSize, QImage::Format_RGB32);
-                white.fill(Qt::white);
-                return white;
-            }));
-        });
-    });
+    m_server->route(
+        QStringLiteral("/static/thumbnails/<arg>"), get,
+        [picture](const QString &file, const QHttpServerRequest &r) { return picture(r, file, true); });
+    m_server->route(
+        QStringLiteral("/static/coloring/<arg>"), get,
+        [picture](const QString &file, const QHttpServerRequest &r) { return picture(r, file, false); });
+    m_server->route(QString::fromUtf8(BuildSettings::backgroundPath), get,
+                    [this](const QHttpServerRequest &r) {
+                        note(r);
+                        return QtConcurrent::run(&m_pool, [this]() {
+                            return pngResponse(renderedPng(QStringLiteral("background"), [] {
+                                QImage white(coloringSize, QImage::Format_RGB32);
+                                white.fill(Qt::white);
+                                return white;
+                            }));
+                        });
+                    });
     m_server->route(QStringLiteral("/"), get, [this](const QHttpServerRequest &r) {
         note(r);
-        return QHttpServerResponse(QByteArrayLiteral("text/plain; charset=utf-8"),
-                                   QStringLiteral("Local catalog: %1 pictures, %2 books. Try /api/v1/coloring_images\n")
-                                       .arg(m_library.pictures().size())
-                                       .arg(m_library.topBooks().size())
-                                       .toUtf8());
+        return QHttpServerResponse(
+            QByteArrayLiteral("text/plain; charset=utf-8"),
+            QStringLiteral("Local catalog: %1 pictures, %2 books. Try /api/v1/coloring_images\n")
+                .arg(m_library.pictures().size())
+                .arg(m_library.topBooks().size())
+                .toUtf8());
     });
 }

@@ -19,13 +19,16 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Serves a catalog of coloring pages on 127.0.0.1."));
     parser.addHelpOption();
-    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."),
+    QCommandLineOption portOption(QStringLiteral("port"),
+                                  QStringLiteral("Port to listen on (0: any free port)."),
                                   QStringLiteral("N"), QStringLiteral("0"));
-    QCommandLineOption folderOption(QStringLiteral("folder"),
-                                    QStringLiteral("Folder of line-art pictures (.svg, .png); none: built-in drawings."),
-                                    QStringLiteral("DIR"));
-    QCommandLineOption pageSizeOption(QStringLiteral("page-size"), QStringLiteral("Entries per page (default 20)."),
-                                      QStringLiteral("N"), QStringLiteral("20"));
+    QCommandLineOption folderOption(
+        QStringLiteral("folder"),
+        QStringLiteral("Folder of line-art pictures (.svg, .png); none: built-in drawings."),
+        QStringLiteral("DIR"));
+    QCommandLineOption pageSizeOption(QStringLiteral("page-size"),
+                                      QStringLiteral("Entries per page (default 20)."), QStringLiteral("N"),
+                                      QStringLiteral("20"));
     parser.addOptions({portOption, folderOption, pageSizeOption});
     parser.process(app);
 

@@ -8,8 +8,8 @@
 #include <QPainter>
 
 namespace {
-const QColor kTitle(0, 0, 0, 222);   // black87
-const QColor kDivider(0, 0, 0, 31);  // black12
+const QColor kTitle(0, 0, 0, 222);  // black87
+const QColor kDivider(0, 0, 0, 31); // black12
 
 const QImage &defaultCover()
 {
@@ -37,9 +37,11 @@ BookItemWidget::Layout BookItemWidget::layout(const QRect &content, const QFont 
     return l;
 }
 
-void BookItemWidget::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void BookItemWidget::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                           const QModelIndex &index) const
 {
-    const QRect content = ImageItemWidget::paintCard(painter, option.rect, option.state & QStyle::State_Sunken);
+    const QRect content =
+        ImageItemWidget::paintCard(painter, option.rect, option.state & QStyle::State_Sunken);
     const QFont font = titleFont(option.font);
     const Layout l = layout(content, font);
 
@@ -65,8 +67,8 @@ void BookItemWidget::paint(QPainter *painter, const QStyleOptionViewItem &option
     painter->drawLine(content.left(), l.dividerY, content.right(), l.dividerY);
     painter->setFont(font);
     painter->setPen(kTitle);
-    const QString title = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                        l.title.width());
+    const QString title = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(),
+                                                        Qt::ElideRight, l.title.width());
     painter->drawText(l.title, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
     painter->restore();
 }
@@ -74,5 +76,6 @@ void BookItemWidget::paint(QPainter *painter, const QStyleOptionViewItem &option
 void BookItemWidget::onTap(const ColoringImage &record, const QString &routeName)
 {
     if (Router *router = Router::instance())
-        router->toNamed(routeName, {{QStringLiteral("book_id"), record.id()}, {QStringLiteral("book_title"), record.name()}});
+        router->toNamed(routeName, {{QStringLiteral("book_id"), record.id()},
+                                    {QStringLiteral("book_title"), record.name()}});
 }

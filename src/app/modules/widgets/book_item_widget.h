@@ -13,7 +13,8 @@ class BookItemWidget : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 
     // Pushes `routeName` with "book_id" and "book_title" of `record`.
     static void onTap(const ColoringImage &record, const QString &routeName);

@@ -15,8 +15,9 @@ void CatalogGridModel::sync()
     const qsizetype known = m_rows.size();
     // The usual change: records appended one at a time at the end. Every
     // change of the source is seen, so the ends tell an append from a refill.
-    const bool appended = now.size() > known
-                          && (known == 0 || (now.first() == m_rows.first() && now.at(known - 1) == m_rows.last()));
+    const bool appended =
+        now.size() > known &&
+        (known == 0 || (now.first() == m_rows.first() && now.at(known - 1) == m_rows.last()));
     if (appended) {
         beginInsertRows(QModelIndex(), int(known), int(now.size() - 1));
         m_rows = now;
@@ -28,7 +29,10 @@ void CatalogGridModel::sync()
     }
 }
 
-int CatalogGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int CatalogGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
 ColoringImage CatalogGridModel::record(int row) const
 {

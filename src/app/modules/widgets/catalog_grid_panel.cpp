@@ -31,20 +31,27 @@ CatalogGridPanel::CatalogGridPanel(RxList<ColoringImage> *list, Tiles tiles, Cat
 }
 
 CatalogGridPanel *CatalogGridPanel::forPagedList(PagedListController *controller, RxList<ColoringImage> *list,
-                                                 Tiles tiles, CatalogGridView::Columns columns, const QString &bookRoute,
-                                                 QWidget *parent)
+                                                 Tiles tiles, CatalogGridView::Columns columns,
+                                                 const QString &bookRoute, QWidget *parent)
 {
     auto *panel = new CatalogGridPanel(list, tiles, columns, bookRoute, parent);
     controller->scrollController()->attach(panel->grid());
-    observe(panel, {&controller->isLoading()}, [panel, controller] { panel->setLoading(controller->isLoading().value()); });
+    observe(panel, {&controller->isLoading()},
+            [panel, controller] { panel->setLoading(controller->isLoading().value()); });
     observe(panel, {&controller->isLoadingMore()},
             [panel, controller] { panel->grid()->setLoadingMore(controller->isLoadingMore().value()); });
     return panel;
 }
 
-bool CatalogGridPanel::isShowingPlaceholder() const { return m_stack->currentWidget() == m_placeholder; }
+bool CatalogGridPanel::isShowingPlaceholder() const
+{
+    return m_stack->currentWidget() == m_placeholder;
+}
 
-void CatalogGridPanel::setLoading(bool loading) { m_stack->setCurrentWidget(loading ? m_placeholder : static_cast<QWidget *>(m_grid)); }
+void CatalogGridPanel::setLoading(bool loading)
+{
+    m_stack->setCurrentWidget(loading ? m_placeholder : static_cast<QWidget *>(m_grid));
+}
 
 void CatalogGridPanel::onTileActivated(int row)
 {

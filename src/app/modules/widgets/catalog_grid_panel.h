@@ -25,9 +25,9 @@ public:
     // A panel over a paged list: the placeholder follows isLoading, the
     // load-more indicator isLoadingMore, and the grid drives the
     // controller's scroll controller.
-    static CatalogGridPanel *forPagedList(PagedListController *controller, RxList<ColoringImage> *list, Tiles tiles,
-                                          CatalogGridView::Columns columns, const QString &bookRoute = QString(),
-                                          QWidget *parent = nullptr);
+    static CatalogGridPanel *forPagedList(PagedListController *controller, RxList<ColoringImage> *list,
+                                          Tiles tiles, CatalogGridView::Columns columns,
+                                          const QString &bookRoute = QString(), QWidget *parent = nullptr);
 
     CatalogGridView *grid() const { return m_grid; }
     CatalogGridModel *model() const { return m_model; }

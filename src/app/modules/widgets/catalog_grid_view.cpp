@@ -27,7 +27,8 @@ CatalogGridView::CatalogGridView(QWidget *parent) : QAbstractItemView(parent)
     setAutoFillBackground(false);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     m_scaled.setMaxCost(scaledBudgetKb);
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { emit tileActivated(i.row()); });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &i) { emit tileActivated(i.row()); });
 }
 
 CatalogGridView::~CatalogGridView() = default;
@@ -82,7 +83,8 @@ QRect CatalogGridView::tileRect(int row) const
 {
     const int columns = columnCount();
     const QSize tile = tileSize();
-    return QRect(QPoint(inset + (row % columns) * tile.width(), inset + (row / columns) * tile.height() - verticalOffset()),
+    return QRect(QPoint(inset + (row % columns) * tile.width(),
+                        inset + (row / columns) * tile.height() - verticalOffset()),
                  tile);
 }
 
@@ -94,7 +96,10 @@ QRect CatalogGridView::loadMoreIndicatorRect() const
     return QRect(viewport()->width() / 2 - loadMoreRadius, top, 2 * loadMoreRadius, 2 * loadMoreRadius);
 }
 
-int CatalogGridView::verticalOffset() const { return verticalScrollBar()->value(); }
+int CatalogGridView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
 
 QRect CatalogGridView::visualRect(const QModelIndex &index) const
 {
@@ -225,8 +230,8 @@ CatalogGridView::Picture CatalogGridView::picture(const QString &url, const QSiz
     result.state = *state;
     if (result.state != Picture::Ready || box.isEmpty())
         return result;
-    const QString key = url + QLatin1Char('@') + QString::number(box.width()) + QLatin1Char('x')
-                        + QString::number(box.height());
+    const QString key = url + QLatin1Char('@') + QString::number(box.width()) + QLatin1Char('x') +
+                        QString::number(box.height());
     if (const QImage *hit = m_scaled.object(key)) {
         result.image = *hit;
         return result;

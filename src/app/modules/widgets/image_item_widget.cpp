@@ -55,14 +55,16 @@ void ImageItemWidget::paintPicture(QPainter *painter, const QStyleOptionViewItem
     }
     case CatalogGridView::Picture::Ready: {
         const QSize size = picture.image.size();
-        painter->drawImage(QPoint(box.x() + (box.width() - size.width()) / 2, box.y() + (box.height() - size.height()) / 2),
-                           picture.image);
+        painter->drawImage(
+            QPoint(box.x() + (box.width() - size.width()) / 2, box.y() + (box.height() - size.height()) / 2),
+            picture.image);
         break;
     }
     }
 }
 
-void ImageItemWidget::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ImageItemWidget::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
 {
     const QRect content = paintCard(painter, option.rect, option.state & QStyle::State_Sunken);
     paintPicture(painter, option, index.data(CatalogGridModel::ImageUrlRole).toString(), content, 24);

@@ -13,7 +13,8 @@ class ImageItemWidget : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 
     // The tap on the tile of `record`: with no coloring picture the
     // information notice; else the current route is replaced by the coloring

@@ -20,8 +20,8 @@ NetworkImageView::NetworkImageView(const QString &url, QWidget *parent) : QWidge
         m_state = State::Ready;
         return;
     }
-    NetworkImageLoader::instance()->load(QUrl(url), this,
-                                         [this](const QImage &image, const QString &error) { setResult(image, error); });
+    NetworkImageLoader::instance()->load(
+        QUrl(url), this, [this](const QImage &image, const QString &error) { setResult(image, error); });
 }
 
 void NetworkImageView::setSpinnerRadius(int radius)

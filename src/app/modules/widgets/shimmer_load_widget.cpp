@@ -40,7 +40,8 @@ QList<QRect> ShimmerLoadWidget::cardRects() const
     const int cellHeight = qRound(cellWidth / 0.8);
     QList<QRect> rects;
     for (int i = 0; i < cardCount; ++i) {
-        const QRect cell(inset + (i % columns) * cellWidth, inset + (i / columns) * cellHeight, cellWidth, cellHeight);
+        const QRect cell(inset + (i % columns) * cellWidth, inset + (i / columns) * cellHeight, cellWidth,
+                         cellHeight);
         rects.append(cell.adjusted(cardMargin, cardMargin, -cardMargin, -cardMargin));
     }
     return rects;

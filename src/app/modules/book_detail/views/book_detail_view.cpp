@@ -20,8 +20,9 @@ BookDetailView::BookDetailView(QWidget *parent) : QWidget(parent)
     m_bar->setCentredTitle(true);
     m_bar->setTitle(Router::instance()->arguments().value(QStringLiteral("book_title")).toString());
     column->addWidget(m_bar);
-    m_panel = CatalogGridPanel::forPagedList(m_controller, &m_controller->images(), CatalogGridPanel::Tiles::Pages,
-                                             CatalogGridView::Columns::Four, QString(), this);
+    m_panel =
+        CatalogGridPanel::forPagedList(m_controller, &m_controller->images(), CatalogGridPanel::Tiles::Pages,
+                                       CatalogGridView::Columns::Four, QString(), this);
     column->addWidget(m_panel, 1);
 }
 

@@ -11,8 +11,9 @@ ColoringBookView::ColoringBookView(QWidget *parent) : QWidget(parent)
     m_controller = lookUp<ColoringBookController>();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_panel = new CatalogGridPanel(&m_controller->books(), CatalogGridPanel::Tiles::Books,
-                                   CatalogGridView::Columns::Four, QStringLiteral("/coloring-book-detail"), this);
+    m_panel =
+        new CatalogGridPanel(&m_controller->books(), CatalogGridPanel::Tiles::Books,
+                             CatalogGridView::Columns::Four, QStringLiteral("/coloring-book-detail"), this);
     column->addWidget(m_panel);
     ColoringBookController *c = m_controller;
     observe(m_panel, {&c->isLoading()}, [this, c] { m_panel->setLoading(c->isLoading().value()); });

@@ -20,8 +20,9 @@ ColoringBookDetailView::ColoringBookDetailView(QWidget *parent) : QWidget(parent
     m_bar->setCentredTitle(true);
     m_bar->setTitle(Router::instance()->arguments().value(QStringLiteral("book_title")).toString());
     column->addWidget(m_bar);
-    m_panel = CatalogGridPanel::forPagedList(m_controller, &m_controller->books(), CatalogGridPanel::Tiles::Books,
-                                             CatalogGridView::Columns::Four, QStringLiteral("/book-detail"), this);
+    m_panel =
+        CatalogGridPanel::forPagedList(m_controller, &m_controller->books(), CatalogGridPanel::Tiles::Books,
+                                       CatalogGridView::Columns::Four, QStringLiteral("/book-detail"), this);
     column->addWidget(m_panel, 1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The screen of one coloring book: its entries (themselves books) under a bar with the book's title; a tap opens the entry's pages.
+// The screen of one coloring book: its entries (themselves books) under a bar with the book's title; a tap
+// opens the entry's pages.
 #include <QPointer>
 #include <QWidget>
 

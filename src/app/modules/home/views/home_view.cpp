@@ -51,14 +51,16 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
     });
     m_more = m_bar->addAction(Icons::moreVert(kBlack87), QString());
     m_menu = new QMenu(this);
-    m_menu->setStyleSheet(QStringLiteral("QMenu { background: white; padding: 8px 0; }"
-                                         "QMenu::item { min-height: 48px; max-height: 48px; padding: 0 24px 0 16px; color: black; }"
-                                         "QMenu::item:selected { background: #EEEEEE; }"));
+    m_menu->setStyleSheet(QStringLiteral(
+        "QMenu { background: white; padding: 8px 0; }"
+        "QMenu::item { min-height: 48px; max-height: 48px; padding: 0 24px 0 16px; color: black; }"
+        "QMenu::item:selected { background: #EEEEEE; }"));
     connect(m_menu, &QMenu::aboutToShow, this, &HomeView::buildMenu);
     connect(m_menu, &QMenu::triggered, this,
             [this](QAction *action) { handleMoreContextMenuItemClick(action->data().toString()); });
     connect(m_more, &QToolButton::clicked, this, [this] {
-        m_menu->popup(m_more->mapToGlobal(QPoint(m_more->width() - m_menu->sizeHint().width(), m_more->height())));
+        m_menu->popup(
+            m_more->mapToGlobal(QPoint(m_more->width() - m_menu->sizeHint().width(), m_more->height())));
     });
     column->addWidget(m_bar);
 
@@ -105,7 +107,10 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
 
 HomeView::~HomeView() = default;
 
-QWidget *HomeView::page(int index) const { return index >= 0 && index < m_built.size() ? m_built[index] : nullptr; }
+QWidget *HomeView::page(int index) const
+{
+    return index >= 0 && index < m_built.size() ? m_built[index] : nullptr;
+}
 
 void HomeView::showTab(int index)
 {

@@ -11,7 +11,8 @@ NewestImageView::NewestImageView(QWidget *parent) : QWidget(parent)
     m_controller = lookUp<NewestImageController>();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_panel = CatalogGridPanel::forPagedList(m_controller, &m_controller->images(), CatalogGridPanel::Tiles::Pages,
-                                             CatalogGridView::Columns::Four, QString(), this);
+    m_panel =
+        CatalogGridPanel::forPagedList(m_controller, &m_controller->images(), CatalogGridPanel::Tiles::Pages,
+                                       CatalogGridView::Columns::Four, QString(), this);
     column->addWidget(m_panel);
 }

@@ -58,8 +58,9 @@ SearchView::SearchView(QWidget *parent) : QWidget(parent)
     row->addWidget(m_field, 1);
     column->addWidget(bar);
 
-    m_panel = CatalogGridPanel::forPagedList(m_controller, &m_controller->images(), CatalogGridPanel::Tiles::Pages,
-                                             CatalogGridView::Columns::Responsive, QString(), this);
+    m_panel =
+        CatalogGridPanel::forPagedList(m_controller, &m_controller->images(), CatalogGridPanel::Tiles::Pages,
+                                       CatalogGridView::Columns::Responsive, QString(), this);
     column->addWidget(m_panel, 1);
 
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
