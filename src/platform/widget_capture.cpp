@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QPointer>
 #include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
@@ -58,7 +59,10 @@ QFuture<QByteArray> WidgetCapture::capture(QWidget *widget, qreal devicePixelRat
             return;
         }
         // The image moves to the worker and is released there after encoding.
-        QtConcurrent::run([image = std::move(image)]() mutable {
+        // A pool of its own: the global one serves QPainter's smooth scaling,
+        // which the UI thread waits for.
+        static QThreadPool pool;
+        QtConcurrent::run(&pool, [image = std::move(image)]() mutable {
             QByteArray bytes = encodePng(image);
             image = QImage();
             return bytes;

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QPainter>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 MemoryImageWidget::MemoryImageWidget(QWidget *parent) : QWidget(parent)
@@ -21,7 +22,9 @@ MemoryImageWidget::MemoryImageWidget(const QImage &image, QWidget *parent) : Mem
 MemoryImageWidget *MemoryImageWidget::fromDraftPicture(const QByteArray &draftPictureText, QWidget *parent)
 {
     auto *w = new MemoryImageWidget(parent);
-    QtConcurrent::run([draftPictureText] {
+    // A pool of its own: the global one serves QPainter's smooth scaling.
+    static QThreadPool pool;
+    QtConcurrent::run(&pool, [draftPictureText] {
         const auto bytes = DraftImage::decodePicture(draftPictureText);
         QImage image;
         if (bytes)

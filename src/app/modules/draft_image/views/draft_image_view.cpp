@@ -192,7 +192,7 @@ DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
     m_grid->setFocusPolicy(Qt::NoFocus);
     m_grid->setContextMenuPolicy(Qt::PreventContextMenu);
     m_grid->viewport()->setAutoFillBackground(false);
-    m_grid->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_grid->viewport()->setBackgroundRole(QPalette::Window);
     m_delegate = new DraftTileDelegate(m_grid);
     m_grid->setItemDelegate(m_delegate);
     m_grid->setModel(m_model);

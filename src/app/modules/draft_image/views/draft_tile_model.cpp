@@ -3,7 +3,23 @@
 #include <QBuffer>
 #include <QFuture>
 #include <QImageReader>
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+QThreadPool *DraftTileModel::decodePool()
+{
+    // Not the global pool: QPainter's smooth scaling runs its slices there and
+    // waits for them on the UI thread, so long decodes queued in it would
+    // stall painting.
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setObjectName(QStringLiteral("draft-thumbnails"));
+        p->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+        return p;
+    }();
+    return pool;
+}
 
 DraftTileModel::DraftTileModel(QObject *parent)
     : QAbstractListModel(parent), m_generation(std::make_shared<std::atomic<int>>(0))
@@ -52,7 +68,7 @@ void DraftTileModel::setDrafts(const QList<DraftImage> &drafts)
     for (int row = 0; row < m_tiles.size(); ++row) {
         if (m_tiles[row].state != Loading)
             continue;
-        QtConcurrent::run([text = m_tiles[row].text, current, generation]() -> QImage {
+        QtConcurrent::run(decodePool(), [text = m_tiles[row].text, current, generation]() -> QImage {
             if (current->load() != generation)
                 return {};
             return decodeThumbnail(text, thumbnailBox);

@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QImage>
 #include <QList>
+#include <QThreadPool>
 #include <atomic>
 #include <memory>
 
@@ -38,6 +39,8 @@ public:
     // Decodes a draft picture text into a picture that fits `box`; a null
     // image when the text or the PNG cannot be read. Safe on any thread.
     static QImage decodeThumbnail(const QByteArray &text, QSize box);
+    // Where pictures of drafts are decoded.
+    static QThreadPool *decodePool();
 
 signals:
     // Every tile of the current list has its picture or is Broken.
