@@ -4,46 +4,49 @@ CatalogGridModel::CatalogGridModel(RxList<ColoringImage> *source, QObject *paren
     : QAbstractListModel(parent), m_source(source)
 {
     if (source) {
-        m_rows = source->value();
+        m_count = int(source->size());
+        if (m_count)
+            m_last = source->at(m_count - 1);
         connect(source, &Observable::changed, this, &CatalogGridModel::sync);
     }
 }
 
 void CatalogGridModel::sync()
 {
-    const QList<ColoringImage> now = m_source ? m_source->value() : QList<ColoringImage>();
-    const qsizetype known = m_rows.size();
-    // The usual change: records appended one at a time at the end. Every
-    // change of the source is seen, so the ends tell an append from a refill.
-    const bool appended =
-        now.size() > known &&
-        (known == 0 || (now.first() == m_rows.first() && now.at(known - 1) == m_rows.last()));
+    const int now = m_source ? int(m_source->size()) : 0;
+    // The usual change: records appended at the end. Every change of the
+    // source is seen, so the record at the old end tells an append from a
+    // refill.
+    const bool appended = now > m_count && (m_count == 0 || m_source->at(m_count - 1) == m_last);
     if (appended) {
-        beginInsertRows(QModelIndex(), int(known), int(now.size() - 1));
-        m_rows = now;
+        beginInsertRows(QModelIndex(), m_count, now - 1);
+        m_count = now;
+        m_last = m_source->at(now - 1);
         endInsertRows();
-    } else if (now != m_rows) {
+    } else {
         beginResetModel();
-        m_rows = now;
+        m_count = now;
+        m_last = now ? m_source->at(now - 1) : ColoringImage();
         endResetModel();
     }
 }
 
 int CatalogGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_count;
 }
 
 ColoringImage CatalogGridModel::record(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row) : ColoringImage();
+    return m_source && row >= 0 && row < m_count && row < m_source->size() ? m_source->at(row)
+                                                                           : ColoringImage();
 }
 
 QVariant CatalogGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || !m_source || index.row() >= m_count || index.row() >= m_source->size())
         return {};
-    const ColoringImage &r = m_rows.at(index.row());
+    const ColoringImage &r = m_source->at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:

@@ -25,6 +25,9 @@ private:
     void sync();
 
     QPointer<RxList<ColoringImage>> m_source;
-    // The records the view knows about; the source may have moved on.
-    QList<ColoringImage> m_rows;
+    // How many records of the source the view knows about, and the last of
+    // them (to tell an append from a refill). No copy of the list is kept:
+    // sharing it would make every append copy the whole list.
+    int m_count = 0;
+    ColoringImage m_last;
 };
