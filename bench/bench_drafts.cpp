@@ -61,7 +61,8 @@ public:
         --m_depth;
         if (ns > longestNs) {
             longestNs = ns;
-            longestWhat = QByteArray(receiver->metaObject()->className()) + " event " + QByteArray::number(type);
+            longestWhat =
+                QByteArray(receiver->metaObject()->className()) + " event " + QByteArray::number(type);
         }
         return r;
     }
@@ -139,23 +140,25 @@ int main(int argc, char **argv)
         return 1;
     }
     QByteArray decoded;
-    const double decodeS = bestSeconds(5, [&] { decoded = DraftImage::decodePicture(text).value_or(QByteArray()); });
+    const double decodeS =
+        bestSeconds(5, [&] { decoded = DraftImage::decodePicture(text).value_or(QByteArray()); });
     QByteArray jsonDecoded;
-    const double jsonDecodeS = bestSeconds(3, [&] {
-        jsonDecoded = ImageHelper::getImageBinary(QJsonDocument::fromJson(text).array());
-    });
+    const double jsonDecodeS = bestSeconds(
+        3, [&] { jsonDecoded = ImageHelper::getImageBinary(QJsonDocument::fromJson(text).array()); });
     if (decoded != png || jsonDecoded != png) {
         std::fprintf(stderr, "round trip failed\n");
         return 1;
     }
     std::printf("picture: %d bytes PNG, %lld bytes text (%.2f chars per byte)\n", int(png.size()),
                 qint64(text.size()), double(text.size()) / png.size());
-    std::printf("encode: codec %.2f ms (%.0f MB/s), QJsonDocument %.2f ms (%.1f MB/s), speedup %.1fx\n", encodeS * 1e3,
-                pngMb / encodeS, jsonEncodeS * 1e3, pngMb / jsonEncodeS, jsonEncodeS / encodeS);
-    std::printf("decode: codec %.2f ms (%.0f MB/s of picture, %.0f MB/s of text), QJsonDocument %.2f ms (%.1f MB/s), "
-                "speedup %.1fx\n",
-                decodeS * 1e3, pngMb / decodeS, text.size() / (1024.0 * 1024.0) / decodeS, jsonDecodeS * 1e3,
-                pngMb / jsonDecodeS, jsonDecodeS / decodeS);
+    std::printf("encode: codec %.2f ms (%.0f MB/s), QJsonDocument %.2f ms (%.1f MB/s), speedup %.1fx\n",
+                encodeS * 1e3, pngMb / encodeS, jsonEncodeS * 1e3, pngMb / jsonEncodeS,
+                jsonEncodeS / encodeS);
+    std::printf(
+        "decode: codec %.2f ms (%.0f MB/s of picture, %.0f MB/s of text), QJsonDocument %.2f ms (%.1f MB/s), "
+        "speedup %.1fx\n",
+        decodeS * 1e3, pngMb / decodeS, text.size() / (1024.0 * 1024.0) / decodeS, jsonDecodeS * 1e3,
+        pngMb / jsonDecodeS, jsonDecodeS / decodeS);
 
     // --- 2. reload of 50 drafts of 1 MB -------------------------------------
     const int drafts = 50;
@@ -165,7 +168,8 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         for (int id = 1; id <= drafts; ++id)
-            DraftImageProvider::db().insertDraftImage(DraftImage(id, draftText, QStringLiteral("c"), QString()))
+            DraftImageProvider::db()
+                .insertDraftImage(DraftImage(id, draftText, QStringLiteral("c"), QString()))
                 .waitForFinished();
         std::printf("store: %d drafts of %d bytes PNG (%lld bytes text) written in %.0f ms\n", drafts,
                     int(draftPng.size()), qint64(draftText.size()), t.elapsed() * 1.0);
@@ -173,7 +177,8 @@ int main(int argc, char **argv)
 
     ScreenFrame frame;
     frame.resize(800, 600);
-    frame.router()->addRoute({QStringLiteral("/draft-image"), [] { return static_cast<QWidget *>(new DraftImageView); },
+    frame.router()->addRoute({QStringLiteral("/draft-image"),
+                              [] { return static_cast<QWidget *>(new DraftImageView); },
                               std::make_shared<DraftImageBinding>()});
     frame.show();
     QEventLoop settle;
@@ -188,7 +193,8 @@ int main(int argc, char **argv)
         app.recording = true;
         t.start();
         start();
-        DraftImageView *view = *viewOut ? *viewOut : qobject_cast<DraftImageView *>(frame.router()->currentPage());
+        DraftImageView *view =
+            *viewOut ? *viewOut : qobject_cast<DraftImageView *>(frame.router()->currentPage());
         *viewOut = view;
         auto *controller = lookUp<DraftImageController>();
         auto check = [&] {
@@ -213,7 +219,8 @@ int main(int argc, char **argv)
     };
 
     DraftImageView *view = nullptr;
-    const double firstMs = runUntilTilesReady([&] { frame.router()->toNamed(QStringLiteral("/draft-image")); }, &view);
+    const double firstMs =
+        runUntilTilesReady([&] { frame.router()->toNamed(QStringLiteral("/draft-image")); }, &view);
     const double firstLongest = app.longestNs / 1e6;
     const QByteArray firstWhat = app.longestWhat;
     if (view->tiles()->rowCount() != drafts || view->tiles()->pendingCount() != 0) {
@@ -223,14 +230,14 @@ int main(int argc, char **argv)
     int broken = 0;
     for (int r = 0; r < drafts; ++r)
         broken += view->tiles()->stateAt(r) != DraftTileModel::Ready;
-    std::printf("first load: every tile ready in %.0f ms; longest UI task %.1f ms (%s); %d broken tiles\n", firstMs,
-                firstLongest, firstWhat.constData(), broken);
+    std::printf("first load: every tile ready in %.0f ms; longest UI task %.1f ms (%s); %d broken tiles\n",
+                firstMs, firstLongest, firstWhat.constData(), broken);
 
     const double reloadMs =
         runUntilTilesReady([&] { lookUp<DraftImageController>()->getAllDraftImages(); }, &view);
     const double reloadLongest = app.longestNs / 1e6;
-    std::printf("reload: every tile ready in %.0f ms; longest UI task %.1f ms (%s)\n", reloadMs, reloadLongest,
-                app.longestWhat.constData());
+    std::printf("reload: every tile ready in %.0f ms; longest UI task %.1f ms (%s)\n", reloadMs,
+                reloadLongest, app.longestWhat.constData());
     std::printf("memory: peak resident %ld kB; one reload holds %lld kB of picture text\n", peakRssKb(),
                 qint64(draftText.size()) * drafts / 1024);
 

@@ -28,9 +28,13 @@ QString safeName(const QString &name)
 }
 } // namespace
 
-GallerySaver::GallerySaver() : m_directory(defaultDirectory()) {}
+GallerySaver::GallerySaver() : m_directory(defaultDirectory())
+{
+}
 
-GallerySaver::GallerySaver(const QString &directory) : m_directory(directory) {}
+GallerySaver::GallerySaver(const QString &directory) : m_directory(directory)
+{
+}
 
 QString GallerySaver::defaultDirectory()
 {
@@ -62,7 +66,8 @@ QVariantMap GallerySaver::saveImageNow(const QString &directory, const QByteArra
     }
     const QString base = directory + QLatin1Char('/') + safeName(name);
     for (int n = 0; n < 10000; ++n) {
-        const QString path = n == 0 ? base + QStringLiteral(".png") : QStringLiteral("%1_%2.png").arg(base).arg(n);
+        const QString path =
+            n == 0 ? base + QStringLiteral(".png") : QStringLiteral("%1_%2.png").arg(base).arg(n);
         QFile file(path);
         // NewOnly creates the file or fails when it exists, in one step: no
         // other writer can slip in between a check and the write.

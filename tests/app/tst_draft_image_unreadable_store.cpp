@@ -41,8 +41,8 @@ private slots:
 
     void screenStaysEmptyAndFileUntouched()
     {
-        const QRegularExpression logLine(
-            "^Error: DraftImageController DraftImageController\\(0x[0-9a-f]+\\) getAllDraftImages - error: .+");
+        const QRegularExpression logLine("^Error: DraftImageController DraftImageController\\(0x[0-9a-f]+\\) "
+                                         "getAllDraftImages - error: .+");
         QTest::ignoreMessage(QtWarningMsg, logLine);
         ScreenFrame frame;
         frame.resize(800, 600);
@@ -58,8 +58,9 @@ private slots:
         QVERIFY(view->grid()->isVisible());
 
         // A save is refused, not written over the file.
-        QVERIFY_THROWS_EXCEPTION(DraftStoreError,
-                                 DraftImageProvider::db().insertOrUpdate(DraftImage(1, "[1]", {}, {})).waitForFinished());
+        QVERIFY_THROWS_EXCEPTION(
+            DraftStoreError,
+            DraftImageProvider::db().insertOrUpdate(DraftImage(1, "[1]", {}, {})).waitForFinished());
         // Trying again reports again, and still touches nothing.
         QTest::ignoreMessage(QtWarningMsg, logLine);
         // The result comes back on this loop: wait by spinning it.

@@ -65,7 +65,8 @@ class TstDraftImageView : public QObject {
     {
         m_frame = new ScreenFrame;
         m_frame->resize(800, 600);
-        m_frame->router()->addRoute({"/draft-image", [] { return static_cast<QWidget *>(new DraftImageView); },
+        m_frame->router()->addRoute({"/draft-image",
+                                     [] { return static_cast<QWidget *>(new DraftImageView); },
                                      std::make_shared<DraftImageBinding>()});
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_frame));
@@ -80,7 +81,10 @@ class TstDraftImageView : public QObject {
         QTRY_COMPARE(view()->tiles()->pendingCount(), 0);
         QCOMPARE(view()->tiles()->rowCount(), controller()->draftImages.size());
     }
-    QPoint tileCentre(int row) const { return view()->grid()->visualRect(view()->tiles()->index(row)).center(); }
+    QPoint tileCentre(int row) const
+    {
+        return view()->grid()->visualRect(view()->tiles()->index(row)).center();
+    }
     void longPress(int row)
     {
         const QPoint pos = tileCentre(row);
@@ -90,8 +94,9 @@ class TstDraftImageView : public QObject {
     }
     DraftDeleteDialog *dialog() const
     {
-        return m_frame->router()->isDialogOpen() ? qobject_cast<DraftDeleteDialog *>(m_frame->router()->currentPage())
-                                                 : nullptr;
+        return m_frame->router()->isDialogOpen()
+                   ? qobject_cast<DraftDeleteDialog *>(m_frame->router()->currentPage())
+                   : nullptr;
     }
     void seed(const QList<DraftImage> &drafts)
     {
@@ -130,7 +135,8 @@ private slots:
         for (int y = 40; y <= 40 + DraftImageView::pullDistance + 20; y += 20)
             send(viewport(), QEvent::MouseMove, {400, y}, Qt::NoButton, Qt::LeftButton);
         send(viewport(), QEvent::MouseButtonRelease, {400, 140}, Qt::LeftButton, Qt::NoButton);
-        QVERIFY(view()->isRefreshing() || controller()->isLoading.value() || view()->tiles()->rowCount() == 1);
+        QVERIFY(view()->isRefreshing() || controller()->isLoading.value() ||
+                view()->tiles()->rowCount() == 1);
         QTRY_COMPARE(view()->tiles()->rowCount(), 1);
         waitUntilShown();
         QTRY_VERIFY(!view()->isRefreshing());
@@ -154,8 +160,9 @@ private slots:
 
     void tilesShowPicturesAndBrokenOnesDoNotStopOthers()
     {
-        seed({DraftImage(1, pictureText(Qt::red), "c", ""), DraftImage(2, QByteArray("[137,80,oops"), "c", ""),
-              DraftImage(3, std::nullopt, "c", ""), DraftImage(4, DraftImage::encodePicture("not a png"), "c", ""),
+        seed({DraftImage(1, pictureText(Qt::red), "c", ""),
+              DraftImage(2, QByteArray("[137,80,oops"), "c", ""), DraftImage(3, std::nullopt, "c", ""),
+              DraftImage(4, DraftImage::encodePicture("not a png"), "c", ""),
               DraftImage(5, pictureText(Qt::blue), "c", "")});
         open();
         DraftTileModel *tiles = view()->tiles();
@@ -176,7 +183,8 @@ private slots:
         auto pixel = [&](QPoint p) { return shot.pixelColor((QPointF(p) * dpr).toPoint()); };
         QCOMPARE(pixel(tileCentre(0)), QColor(Qt::red));
         QCOMPARE(pixel(tileCentre(4)), QColor(Qt::blue));
-        QCOMPARE(pixel(first.topLeft() + QPoint(first.width() / 2, 6)), QColor(Qt::white)); // card, above the picture
+        QCOMPARE(pixel(first.topLeft() + QPoint(first.width() / 2, 6)),
+                 QColor(Qt::white)); // card, above the picture
         QVERIFY(pixel(tileCentre(1)) != QColor(Qt::red));
 
         // A broken tile can still be deleted (right click), and does not open.
@@ -209,7 +217,7 @@ private slots:
         QTest::mouseClick(dialog()->noButton(), Qt::LeftButton);
         QTRY_VERIFY(!m_frame->router()->isDialogOpen());
         QCOMPARE(storedDrafts().size(), 2);
-        QCOMPARE(loads.count(), 0); // not even reloaded
+        QCOMPARE(loads.count(), 0);                                                      // not even reloaded
         QCOMPARE(m_frame->router()->currentRouteName(), QStringLiteral("/draft-image")); // no tap either
 
         longPress(0);
@@ -226,7 +234,8 @@ private slots:
 
     void tapReopensTheDraft()
     {
-        seed({DraftImage(21, pictureText(Qt::red), "c", ""), DraftImage(22, pictureText(Qt::blue, {30, 20}), "c", "")});
+        seed({DraftImage(21, pictureText(Qt::red), "c", ""),
+              DraftImage(22, pictureText(Qt::blue, {30, 20}), "c", "")});
         open();
         send(viewport(), QEvent::MouseButtonPress, tileCentre(1), Qt::LeftButton, Qt::LeftButton);
         send(viewport(), QEvent::MouseButtonRelease, tileCentre(1), Qt::LeftButton, Qt::NoButton);

@@ -42,7 +42,10 @@ template <class T> T await(QFuture<T> f)
 }
 
 // The two pictures the writer child alternates between.
-QByteArray writerPicture(int n) { return DraftImage::encodePicture(QByteArray(n % 2 ? 1'300'000 : 1'000'000, char('a' + n % 2))); }
+QByteArray writerPicture(int n)
+{
+    return DraftImage::encodePicture(QByteArray(n % 2 ? 1'300'000 : 1'000'000, char('a' + n % 2)));
+}
 
 // Child mode: saves draft 1 again and again until killed.
 [[noreturn]] void runWriter(const QString &path)
@@ -101,7 +104,8 @@ private slots:
         QTest::newRow("compact") << QByteArray("[1,2,255]") << QByteArray("\x01\x02\xff", 3);
         QTest::newRow("empty") << QByteArray("[]") << QByteArray();
         QTest::newRow("empty with blanks") << QByteArray(" [ \n ] ") << QByteArray();
-        QTest::newRow("blanks everywhere") << QByteArray("\t[ 1 ,\r\n2,  255 ]\n") << QByteArray("\x01\x02\xff", 3);
+        QTest::newRow("blanks everywhere")
+            << QByteArray("\t[ 1 ,\r\n2,  255 ]\n") << QByteArray("\x01\x02\xff", 3);
         QTest::newRow("low 8 bits") << QByteArray("[256,-1,513,-0]") << QByteArray("\x00\xff\x01\x00", 4);
     }
     void decodeAcceptsWhatOtherWritersLeave()
@@ -116,8 +120,9 @@ private slots:
     void decodeRejectsWhatIsNotAnArrayOfIntegers_data()
     {
         QTest::addColumn<QByteArray>("text");
-        for (const char *bad : {"", "   ", "[", "]", "[1,]", "[,1]", "[1 2]", "[1]x", "[1][2]", "null", "{}", "[1.0]",
-                                "[1e2]", "[\"1\"]", "[01]", "[-]", "[true]", "[[1]]", "[12345678901234567890]"})
+        for (const char *bad :
+             {"", "   ", "[", "]", "[1,]", "[,1]", "[1 2]", "[1]x", "[1][2]", "null", "{}", "[1.0]", "[1e2]",
+              "[\"1\"]", "[01]", "[-]", "[true]", "[[1]]", "[12345678901234567890]"})
             QTest::newRow(bad) << QByteArray(bad);
     }
     void decodeRejectsWhatIsNotAnArrayOfIntegers()
@@ -133,16 +138,22 @@ private slots:
         QCOMPARE(ImageHelper::getImageBinary(QJsonArray()), QByteArray());
         QCOMPARE(ImageHelper::getImageBinary(QVariantList{1, 2, 255}), QByteArray("\x01\x02\xff", 3));
         QCOMPARE(ImageHelper::getImageBinary(QVariantList{}), QByteArray());
-        QCOMPARE(ImageHelper::getImageBinary(QJsonDocument::fromJson("[-1,256]").array()), QByteArray("\xff\x00", 2));
-        QVERIFY_THROWS_EXCEPTION(DraftTypeError, ImageHelper::getImageBinary(QJsonDocument::fromJson("[1,\"a\"]").array()));
-        QVERIFY_THROWS_EXCEPTION(DraftTypeError, ImageHelper::getImageBinary(QJsonDocument::fromJson("[1.5]").array()));
-        QVERIFY_THROWS_EXCEPTION(DraftTypeError, ImageHelper::getImageBinary(QVariantList{1, QStringLiteral("x")}));
+        QCOMPARE(ImageHelper::getImageBinary(QJsonDocument::fromJson("[-1,256]").array()),
+                 QByteArray("\xff\x00", 2));
+        QVERIFY_THROWS_EXCEPTION(DraftTypeError,
+                                 ImageHelper::getImageBinary(QJsonDocument::fromJson("[1,\"a\"]").array()));
+        QVERIFY_THROWS_EXCEPTION(DraftTypeError,
+                                 ImageHelper::getImageBinary(QJsonDocument::fromJson("[1.5]").array()));
+        QVERIFY_THROWS_EXCEPTION(DraftTypeError,
+                                 ImageHelper::getImageBinary(QVariantList{1, QStringLiteral("x")}));
     }
 
     void fromMapChecksTypes()
     {
-        const DraftImage d = DraftImage::fromMap({{"id", qint64(7)}, {"image", QByteArray("[1]")},
-                                                  {"createTime", QStringLiteral("c")}, {"updateTime", QVariant()}});
+        const DraftImage d = DraftImage::fromMap({{"id", qint64(7)},
+                                                  {"image", QByteArray("[1]")},
+                                                  {"createTime", QStringLiteral("c")},
+                                                  {"updateTime", QVariant()}});
         QCOMPARE(d, DraftImage(7, QByteArray("[1]"), QStringLiteral("c"), std::nullopt));
         QCOMPARE(DraftImage::fromMap(d.toMap()), d);
         QVERIFY_THROWS_EXCEPTION(DraftTypeError, DraftImage::fromMap({{"id", QStringLiteral("7")}}));
@@ -159,7 +170,8 @@ private slots:
                  QStringLiteral("2024-05-01 14:03:09.120"));
         QCOMPARE(DraftImage::timeText(QDateTime(QDate(2024, 5, 1), QTime(4, 3, 9, 1)), 7),
                  QStringLiteral("2024-05-01 04:03:09.001007"));
-        const QRegularExpression form(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.(\\d{3}|\\d{6})$"));
+        const QRegularExpression form(
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.(\\d{3}|\\d{6})$"));
         QVERIFY(form.match(DraftImage::currentTimeText()).hasMatch());
     }
 
@@ -189,7 +201,8 @@ private slots:
     {
         DraftImageProvider store(TestSupport::freshDir("save") + "/draft-image-db");
         const QByteArray first = DraftImage::encodePicture(realPng());
-        const DraftImage stored = await(store.insertOrUpdate(DraftImage(5, first, std::nullopt, QStringLiteral("ignored"))));
+        const DraftImage stored =
+            await(store.insertOrUpdate(DraftImage(5, first, std::nullopt, QStringLiteral("ignored"))));
         QVERIFY(stored.createTime && !stored.createTime->isEmpty());
         QCOMPARE(stored.updateTime, QString(""));
         QList<DraftImage> all = await(store.getAllDraftImages());
@@ -237,7 +250,8 @@ private slots:
         DraftImageProvider store(TestSupport::freshDir("rows") + "/draft-image-db");
         const QByteArray hostile("x'); DROP TABLE draft_images; --");
         store.insertDraftImage(DraftImage(1, DraftImage::encodePicture("ok"), "c", "")).waitForFinished();
-        store.insertDraftImage(DraftImage(2, hostile, QStringLiteral("'"), QStringLiteral("\""))).waitForFinished();
+        store.insertDraftImage(DraftImage(2, hostile, QStringLiteral("'"), QStringLiteral("\"")))
+            .waitForFinished();
         store.insertDraftImage(DraftImage(3, std::nullopt, std::nullopt, std::nullopt)).waitForFinished();
         const QList<DraftImage> rows = await(store.getAllDraftImages());
         QCOMPARE(rows.size(), 3);
@@ -245,7 +259,8 @@ private slots:
         QVERIFY(!DraftImage::decodePicture(*rows[1].image));
         QCOMPARE(rows[2], DraftImage(3));
         // The id is the key: a second insert of one id fails and changes nothing.
-        QVERIFY_THROWS_EXCEPTION(DraftStoreError, store.insertDraftImage(DraftImage(1, "[9]", {}, {})).waitForFinished());
+        QVERIFY_THROWS_EXCEPTION(DraftStoreError,
+                                 store.insertDraftImage(DraftImage(1, "[9]", {}, {})).waitForFinished());
         QCOMPARE(await(store.getAllDraftImages()).at(0).image, DraftImage::encodePicture("ok"));
     }
 
@@ -265,8 +280,12 @@ private slots:
             // An INTEGER PRIMARY KEY cannot hold text: a foreign writer's table
             // without that key, holding a row whose id is text.
             QVERIFY(q.exec(QStringLiteral("DROP TABLE %1").arg(table)));
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE %1 (id, image TEXT, createTime TEXT, updateTime TEXT)").arg(table)));
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO %1 VALUES (1, '[1]', NULL, NULL), ('two', '[2]', NULL, NULL)").arg(table)));
+            QVERIFY(
+                q.exec(QStringLiteral("CREATE TABLE %1 (id, image TEXT, createTime TEXT, updateTime TEXT)")
+                           .arg(table)));
+            QVERIFY(q.exec(
+                QStringLiteral("INSERT INTO %1 VALUES (1, '[1]', NULL, NULL), ('two', '[2]', NULL, NULL)")
+                    .arg(table)));
             q.finish();
             db.close();
         }

@@ -139,7 +139,8 @@ DraftImageProvider &DraftImageProvider::db()
 
 QString DraftImageProvider::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/draft-image-db");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/draft-image-db");
 }
 
 DraftImageProvider::DraftImageProvider(const QString &path, QObject *parent) : QObject(parent), m_path(path)
@@ -151,7 +152,10 @@ DraftImageProvider::DraftImageProvider(const QString &path, QObject *parent) : Q
     m_thread->start();
 }
 
-DraftImageProvider::~DraftImageProvider() { shutdown(); }
+DraftImageProvider::~DraftImageProvider()
+{
+    shutdown();
+}
 
 void DraftImageProvider::shutdown()
 {
@@ -209,11 +213,12 @@ QFuture<QList<DraftImage>> DraftImageProvider::getAllDraftImages()
         QSqlQuery q(db);
         q.setForwardOnly(true);
         // The picture text is ASCII: read it as bytes, not as UTF-16.
-        const QString image = w.textIsUtf8()
-                                  ? QStringLiteral("CASE WHEN typeof(image) = 'text' THEN CAST(image AS BLOB) "
-                                                   "ELSE image END")
-                                  : QStringLiteral("image");
-        if (!q.exec(QStringLiteral("SELECT id, %1 AS image, createTime, updateTime FROM %2").arg(image, kTable)))
+        const QString image =
+            w.textIsUtf8() ? QStringLiteral("CASE WHEN typeof(image) = 'text' THEN CAST(image AS BLOB) "
+                                            "ELSE image END")
+                           : QStringLiteral("image");
+        if (!q.exec(
+                QStringLiteral("SELECT id, %1 AS image, createTime, updateTime FROM %2").arg(image, kTable)))
             fail(QStringLiteral("getAllDraftImages"), q.lastError());
         QList<DraftImage> drafts;
         while (q.next()) {
@@ -231,7 +236,10 @@ QFuture<QList<DraftImage>> DraftImageProvider::getAllDraftImages()
 }
 
 namespace {
-QVariant textValue(const std::optional<QString> &s) { return s ? QVariant(*s) : QVariant(QMetaType::fromType<QString>()); }
+QVariant textValue(const std::optional<QString> &s)
+{
+    return s ? QVariant(*s) : QVariant(QMetaType::fromType<QString>());
+}
 QVariant imageValue(const std::optional<QByteArray> &b)
 {
     return b ? QVariant(*b) : QVariant(QMetaType::fromType<QByteArray>());
@@ -255,7 +263,8 @@ qint64 insertRow(QSqlDatabase &db, const DraftImage &draft)
 int updateRow(QSqlDatabase &db, const DraftImage &draft)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE %1 SET image = CAST(? AS TEXT), updateTime = ? WHERE id = ?").arg(kTable));
+    q.prepare(
+        QStringLiteral("UPDATE %1 SET image = CAST(? AS TEXT), updateTime = ? WHERE id = ?").arg(kTable));
     q.addBindValue(imageValue(draft.image));
     q.addBindValue(textValue(draft.updateTime));
     q.addBindValue(draft.id);

@@ -18,7 +18,9 @@ std::optional<QString> optionalText(const QVariantMap &map, const QString &key)
     if (!v.isValid() || v.isNull())
         return std::nullopt;
     if (v.metaType().id() != QMetaType::QString)
-        throw DraftTypeError(QStringLiteral("\"%1\" is a %2, not a text").arg(key, QString::fromLatin1(v.typeName())).toStdString());
+        throw DraftTypeError(QStringLiteral("\"%1\" is a %2, not a text")
+                                 .arg(key, QString::fromLatin1(v.typeName()))
+                                 .toStdString());
     return v.toString();
 }
 } // namespace
@@ -48,8 +50,9 @@ DraftImage DraftImage::fromMap(const QVariantMap &map)
         else if (image.metaType().id() == QMetaType::QString)
             draft.image = image.toString().toUtf8();
         else
-            throw DraftTypeError(
-                QStringLiteral("\"image\" is a %1, not a text").arg(QString::fromLatin1(image.typeName())).toStdString());
+            throw DraftTypeError(QStringLiteral("\"image\" is a %1, not a text")
+                                     .arg(QString::fromLatin1(image.typeName()))
+                                     .toStdString());
     }
     draft.createTime = optionalText(map, QStringLiteral("createTime"));
     draft.updateTime = optionalText(map, QStringLiteral("updateTime"));
@@ -87,7 +90,10 @@ const EncodeTable &encodeTable()
     return table;
 }
 
-inline bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+inline bool isBlank(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 } // namespace
 
 QByteArray DraftImage::encodePicture(QByteArrayView png)

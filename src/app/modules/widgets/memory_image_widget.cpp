@@ -45,7 +45,8 @@ void MemoryImageWidget::setDecoded(const QImage &image)
 
 QSize MemoryImageWidget::sizeHint() const
 {
-    return m_image.isNull() ? QSize(100, 100) : (QSizeF(m_image.size()) / m_image.devicePixelRatio()).toSize();
+    return m_image.isNull() ? QSize(100, 100)
+                            : (QSizeF(m_image.size()) / m_image.devicePixelRatio()).toSize();
 }
 
 void MemoryImageWidget::paintEvent(QPaintEvent *)

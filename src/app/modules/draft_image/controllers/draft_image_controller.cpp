@@ -49,13 +49,14 @@ QFuture<void> DraftImageController::getAllDraftImages()
         .then(this, [this](const QList<DraftImage> &drafts) { draftImages.assign(drafts); })
         .onFailed(this,
                   [this](const std::exception &e) {
-                      qCWarning(lcDrafts).noquote() << AppLogger::errorLine(
-                          this, QStringLiteral("getAllDraftImages - error: ") + QString::fromStdString(e.what()));
+                      qCWarning(lcDrafts).noquote()
+                          << AppLogger::errorLine(this, QStringLiteral("getAllDraftImages - error: ") +
+                                                            QString::fromStdString(e.what()));
                   })
         .onFailed(this,
                   [this] {
-                      qCWarning(lcDrafts).noquote()
-                          << AppLogger::errorLine(this, QStringLiteral("getAllDraftImages - error: unknown error"));
+                      qCWarning(lcDrafts).noquote() << AppLogger::errorLine(
+                          this, QStringLiteral("getAllDraftImages - error: unknown error"));
                   })
         .then(this, [this] { isLoading = false; });
 }
@@ -88,13 +89,15 @@ void DraftImageController::confirmDelete(qint64 id)
                   if (Router::instance())
                       Router::instance()->back();
                   getAllDraftImages().then(this, [] {
-                      AppSnackBarUtil::successSnackBar(TranslationService::instance().text(QStringLiteral("deleteMessage")));
+                      AppSnackBarUtil::successSnackBar(
+                          TranslationService::instance().text(QStringLiteral("deleteMessage")));
                   });
               })
         .onFailed(this, [this](const std::exception &e) {
             // The row stays; tell the user and leave the dialog for another try.
             qCWarning(lcDrafts).noquote() << AppLogger::errorLine(
                 this, QStringLiteral("deleteDraftImage - error: ") + QString::fromStdString(e.what()));
-            AppSnackBarUtil::errorSnackBar(TranslationService::instance().text(QStringLiteral("errorMessage")));
+            AppSnackBarUtil::errorSnackBar(
+                TranslationService::instance().text(QStringLiteral("errorMessage")));
         });
 }

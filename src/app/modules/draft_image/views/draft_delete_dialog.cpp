@@ -17,10 +17,11 @@ QPushButton *makeButton(QWidget *parent, const QColor &background)
     auto *b = new QPushButton(parent);
     b->setMinimumHeight(40);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                                    " padding: 8px 12px; }"
-                                    "QPushButton:pressed { background: %2; }")
-                         .arg(background.name(), background.darker(120).name()));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                       " padding: 8px 12px; }"
+                       "QPushButton:pressed { background: %2; }")
+            .arg(background.name(), background.darker(120).name()));
     return b;
 }
 } // namespace

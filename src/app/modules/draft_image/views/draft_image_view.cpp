@@ -4,6 +4,7 @@
 #include "app/modules/draft_image/views/draft_tile_model.h"
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint_widget.h"
+#include "app/modules/widgets/shimmer_load_widget.h"
 #include "framework/dependency_container.h"
 #include "framework/router.h"
 
@@ -81,8 +82,8 @@ public:
         p->setRenderHint(QPainter::SmoothPixmapTransform);
         const QRect cell = option.rect;
         paintCard(p, cell, Qt::white);
-        const QRect inner = cell.adjusted(kMargin + kPadding, kMargin + kPadding, -kMargin - kPadding,
-                                          -kMargin - kPadding);
+        const QRect inner =
+            cell.adjusted(kMargin + kPadding, kMargin + kPadding, -kMargin - kPadding, -kMargin - kPadding);
         const auto state = DraftTileModel::TileState(index.data(DraftTileModel::StateRole).toInt());
         if (state == DraftTileModel::Ready) {
             const QImage thumb = index.data(DraftTileModel::ThumbnailRole).value<QImage>();
@@ -147,25 +148,6 @@ private:
     int m_angle = 0;
 };
 
-namespace {
-// Grey cards in the grid's shape while the list is read.
-class DraftPlaceholder : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QSize cell = cellSize(width());
-        for (int y = 0; y < height(); y += cell.height())
-            for (int x = 0; x + cell.width() <= width(); x += cell.width())
-                paintCard(&p, QRect(QPoint(x, y), cell), QColor(0xFFE0E0E0));
-    }
-};
-} // namespace
-
 DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
 {
     m_controller = lookUp<DraftImageController>();
@@ -173,7 +155,7 @@ DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
 
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_placeholder = new DraftPlaceholder(this);
+    m_placeholder = new ShimmerLoadWidget(this);
     m_stack->addWidget(m_placeholder);
 
     m_grid = new QListView(this);
@@ -238,7 +220,10 @@ DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
 
 DraftImageView::~DraftImageView() = default;
 
-bool DraftImageView::isRefreshing() const { return m_spinner->isVisible(); }
+bool DraftImageView::isRefreshing() const
+{
+    return m_spinner->isVisible();
+}
 
 void DraftImageView::layoutGrid()
 {
@@ -266,7 +251,8 @@ void DraftImageView::openTile(int row)
     const qint64 id = m_model->idAt(row);
     const QByteArray text = m_model->pictureTextAt(row);
     // The coloring screen gets its own full-size copy of the picture.
-    router->to<PaintWidget>([id, text] { return new PaintWidget(MemoryImageWidget::fromDraftPicture(text), int(id)); });
+    router->to<PaintWidget>(
+        [id, text] { return new PaintWidget(MemoryImageWidget::fromDraftPicture(text), int(id)); });
 }
 
 void DraftImageView::onPress(const QPoint &pos)

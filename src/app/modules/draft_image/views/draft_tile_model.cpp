@@ -26,7 +26,10 @@ DraftTileModel::DraftTileModel(QObject *parent)
 {
 }
 
-DraftTileModel::~DraftTileModel() { ++*m_generation; }
+DraftTileModel::~DraftTileModel()
+{
+    ++*m_generation;
+}
 
 QImage DraftTileModel::decodeThumbnail(const QByteArray &text, QSize box)
 {
@@ -94,7 +97,10 @@ void DraftTileModel::finishTile(int row, const QImage &thumbnail)
         emit allTilesReady();
 }
 
-int DraftTileModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_tiles.size()); }
+int DraftTileModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_tiles.size());
+}
 
 QVariant DraftTileModel::data(const QModelIndex &index, int role) const
 {
