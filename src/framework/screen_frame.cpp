@@ -2,11 +2,14 @@
 
 #include "framework/dependency_container.h"
 #include "framework/dialog_scrim.h"
+#include "framework/first_frame.h"
 #include "framework/loading_overlay.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
 
 #include <QStackedWidget>
+#include <QEvent>
+#include <QTimer>
 
 namespace {
 ScreenFrame *s_frame = nullptr;
@@ -19,6 +22,18 @@ ScreenFrame::ScreenFrame(QWidget *parent) : QWidget(parent)
     m_router = new Router(this);
     m_notices = new NoticeService(this);
     m_loading = new LoadingOverlay(this);
+    // Deferred work waits for our first paint; a frame that is never shown
+    // lets it go after a second.
+    FirstFrame::setPending();
+    installEventFilter(this);
+    QTimer::singleShot(1000, this, &FirstFrame::markPassed);
+}
+
+bool ScreenFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && event->type() == QEvent::Paint && !FirstFrame::hasPassed())
+        QTimer::singleShot(0, this, &FirstFrame::markPassed); // once this paint is done
+    return QWidget::eventFilter(watched, event);
 }
 
 ScreenFrame::~ScreenFrame()
@@ -28,6 +43,7 @@ ScreenFrame::~ScreenFrame()
     DependencyContainer::instance().reset();
     if (s_frame == this)
         s_frame = nullptr;
+    FirstFrame::markPassed();
 }
 
 ScreenFrame *ScreenFrame::instance() { return s_frame; }

@@ -3,6 +3,7 @@
 #include "app/common/util/app_snackbar_util.h"
 #include <QWidget> // notice_service.h needs the complete type
 
+#include "framework/first_frame.h"
 #include "framework/notice_service.h"
 #include "framework/translation_service.h"
 #include "platform/connectivity_service.h"
@@ -16,19 +17,24 @@ ErrorHandlingMixin::ErrorHandlingMixin() : m_connectivity(ConnectivityService::i
 void ErrorHandlingMixin::checkNetwork(QObject *context, std::function<void(bool)> done,
                                       std::function<void(const QString &)> failed) const
 {
-    m_connectivity->checkConnectivity(
-        context,
-        [done = std::move(done)](ConnectivityService::Kind kind) {
-            if (kind != ConnectivityService::Kind::None) {
-                done(true);
-                return;
-            }
-            // A notice on screen or waiting already tells the user enough;
-            // the offline notice is left out, not queued behind it.
-            NoticeService *notices = NoticeService::instance();
-            if (notices && !notices->isShowing())
-                AppSnackBarUtil::errorSnackBar(tr_("networkError"));
-            done(false);
-        },
-        std::move(failed));
+    // Nothing of the first check (backend plugin, request) stands before the
+    // window's first frame.
+    ConnectivityService *connectivity = m_connectivity;
+    FirstFrame::after(context, [connectivity, context, done = std::move(done), failed = std::move(failed)]() mutable {
+        connectivity->checkConnectivity(
+            context,
+            [done = std::move(done)](ConnectivityService::Kind kind) {
+                if (kind != ConnectivityService::Kind::None) {
+                    done(true);
+                    return;
+                }
+                // A notice on screen or waiting already tells the user enough;
+                // the offline notice is left out, not queued behind it.
+                NoticeService *notices = NoticeService::instance();
+                if (notices && !notices->isShowing())
+                    AppSnackBarUtil::errorSnackBar(tr_("networkError"));
+                done(false);
+            },
+            std::move(failed));
+    });
 }
