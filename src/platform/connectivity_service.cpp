@@ -13,8 +13,15 @@ ConnectivityService *ConnectivityService::instance()
     return service;
 }
 
-ConnectivityService::ConnectivityService()
+ConnectivityService::ConnectivityService() = default;
+
+// The backend is a plugin with libraries of its own: it is loaded at the
+// first question, not when the service is made.
+void ConnectivityService::ensureBackend() const
 {
+    if (m_backendTried)
+        return;
+    m_backendTried = true;
     // The default backend may be missing where a reachability one exists
     // (glib on Linux desktops), so ask by feature first.
     m_backendLoaded =
@@ -36,6 +43,7 @@ ConnectivityService::Kind ConnectivityService::currentKind() const
 {
     if (m_override)
         return *m_override;
+    ensureBackend();
     QNetworkInformation *info = m_backendLoaded ? QNetworkInformation::instance() : nullptr;
     if (!info)
         return Kind::Other;

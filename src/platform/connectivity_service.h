@@ -21,7 +21,11 @@ public:
                            std::function<void(const QString &)> onError);
     // The kind as known now.
     Kind currentKind() const;
-    bool backendLoaded() const { return m_backendLoaded; }
+    bool backendLoaded() const
+    {
+        ensureBackend();
+        return m_backendLoaded;
+    }
     QString backendName() const;
     int queryCount() const { return m_queries; }
 
@@ -34,6 +38,8 @@ private:
     ConnectivityService();
     std::optional<Kind> m_override;
     QString m_overrideFailure;
-    bool m_backendLoaded = false;
+    void ensureBackend() const;
+    mutable bool m_backendTried = false;
+    mutable bool m_backendLoaded = false;
     int m_queries = 0;
 };
