@@ -1,3 +1,3 @@
 #include "painter/painter_logging.h"
 
-Q_LOGGING_CATEGORY(lcPainter, "kelvory.painter")
+Q_LOGGING_CATEGORY(lcPainter, "kelvory.painter", QtWarningMsg)

@@ -8,7 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
 
-Q_LOGGING_CATEGORY(lcGallery, "kelvory.platform.gallery")
+Q_LOGGING_CATEGORY(lcGallery, "kelvory.platform.gallery", QtWarningMsg)
 
 namespace {
 QVariantMap answer(bool ok, const QString &path, const QString &error)

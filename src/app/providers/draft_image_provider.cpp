@@ -15,7 +15,7 @@
 #include <atomic>
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcDraftStore, "kelvory.drafts.store")
+Q_LOGGING_CATEGORY(lcDraftStore, "kelvory.drafts.store", QtWarningMsg)
 
 namespace {
 const QString kTable = QStringLiteral("draft_images");

@@ -11,7 +11,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-Q_LOGGING_CATEGORY(lcDrafts, "kelvory.app.drafts")
+Q_LOGGING_CATEGORY(lcDrafts, "kelvory.app.drafts", QtWarningMsg)
 
 DraftImageController::DraftImageController() = default;
 
