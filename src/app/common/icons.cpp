@@ -42,6 +42,18 @@ private:
 QIcon make(const QColor &color, Drawer draw) { return QIcon(new PathIconEngine(std::move(draw), color)); }
 
 QPen pen(const QColor &c, qreal w = 2.0) { return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+
+void drawUndoArrow(QPainter &p, const QColor &c)
+{
+        p.setPen(pen(c));
+        QPainterPath arc;
+        arc.moveTo(5, 10);
+        arc.lineTo(14, 10);
+        arc.cubicTo(22, 10, 22, 19, 14, 19);
+        arc.lineTo(9, 19);
+        p.drawPath(arc);
+        p.drawPolyline(QPolygonF({{9, 6}, {5, 10}, {9, 14}}));
+}
 } // namespace
 
 namespace Icons {
@@ -168,32 +180,13 @@ QIcon saveAs(const QColor &color)
         p.drawLine(QPointF(14.5, 20), QPointF(21, 13.5));
     });
 }
-QIcon undo(const QColor &color)
-{
-    return make(color, [](QPainter &p, const QColor &c) {
-        p.setPen(pen(c));
-        QPainterPath arc;
-        arc.moveTo(5, 10);
-        arc.lineTo(14, 10);
-        arc.cubicTo(22, 10, 22, 19, 14, 19);
-        arc.lineTo(9, 19);
-        p.drawPath(arc);
-        p.drawPolyline(QPolygonF({{9, 6}, {5, 10}, {9, 14}}));
-    });
-}
+QIcon undo(const QColor &color) { return make(color, drawUndoArrow); }
 QIcon redo(const QColor &color)
 {
     return make(color, [](QPainter &p, const QColor &c) {
         p.translate(24, 0);
-        p.scale(-1, 1);
-        p.setPen(pen(c));
-        QPainterPath arc;
-        arc.moveTo(5, 10);
-        arc.lineTo(14, 10);
-        arc.cubicTo(22, 10, 22, 19, 14, 19);
-        arc.lineTo(9, 19);
-        p.drawPath(arc);
-        p.drawPolyline(QPolygonF({{9, 6}, {5, 10}, {9, 14}}));
+        p.scale(-1, 1); // the undo arrow, mirrored
+        drawUndoArrow(p, c);
     });
 }
 QIcon brush(const QColor &color)
