@@ -11,7 +11,7 @@
 
 namespace {
 NoticeService *s_notices = nullptr;
-constexpr int kMargin = 12;
+constexpr int kMargin = 0; // the bar spans the window's width at its bottom edge
 } // namespace
 
 // The floating bar of one notice.
@@ -22,7 +22,7 @@ public:
     {
         setObjectName(QStringLiteral("noticeBar"));
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 12, 16, 12);
+        row->setContentsMargins(16, 16, 16, 16);
         row->setSpacing(12);
         if (!n.icon.isNull()) {
             auto *icon = new QLabel(this);
@@ -44,7 +44,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
+        path.addRoundedRect(QRectF(rect()), 8, 8);
         p.fillPath(path, m_background.isValid() ? m_background : QColor(0xFF323232));
     }
 
@@ -83,8 +83,7 @@ void NoticeService::place()
 {
     if (!m_current)
         return;
-    const int width = qMin(m_host->width() - 2 * kMargin, 560);
-    m_current->setFixedWidth(qMax(width, 100));
+    m_current->setFixedWidth(qMax(m_host->width() - 2 * kMargin, 100));
     m_current->adjustSize();
 }
 

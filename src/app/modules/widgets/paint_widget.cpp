@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -435,6 +436,23 @@ void PaintWidget::colorPickerDialog()
     picker->setObjectName(QStringLiteral("colourPicker"));
     picker->setOptions(QColorDialog::NoButtons | QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
     picker->setWindowFlags(Qt::Widget);
+    // The picker shows the spectrum, the value labels and the alpha channel;
+    // the six presets below replace its own colour wells, and there is no
+    // hexadecimal input or screen picking.
+    for (QLabel *label : picker->findChildren<QLabel *>()) {
+        if (auto *edit = qobject_cast<QLineEdit *>(label->buddy())) {
+            edit->hide();
+            label->hide();
+        } else if (label->text().contains(QLatin1String("colors"), Qt::CaseInsensitive)) {
+            label->hide();
+        }
+    }
+    for (QPushButton *button : picker->findChildren<QPushButton *>())
+        button->hide();
+    for (QWidget *child : picker->findChildren<QWidget *>()) {
+        if (QByteArray(child->metaObject()->className()).contains("Well"))
+            child->hide();
+    }
     // Every change is applied at once; the dialog stays open.
     QPointer<PaintWidget> self(this);
     connect(picker, &QColorDialog::currentColorChanged, this, [self](const QColor &c) {
