@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFontDatabase>
+#include <QPointer>
+#include <QThread>
 #include <QStyleFactory>
 #include <cstdio>
 
@@ -39,6 +42,16 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+
+    // The font database (fontconfig's configuration and cache) fills on a
+    // second core while the first screen is being built.
+    QPointer<QThread> fonts = QThread::create([] { QFontDatabase::families(); });
+    QObject::connect(fonts, &QThread::finished, fonts, &QObject::deleteLater);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [fonts] {
+        if (fonts)
+            fonts->wait();
+    });
+    fonts->start();
 
     // 2. The preferences store.
     SharedPreference::init();

@@ -2,6 +2,7 @@
 
 #include "config/theme/app_theme.h"
 #include "config/translation/app_translation.h"
+#include "framework/first_frame.h"
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
 
@@ -60,28 +61,20 @@ void AppFrame::start()
     Router *router = m_screens->router();
     for (const RouteDefinition &route : std::as_const(m_settings.routes))
         router->addRoute(route);
-    router->toNamed(m_settings.initialRoute);
-    if (m_exitAfterFirstFrame && router->currentPage())
-        router->currentPage()->installEventFilter(this);
-}
-
-void AppFrame::exitAfterFirstFrame() { m_exitAfterFirstFrame = true; }
-
-bool AppFrame::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Paint && m_exitAfterFirstFrame) {
-        watched->removeEventFilter(this);
-        m_exitAfterFirstFrame = false;
-        const QString route = m_screens->router()->currentRouteName();
-        // Report once the paint has finished.
-        QTimer::singleShot(0, this, [this, route] {
-            std::printf("first-frame %lld %s\n", static_cast<long long>(m_sinceCreated.elapsed()), qPrintable(route));
+    if (m_exitAfterFirstFrame) {
+        // Registered before the first route, so it runs first once the
+        // frame has been painted, ahead of the work that waited for it.
+        FirstFrame::after(this, [this, router] {
+            std::printf("first-frame %lld %s\n", static_cast<long long>(m_sinceCreated.elapsed()),
+                        qPrintable(router->currentRouteName()));
             std::fflush(stdout);
             close();
         });
     }
-    return QWidget::eventFilter(watched, event);
+    router->toNamed(m_settings.initialRoute);
 }
+
+void AppFrame::exitAfterFirstFrame() { m_exitAfterFirstFrame = true; }
 
 void AppFrame::changeEvent(QEvent *event)
 {

@@ -1,5 +1,7 @@
 #include "framework/controller.h"
 
+#include "framework/first_frame.h"
+
 #include <QPointer>
 #include <QTimer>
 
@@ -9,9 +11,9 @@ Controller::~Controller() = default;
 
 void Controller::onInit()
 {
-    // "After the next frame": a zero timer runs once the event loop has
-    // processed what is already queued, layout and paint requests included.
-    QTimer::singleShot(0, this, [this] {
+    // "After the next frame": at start-up that is the window's first paint;
+    // later a zero timer runs once what is already queued has been handled.
+    FirstFrame::after(this, [this] {
         if (!m_closed)
             onReady();
     });
