@@ -55,7 +55,7 @@ int main(int argc, char **argv)
 {
     QGuiApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(10, atoi(argv[1])) : 15;
+    const int runs = argc > 1 ? std::max(10, atoi(argv[1])) : 31;
     LocalCatalogService catalog;
     if (!catalog.listen()) {
         std::fprintf(stderr, "cannot start the local catalog\n");

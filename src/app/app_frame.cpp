@@ -18,6 +18,7 @@ AppFrame::AppFrame(Settings settings, QWidget *parent) : QWidget(parent), m_sett
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_screens = new ScreenFrame(this);
+    m_screens->setDialogStyleSheet(qApp->property("kelvoryDialogStyleSheet").toString());
     layout->addWidget(m_screens);
     resize(1100, 800);
     m_sinceCreated.start();

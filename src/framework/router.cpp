@@ -96,6 +96,8 @@ void Router::openDialog(QWidget *content, const QColor &barrier)
     e.name = QStringLiteral("/dialog");
     e.dialog = true;
     auto *scrim = new DialogScrim(m_frame, content, barrier);
+    if (!m_frame->dialogStyleSheet().isEmpty())
+        scrim->setStyleSheet(m_frame->dialogStyleSheet());
     scrim->setGeometry(m_frame->rect());
     e.widget = scrim;
     e.content = content;

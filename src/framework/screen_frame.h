@@ -22,6 +22,9 @@ public:
     NoticeService *notices() const { return m_notices; }
     LoadingOverlay *loading() const { return m_loading; }
     QStackedWidget *pages() const { return m_pages; }
+    // A style sheet for dialog routes only (their barrier and content).
+    void setDialogStyleSheet(const QString &sheet) { m_dialogStyleSheet = sheet; }
+    QString dialogStyleSheet() const { return m_dialogStyleSheet; }
     // Keeps dialogs, notices and the overlay stacked in that order.
     void raiseLayers();
 
@@ -34,4 +37,5 @@ private:
     Router *m_router;
     NoticeService *m_notices;
     LoadingOverlay *m_loading;
+    QString m_dialogStyleSheet;
 };

@@ -132,6 +132,9 @@ void AppTheme::apply(const ThemeData &theme)
     if (!app)
         return;
     QApplication::setPalette(theme.palette);
-    app->setStyleSheet(theme.styleSheet);
+    // The sheet is for dialogs only (ScreenFrame::setDialogStyleSheet): an
+    // application-wide sheet would send every widget through the style-sheet
+    // style and slow the first frame down.
+    app->setProperty("kelvoryDialogStyleSheet", theme.styleSheet);
     app->setProperty("kelvoryTheme", theme.name);
 }
