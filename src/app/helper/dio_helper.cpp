@@ -29,10 +29,18 @@ QString sizeLimitText()
 }
 } // namespace
 
-ApiClient::ApiClient(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+ApiClient::ApiClient(QObject *parent) : QObject(parent) {}
+
+// The network stack is set up at the first request, so making a controller
+// (at start-up, before the first frame) stays cheap.
+QNetworkAccessManager *ApiClient::manager()
 {
-    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_manager->setTransferTimeout(0);
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(this);
+        m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        m_manager->setTransferTimeout(0);
+    }
+    return m_manager;
 }
 
 ApiClient::~ApiClient() = default;
@@ -79,7 +87,7 @@ void ApiClient::get(const QString &url, const QUrlQuery &query, QObject *context
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
     request.setTransferTimeout(0);
-    QNetworkReply *reply = m_manager->get(request);
+    QNetworkReply *reply = manager()->get(request);
     reply->setParent(this);
     auto tooLarge = std::make_shared<bool>(false);
 

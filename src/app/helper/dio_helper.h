@@ -56,7 +56,8 @@ public:
     static QUrl composeUrl(const QString &url, const QUrlQuery &query);
 
 private:
-    QNetworkAccessManager *m_manager;
+    QNetworkAccessManager *manager();
+    QNetworkAccessManager *m_manager = nullptr;
 };
 
 class DioHelper {
