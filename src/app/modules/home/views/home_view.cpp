@@ -50,17 +50,9 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
             router->toNamed(QStringLiteral("/search"));
     });
     m_more = m_bar->addAction(Icons::moreVert(kBlack87), QString());
-    m_menu = new QMenu(this);
-    m_menu->setStyleSheet(QStringLiteral(
-        "QMenu { background: white; padding: 8px 0; }"
-        "QMenu::item { min-height: 48px; max-height: 48px; padding: 0 24px 0 16px; color: black; }"
-        "QMenu::item:selected { background: #EEEEEE; }"));
-    connect(m_menu, &QMenu::aboutToShow, this, &HomeView::buildMenu);
-    connect(m_menu, &QMenu::triggered, this,
-            [this](QAction *action) { handleMoreContextMenuItemClick(action->data().toString()); });
     connect(m_more, &QToolButton::clicked, this, [this] {
-        m_menu->popup(
-            m_more->mapToGlobal(QPoint(m_more->width() - m_menu->sizeHint().width(), m_more->height())));
+        QMenu *more = menu();
+        more->popup(m_more->mapToGlobal(QPoint(m_more->width() - more->sizeHint().width(), m_more->height())));
     });
     column->addWidget(m_bar);
 
@@ -106,6 +98,24 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
 }
 
 HomeView::~HomeView() = default;
+
+// Made at the first use: its style sheet is costly to set up and the menu
+// plays no part in the first frame.
+QMenu *HomeView::menu()
+{
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        m_menu->setStyleSheet(QStringLiteral(
+            "QMenu { background: white; padding: 8px 0; }"
+            "QMenu::item { min-height: 48px; max-height: 48px; padding: 0 24px 0 16px; color: black; }"
+            "QMenu::item:selected { background: #EEEEEE; }"));
+        connect(m_menu, &QMenu::aboutToShow, this, &HomeView::buildMenu);
+        connect(m_menu, &QMenu::triggered, this,
+                [this](QAction *action) { handleMoreContextMenuItemClick(action->data().toString()); });
+        buildMenu();
+    }
+    return m_menu;
+}
 
 QWidget *HomeView::page(int index) const
 {
@@ -158,6 +168,8 @@ void HomeView::handleMoreContextMenuItemClick(const QString &value)
 
 void HomeView::buildMenu()
 {
+    if (!m_menu)
+        return; // built when first asked for
     m_menu->clear();
     for (const QString &value : menuValues) {
         QAction *item = m_menu->addAction(tr_(value));

@@ -28,7 +28,7 @@ public:
     AppBar *appBar() const { return m_bar; }
     QToolButton *searchButton() const { return m_search; }
     QToolButton *menuButton() const { return m_more; }
-    QMenu *menu() const { return m_menu; }
+    QMenu *menu();
     HomeTabBar *tabBar() const { return m_tabBar; }
     QStackedWidget *pages() const { return m_pages; }
     // The tab page at `index`, once it has been built.
@@ -55,7 +55,7 @@ private:
     AppBar *m_bar;
     QToolButton *m_search;
     QToolButton *m_more;
-    QMenu *m_menu;
+    QMenu *m_menu = nullptr;
     HomeTabBar *m_tabBar;
     QStackedWidget *m_pages;
     QList<QWidget *> m_built;
