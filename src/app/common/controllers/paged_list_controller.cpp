@@ -225,22 +225,32 @@ void PagedListController::runFirstFetch(const std::function<void()> &done)
                 finish();
                 return;
             }
-            m_apiClient->get(
-                fetch.url, fetch.query, this,
-                [this, fetch, generation, finish](const ApiResponse &response) {
-                    try {
-                        readAnswer(fetch, response, generation);
-                    } catch (const CatalogError &e) {
-                        logError(fetch.logPrefix + e.message());
-                    }
-                    finish();
-                },
-                [this, fetch, finish](const QString &error) {
-                    logError(fetch.logPrefix + error);
-                    finish();
-                });
+            send(fetch, generation, finish);
         },
         fail);
+}
+
+// Sends one catalog request and reads its answer; `afterRead` runs when the
+// answer was read without error. `finish` runs in every case.
+void PagedListController::send(const Fetch &fetch, quint64 generation, const std::function<void()> &finish,
+                               const std::function<void()> &afterRead)
+{
+    m_apiClient->get(
+        fetch.url, fetch.query, this,
+        [this, fetch, generation, finish, afterRead](const ApiResponse &response) {
+            try {
+                readAnswer(fetch, response, generation);
+                if (afterRead)
+                    afterRead();
+            } catch (const CatalogError &e) {
+                logError(fetch.logPrefix + e.message());
+            }
+            finish();
+        },
+        [this, fetch, finish](const QString &error) {
+            logError(fetch.logPrefix + error);
+            finish();
+        });
 }
 
 void PagedListController::_loadMore()
@@ -279,22 +289,10 @@ void PagedListController::_loadMore()
                 fail(e.message());
                 return;
             }
-            m_apiClient->get(
-                fetch.url, fetch.query, this,
-                [this, fetch, page, generation, finish](const ApiResponse &response) {
-                    try {
-                        readAnswer(fetch, response, generation);
-                        if (generation == m_generation && page >= m_totalPages)
-                            m_hasMore = false;
-                    } catch (const CatalogError &e) {
-                        logError(fetch.logPrefix + e.message());
-                    }
-                    finish();
-                },
-                [this, fetch, finish](const QString &error) {
-                    logError(fetch.logPrefix + error);
-                    finish();
-                });
+            send(fetch, generation, finish, [this, page, generation] {
+                if (generation == m_generation && page >= m_totalPages)
+                    m_hasMore = false;
+            });
         },
         fail);
 }

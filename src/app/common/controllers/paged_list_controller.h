@@ -94,6 +94,8 @@ private:
     void _loadMore();
     // The catalog request steps over one answer; throws CatalogError.
     void readAnswer(const Fetch &fetch, const ApiResponse &response, quint64 generation);
+    void send(const Fetch &fetch, quint64 generation, const std::function<void()> &finish,
+              const std::function<void()> &afterRead = {});
 
     QString m_endpoint;
     ApiClient *m_apiClient;

@@ -15,19 +15,17 @@
 #include "painter/controllers/painter_controller.h"
 #include "painter/controllers/settings/painter_settings.h"
 #include "painter/views/widgets/quillo_painter.h"
+#include "platform/network_image_loader.h"
 #include "platform/widget_capture.h"
 
-#include <QBuffer>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -35,7 +33,6 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 Q_LOGGING_CATEGORY(lcPaint, "kelvory.coloring", QtWarningMsg)
 
@@ -44,7 +41,6 @@ const QColor kBlack87(0, 0, 0, 0xDE);
 const QColor kBlack54(0, 0, 0, 0x8A);
 const QColor kBarColor(0xFFFAFAFA);
 const QColor kDarkButton(0xFF52525B);
-constexpr qint64 kMaxBackgroundPixels = 8000LL * 8000LL;
 
 // The stroke panel: white at 54 % with rounded top corners.
 class StrokePanel : public QWidget {
@@ -348,44 +344,19 @@ void PaintWidget::layoutBody()
 
 void PaintWidget::initBackground()
 {
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(CatalogOrigin::backgroundUrl());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
-    QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            qCWarning(lcPaint).noquote() << AppLogger::errorLine(this, QStringLiteral("initBackground - error: ")
-                                                                           + reply->errorString());
-            m_backgroundError->show();
-            return;
-        }
-        const QByteArray bytes = reply->readAll();
-        QPointer<PaintWidget> self(this);
-        // Decode off the UI thread; a picture that arrives after the screen
-        // closed is dropped.
-        QtConcurrent::run([bytes] {
-            QBuffer buffer;
-            buffer.setData(bytes);
-            QImageReader reader(&buffer);
-            const QSize size = reader.size();
-            if (!size.isValid() || qint64(size.width()) * size.height() > kMaxBackgroundPixels)
-                return QImage();
-            return reader.read();
-        }).then(this, [self](const QImage &image) {
-            if (!self)
-                return;
-            if (image.isNull()) {
-                qCWarning(lcPaint).noquote()
-                    << AppLogger::errorLine(self, QStringLiteral("initBackground - error: not a picture"));
-                self->m_backgroundError->show();
-                return;
-            }
-            self->applyBackground(image);
-        });
-    });
+    // The shared loader caches, decodes off the UI thread and refuses
+    // oversized pictures; a picture that arrives after the screen closed is
+    // dropped (this screen is the context).
+    NetworkImageLoader::instance()->load(CatalogOrigin::backgroundUrl(), this,
+                                         [this](const QImage &image, const QString &error) {
+                                             if (image.isNull()) {
+                                                 qCWarning(lcPaint).noquote() << AppLogger::errorLine(
+                                                     this, QStringLiteral("initBackground - error: ") + error);
+                                                 m_backgroundError->show();
+                                                 return;
+                                             }
+                                             applyBackground(image);
+                                         });
 }
 
 void PaintWidget::applyBackground(const QImage &image)

@@ -13,7 +13,6 @@ class QuilloPainter;
 class QSlider;
 class QLabel;
 class QToolButton;
-class QNetworkAccessManager;
 
 class PaintWidget : public QWidget {
     Q_OBJECT
@@ -80,7 +79,6 @@ private:
     QPointer<QWidget> m_pageImage;
     int m_imageId;
     std::optional<QImage> m_backgroundImage;
-    QNetworkAccessManager *m_network = nullptr;
 
     QWidget *m_topBar = nullptr;
     QToolButton *m_back = nullptr;
