@@ -27,11 +27,25 @@ private slots:
         QCOMPARE(c.updatedAt(), QStringLiteral("2024-05-02"));
     }
 
-    void largeIdsStayExact()
+    // Ids travel as 64-bit integers: read from the catalog's text, also
+    // beyond 2^53, where a double would round them.
+    void integerIdsStayExact_data()
     {
-        QJsonObject o = full();
-        o.insert(QStringLiteral("id"), qint64(9007199254740991));
-        QCOMPARE(ColoringImage::fromJson(o).id(), qint64(9007199254740991));
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("above 32 bits") << QByteArray("4294967297") << qint64(4294967297LL);
+        QTest::newRow("2^53 + 1") << QByteArray("9007199254740993") << qint64(9007199254740993LL);
+        QTest::newRow("largest") << QByteArray("9223372036854775807") << qint64(9223372036854775807LL);
+        QTest::newRow("negative beyond 2^53")
+            << QByteArray("-9007199254740995") << qint64(-9007199254740995LL);
+    }
+    void integerIdsStayExact()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(qint64, id);
+        const QByteArray json = R"({"id": )" + text +
+                                R"(, "name": "Cat", "created_at": "2024-05-01", "updated_at": "2024-05-02"})";
+        QCOMPARE(ColoringImage::fromJson(QJsonDocument::fromJson(json).object()).id(), id);
     }
 
     void urlsDefaultToEmpty()
@@ -52,6 +66,7 @@ private slots:
         QTest::newRow("id null") << "id" << QJsonValue(QJsonValue::Null);
         QTest::newRow("id as string") << "id" << QJsonValue(QStringLiteral("42"));
         QTest::newRow("id fractional") << "id" << QJsonValue(1.5);
+        QTest::newRow("id beyond 64 bits") << "id" << QJsonValue(1e19);
         QTest::newRow("name missing") << "name" << QJsonValue(QJsonValue::Undefined);
         QTest::newRow("name as number") << "name" << QJsonValue(3);
         QTest::newRow("image_url as number") << "image_url" << QJsonValue(3);

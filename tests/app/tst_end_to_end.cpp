@@ -73,7 +73,7 @@ private slots:
         QTRY_COMPARE(router->currentRouteName(), QString("/PaintWidget"));
         auto *paint = qobject_cast<PaintWidget *>(router->currentPage());
         QVERIFY(paint);
-        const int pageId = paint->imageId();
+        const qint64 pageId = paint->imageId();
         QTRY_VERIFY_WITH_TIMEOUT(paint->backgroundImage().has_value(), 10000);
 
         // Two strokes, then save the draft.

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QVariant>
 
 namespace {
 QString typeName(const QJsonValue &v)
@@ -55,15 +56,16 @@ QString optionalString(const QJsonObject &map, const QString &key)
 qint64 requiredInteger(const QJsonObject &map, const QString &key)
 {
     const QJsonValue v = map.value(key);
-    // JSON numbers arrive as doubles; only whole values in the exact range
-    // of a double count as integers (1.5 or 1e300 do not).
     if (!v.isDouble())
         typeError(key, QStringLiteral("integer"), v);
-    const double d = v.toDouble();
-    constexpr double limit = 9007199254740992.0; // 2^53
-    if (d != static_cast<double>(static_cast<qint64>(d)) || d > limit || d < -limit)
-        throw CatalogError(QStringLiteral("type error: \"%1\" is %2, expected integer").arg(key).arg(d));
-    return static_cast<qint64>(d);
+    // The JSON reader keeps a number written as an integer that fits 64 bits
+    // as an exact integer, also above 2^53; only such values are ids (1.5,
+    // 1e300 and integers beyond 64 bits are not).
+    const QVariant exact = v.toVariant();
+    if (exact.typeId() != QMetaType::LongLong)
+        throw CatalogError(
+            QStringLiteral("type error: \"%1\" is %2, expected integer").arg(key).arg(v.toDouble()));
+    return exact.toLongLong();
 }
 } // namespace
 

@@ -81,6 +81,6 @@ void ImageItemWidget::onTap(const ColoringImage &record)
     if (!router)
         return;
     const QString url = record.coloringUrl();
-    const int id = int(record.id());
+    const qint64 id = record.id();
     router->off<PaintWidget>([url, id] { return new PaintWidget(new NetworkImageView(url), id); });
 }

@@ -5,6 +5,7 @@
 #include "app/common/util/app_snackbar_util.h"
 #include "app/data/models/draft_image.h"
 #include "app/modules/home/views/widgets/render_image_dialog.h"
+#include "app/modules/widgets/colour_picker/colour_picker.h"
 #include "app/providers/draft_image_provider.h"
 #include "config/catalog_origin.h"
 #include "framework/loading_overlay.h"
@@ -18,13 +19,11 @@
 #include "platform/network_image_loader.h"
 #include "platform/widget_capture.h"
 
-#include <QColorDialog>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
@@ -108,7 +107,7 @@ QLabel *dialogTitle(const QString &text, int pixelSize, QWidget *parent)
 }
 } // namespace
 
-PaintWidget::PaintWidget(QWidget *pageImage, int imageId, QWidget *parent)
+PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, QWidget *parent)
     : QWidget(parent), m_pageImage(pageImage), m_imageId(imageId)
 {
     setAutoFillBackground(true);
@@ -403,50 +402,18 @@ void PaintWidget::colorPickerDialog()
     column->setSpacing(12);
     column->addWidget(dialogTitle(tr_("pickColor"), 25, card));
 
-    auto *picker = new QColorDialog(m_controller->freeStyleColor(), card);
+    // Our own picker: changes apply at once and the dialog stays open; the
+    // six presets (red, yellow, teal, green, blue, brown) are fixed here.
+    auto *picker = new ColourPicker(m_controller->freeStyleColor(), card);
     picker->setObjectName(QStringLiteral("colourPicker"));
-    picker->setOptions(QColorDialog::NoButtons | QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
-    picker->setWindowFlags(Qt::Widget);
-    // The picker shows the spectrum, the value labels and the alpha channel;
-    // the six presets below replace its own colour wells, and there is no
-    // hexadecimal input or screen picking.
-    for (QLabel *label : picker->findChildren<QLabel *>()) {
-        if (auto *edit = qobject_cast<QLineEdit *>(label->buddy())) {
-            edit->hide();
-            label->hide();
-        } else if (label->text().contains(QLatin1String("colors"), Qt::CaseInsensitive)) {
-            label->hide();
-        }
-    }
-    for (QPushButton *button : picker->findChildren<QPushButton *>())
-        button->hide();
-    for (QWidget *child : picker->findChildren<QWidget *>()) {
-        if (QByteArray(child->metaObject()->className()).contains("Well"))
-            child->hide();
-    }
-    // Every change is applied at once; the dialog stays open.
+    picker->setPresets({QColor(0xFFF44336), QColor(0xFFFFEB3B), QColor(0xFF009688), QColor(0xFF4CAF50),
+                        QColor(0xFF2196F3), QColor(0xFF795548)});
     QPointer<PaintWidget> self(this);
-    connect(picker, &QColorDialog::currentColorChanged, this, [self](const QColor &c) {
-        if (self && c.isValid())
+    connect(picker, &ColourPicker::colourChanged, this, [self](const QColor &c) {
+        if (self)
             self->m_controller->setFreeStyleColor(c);
     });
-    column->addWidget(picker);
-
-    // The six fixed presets: Material red, yellow, teal, green, blue, brown.
-    auto *swatches = new QHBoxLayout;
-    swatches->setSpacing(8);
-    for (QRgb rgb : {0xFFF44336u, 0xFFFFEB3Bu, 0xFF009688u, 0xFF4CAF50u, 0xFF2196F3u, 0xFF795548u}) {
-        auto *swatch = new QPushButton(card);
-        swatch->setObjectName(QStringLiteral("preset"));
-        swatch->setFixedSize(36, 36);
-        swatch->setCursor(Qt::PointingHandCursor);
-        swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 18px; border: none; }")
-                                  .arg(QColor::fromRgba(rgb).name()));
-        connect(swatch, &QPushButton::clicked, picker, [picker, rgb] { picker->setCurrentColor(QColor::fromRgba(rgb)); });
-        swatches->addWidget(swatch);
-    }
-    swatches->addStretch(1);
-    column->addLayout(swatches);
+    column->addWidget(picker, 0, Qt::AlignHCenter);
 
     auto *close = filledButton(tr_("close"), kDarkButton, card);
     close->setObjectName(QStringLiteral("closeColourDialog"));

@@ -19,10 +19,10 @@ class PaintWidget : public QWidget {
 public:
     // pageImage: the view that shows the page picture (taken over; laid over
     // the strokes); imageId: the id under which the draft is stored.
-    PaintWidget(QWidget *pageImage, int imageId, QWidget *parent = nullptr);
+    PaintWidget(QWidget *pageImage, qint64 imageId, QWidget *parent = nullptr);
     ~PaintWidget() override;
 
-    int imageId() const { return m_imageId; }
+    qint64 imageId() const { return m_imageId; }
     PainterController *controller() const { return m_controller.get(); }
     const std::optional<QImage> &backgroundImage() const { return m_backgroundImage; }
 
@@ -77,7 +77,7 @@ private:
 
     std::unique_ptr<PainterController> m_controller;
     QPointer<QWidget> m_pageImage;
-    int m_imageId;
+    qint64 m_imageId;
     std::optional<QImage> m_backgroundImage;
 
     QWidget *m_topBar = nullptr;

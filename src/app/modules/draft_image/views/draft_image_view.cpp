@@ -252,7 +252,7 @@ void DraftImageView::openTile(int row)
     const QByteArray text = m_model->pictureTextAt(row);
     // The coloring screen gets its own full-size copy of the picture.
     router->to<PaintWidget>(
-        [id, text] { return new PaintWidget(MemoryImageWidget::fromDraftPicture(text), int(id)); });
+        [id, text] { return new PaintWidget(MemoryImageWidget::fromDraftPicture(text), id); });
 }
 
 void DraftImageView::onPress(const QPoint &pos)
