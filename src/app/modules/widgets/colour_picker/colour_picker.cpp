@@ -1,0 +1,197 @@
+#include "app/modules/widgets/colour_picker/colour_picker.h"
+
+#include "app/modules/widgets/colour_picker/colour_slider.h"
+#include "app/modules/widgets/colour_picker/saturation_value_area.h"
+#include "app/modules/widgets/colour_picker/swatch_row.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+constexpr int kAreaSide = 300;
+
+// The chosen colour in a circle, over a checkerboard when it is see-through.
+class ColourPreview : public QWidget {
+public:
+    explicit ColourPreview(QWidget *parent) : QWidget(parent) { setFixedSize(44, 44); }
+    void setColour(const QColor &colour)
+    {
+        m_colour = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ColourSlider::checkerBrush());
+        p.drawEllipse(r);
+        p.setBrush(m_colour);
+        p.setPen(QPen(QColor(0, 0, 0, 0x1F), 1));
+        p.drawEllipse(r);
+    }
+
+private:
+    QColor m_colour;
+};
+
+QString percent(double fraction)
+{
+    return QString::number(std::lround(fraction * 100)) + QLatin1Char('%');
+}
+QString degrees(double value)
+{
+    return QString::number(std::lround(value) % 360) + QChar(0x00B0);
+}
+} // namespace
+
+ColourPicker::ColourPicker(const QColor &colour, QWidget *parent) : QWidget(parent)
+{
+    setFixedWidth(kAreaSide);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    m_area = new SaturationValueArea(this);
+    m_area->setObjectName(QStringLiteral("saturationValueArea"));
+    m_area->setFixedSize(kAreaSide, kAreaSide);
+    column->addWidget(m_area, 0, Qt::AlignHCenter);
+
+    auto *sliders = new QHBoxLayout;
+    sliders->setSpacing(12);
+    m_preview = new ColourPreview(this);
+    m_preview->setObjectName(QStringLiteral("colourPreview"));
+    sliders->addWidget(m_preview);
+    auto *sliderColumn = new QVBoxLayout;
+    sliderColumn->setSpacing(2);
+    m_hue = new ColourSlider(ColourSlider::Kind::Hue, this);
+    m_hue->setObjectName(QStringLiteral("hueSlider"));
+    m_alpha = new ColourSlider(ColourSlider::Kind::Alpha, this);
+    m_alpha->setObjectName(QStringLiteral("alphaSlider"));
+    sliderColumn->addWidget(m_hue);
+    sliderColumn->addWidget(m_alpha);
+    sliders->addLayout(sliderColumn, 1);
+    column->addLayout(sliders);
+
+    // The values: one row per colour model, a fixed cell per component so the
+    // numbers do not shift while dragging.
+    auto *values = new QGridLayout;
+    values->setHorizontalSpacing(8);
+    values->setVerticalSpacing(2);
+    QPalette muted = palette();
+    QColor mutedText = muted.color(QPalette::WindowText);
+    mutedText.setAlpha(0x8A);
+    muted.setColor(QPalette::WindowText, mutedText);
+    const int cellWidth = fontMetrics().horizontalAdvance(QStringLiteral("A 100%")) + 4;
+    const struct {
+        const char *name;
+        const char *components;
+        QList<QLabel *> *cells;
+    } models[] = {{"RGB", "rgba", &m_rgb}, {"HSV", "hsv", &m_hsv}, {"HSL", "hsl", &m_hsl}};
+    for (int row = 0; row < 3; ++row) {
+        auto *caption = new QLabel(QString::fromLatin1(models[row].name), this);
+        caption->setPalette(muted);
+        values->addWidget(caption, row, 0);
+        const QString prefix = QString::fromLatin1(models[row].name).toLower();
+        const QString components = QString::fromLatin1(models[row].components);
+        for (int i = 0; i < components.size(); ++i) {
+            auto *cell = new QLabel(this);
+            cell->setObjectName(prefix + QLatin1Char('.') + components.at(i));
+            cell->setMinimumWidth(cellWidth);
+            values->addWidget(cell, row, i + 1);
+            models[row].cells->append(cell);
+        }
+    }
+    values->setColumnStretch(4, 1);
+    column->addLayout(values);
+
+    m_presets = new SwatchRow(this);
+    m_presets->setObjectName(QStringLiteral("presets"));
+    connect(m_presets, &SwatchRow::picked, this, &ColourPicker::setColour);
+    column->addWidget(m_presets);
+
+    connect(m_area, &SaturationValueArea::saturationValueEdited, this, &ColourPicker::changed);
+    connect(m_hue, &ColourSlider::valueEdited, this, [this](int hue) {
+        m_hueDegrees = hue;
+        m_area->setHue(hue);
+        changed();
+    });
+    connect(m_alpha, &ColourSlider::valueEdited, this, &ColourPicker::changed);
+
+    const QColor start = colour.isValid() ? colour : QColor(Qt::black);
+    m_hueDegrees = std::max(0.0, double(start.hsvHueF()) * 360.0);
+    m_area->setHue(m_hueDegrees);
+    m_area->setSaturationValue(start.hsvSaturationF(), start.valueF());
+    m_hue->setValue(int(std::lround(m_hueDegrees)) % 360);
+    m_alpha->setValue(start.alpha());
+    m_shown = colour().rgba();
+    showColour();
+}
+
+QColor ColourPicker::colour() const
+{
+    const QColor c = QColor::fromHsvF(float(m_hueDegrees / 360.0), float(m_area->saturation()),
+                                      float(m_area->value()), float(m_alpha->value() / 255.0));
+    // Whole 8-bit channels, as the colour is stored and drawn.
+    return QColor::fromRgba(c.rgba());
+}
+
+void ColourPicker::setColour(const QColor &colour)
+{
+    if (!colour.isValid() || colour.rgba() == m_shown)
+        return;
+    // A grey keeps the hue shown, and black keeps the saturation too, so the
+    // sliders and the marker do not jump.
+    if (const float hue = colour.hsvHueF(); hue >= 0) {
+        m_hueDegrees = hue * 360.0;
+        m_area->setHue(m_hueDegrees);
+        m_hue->setValue(int(std::lround(m_hueDegrees)) % 360);
+    }
+    const double saturation = colour.valueF() > 0 ? colour.hsvSaturationF() : m_area->saturation();
+    m_area->setSaturationValue(saturation, colour.valueF());
+    m_alpha->setValue(colour.alpha());
+    changed();
+}
+
+void ColourPicker::setPresets(const QList<QColor> &colours)
+{
+    m_presets->setColours(colours);
+    m_presets->setCurrent(colour());
+}
+
+void ColourPicker::changed()
+{
+    const QColor c = colour();
+    showColour();
+    if (c.rgba() == m_shown)
+        return;
+    m_shown = c.rgba();
+    emit colourChanged(c);
+}
+
+void ColourPicker::showColour()
+{
+    const QColor c = colour();
+    static_cast<ColourPreview *>(m_preview)->setColour(c);
+    m_alpha->setColour(c);
+    m_presets->setCurrent(c);
+
+    m_rgb.at(0)->setText(QStringLiteral("R %1").arg(c.red()));
+    m_rgb.at(1)->setText(QStringLiteral("G %1").arg(c.green()));
+    m_rgb.at(2)->setText(QStringLiteral("B %1").arg(c.blue()));
+    m_rgb.at(3)->setText(QStringLiteral("A ") + percent(c.alphaF()));
+    // Hue from the picker itself: a grey still shows the hue it is set to.
+    m_hsv.at(0)->setText(QStringLiteral("H ") + degrees(m_hueDegrees));
+    m_hsv.at(1)->setText(QStringLiteral("S ") + percent(m_area->saturation()));
+    m_hsv.at(2)->setText(QStringLiteral("V ") + percent(m_area->value()));
+    m_hsl.at(0)->setText(QStringLiteral("H ") + degrees(m_hueDegrees));
+    m_hsl.at(1)->setText(QStringLiteral("S ") + percent(c.hslSaturationF()));
+    m_hsl.at(2)->setText(QStringLiteral("L ") + percent(c.lightnessF()));
+}

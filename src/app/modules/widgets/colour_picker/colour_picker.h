@@ -1,0 +1,46 @@
+#pragma once
+// The colour picker of the colour dialog: a saturation-value area for the
+// chosen hue, a hue slider, an alpha slider, a preview, the colour's values
+// in RGB, HSV and HSL, and a row of fixed presets. Every change is reported
+// at once. There is deliberately no text input: colours are picked, not typed.
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+class ColourSlider;
+class QLabel;
+class SaturationValueArea;
+class SwatchRow;
+
+class ColourPicker : public QWidget {
+    Q_OBJECT
+public:
+    explicit ColourPicker(const QColor &colour, QWidget *parent = nullptr);
+
+    QColor colour() const;
+    // Shows `colour`; emits colourChanged when it differs from the shown one.
+    void setColour(const QColor &colour);
+    // The preset row. It is the caller's: picking a preset never changes it.
+    void setPresets(const QList<QColor> &colours);
+
+    SaturationValueArea *area() const { return m_area; }
+    ColourSlider *hueSlider() const { return m_hue; }
+    ColourSlider *alphaSlider() const { return m_alpha; }
+    SwatchRow *presets() const { return m_presets; }
+
+signals:
+    void colourChanged(const QColor &colour);
+
+private:
+    void showColour();
+    void changed();
+
+    double m_hueDegrees = 0; // kept apart: greys and black have no hue of their own
+    SaturationValueArea *m_area = nullptr;
+    ColourSlider *m_hue = nullptr;
+    ColourSlider *m_alpha = nullptr;
+    QWidget *m_preview = nullptr;
+    SwatchRow *m_presets = nullptr;
+    QList<QLabel *> m_rgb, m_hsv, m_hsl;
+    QRgb m_shown = 0;
+};
