@@ -52,7 +52,7 @@ QString degrees(double value)
 }
 } // namespace
 
-ColourPicker::ColourPicker(const QColor &colour, QWidget *parent) : QWidget(parent)
+ColourPicker::ColourPicker(const QColor &initial, QWidget *parent) : QWidget(parent)
 {
     setFixedWidth(kAreaSide);
     auto *column = new QVBoxLayout(this);
@@ -125,7 +125,7 @@ ColourPicker::ColourPicker(const QColor &colour, QWidget *parent) : QWidget(pare
     });
     connect(m_alpha, &ColourSlider::valueEdited, this, &ColourPicker::changed);
 
-    const QColor start = colour.isValid() ? colour : QColor(Qt::black);
+    const QColor start = initial.isValid() ? initial : QColor(Qt::black);
     m_hueDegrees = std::max(0.0, double(start.hsvHueF()) * 360.0);
     m_area->setHue(m_hueDegrees);
     m_area->setSaturationValue(start.hsvSaturationF(), start.valueF());

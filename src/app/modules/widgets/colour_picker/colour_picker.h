@@ -15,7 +15,7 @@ class SwatchRow;
 class ColourPicker : public QWidget {
     Q_OBJECT
 public:
-    explicit ColourPicker(const QColor &colour, QWidget *parent = nullptr);
+    explicit ColourPicker(const QColor &initial, QWidget *parent = nullptr);
 
     QColor colour() const;
     // Shows `colour`; emits colourChanged when it differs from the shown one.
