@@ -1,4 +1,8 @@
 #include "app/modules/home/views/widgets/render_image_dialog.h"
+#include "app/modules/widgets/colour_picker/colour_picker.h"
+#include "app/modules/widgets/colour_picker/colour_slider.h"
+#include "app/modules/widgets/colour_picker/saturation_value_area.h"
+#include "app/modules/widgets/colour_picker/swatch_row.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "config/build_settings.h"
 #include "config/translation/app_translation.h"
@@ -12,7 +16,6 @@
 #include "support/catalog_test_server.h"
 
 #include <QBuffer>
-#include <QColorDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -162,22 +165,47 @@ private slots:
         QCOMPARE(m_screen->strokeLabel()->text(), QString::number(width, 'f', 1));
     }
 
+    // The colour dialog shows our picker; what it picks reaches the screen at
+    // once (the draw icon), presets pick, the mode is kept until close.
     void colourDialogRules()
     {
         PainterController *c = m_screen->controller();
-        m_screen->toggleFreeStyleErase();
         m_screen->colourButton()->click();
         QVERIFY(router()->isDialogOpen());
-        auto *picker = router()->currentPage()->findChild<QColorDialog *>("colourPicker");
+        auto *picker = router()->currentPage()->findChild<ColourPicker *>("colourPicker");
         QVERIFY(picker);
-        QVERIFY(picker->testOption(QColorDialog::ShowAlphaChannel));
-        picker->setCurrentColor(QColor(10, 200, 30, 128));
-        QCOMPARE(c->freeStyleColor(), QColor(10, 200, 30, 128)); // applied at once
-        QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.erase"));      // mode kept
-        const auto presets = router()->currentPage()->findChildren<QPushButton *>("preset");
+        QCOMPARE(picker->colour().rgba(), 0xFF0284C7u);
+        SaturationValueArea *area = picker->area();
+        QCOMPARE(area->size(), QSize(300, 300));
+        QCOMPARE(m_frame->childAt(area->mapTo(m_frame.get(), QPoint(150, 150))), area);
+
+        // Hue 120, then the area's top right: pure green, on the draw icon too.
+        ColourSlider *hue = picker->hueSlider();
+        QTest::mouseClick(hue, Qt::LeftButton, {}, hue->positionOf(120).toPoint());
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(299, 0));
+        QCOMPARE(c->freeStyleColor().rgba(), 0xFF00FF00u);
+        const QImage icon = m_screen->drawButton()->grab().toImage();
+        bool green = false;
+        for (int y = 0; y < icon.height() && !green; ++y)
+            for (int x = 0; x < icon.width() && !green; ++x)
+                green = icon.pixel(x, y) == 0xFF00FF00u;
+        QVERIFY(green);
+        ColourSlider *alpha = picker->alphaSlider();
+        QTest::mouseClick(alpha, Qt::LeftButton, {}, alpha->positionOf(0).toPoint());
+        QCOMPARE(c->freeStyleColor().rgba(), 0x0000FF00u);
+        QTest::mouseClick(router()->currentPage()->parentWidget(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!router()->isDialogOpen());
+
+        // In erase mode a preset changes the colour, not the mode.
+        m_screen->toggleFreeStyleErase();
+        m_screen->colourButton()->click();
+        picker = router()->currentPage()->findChild<ColourPicker *>("colourPicker");
+        QCOMPARE(picker->colour().rgba(), 0x0000FF00u); // opens on the current colour
+        const QList<ColourSwatch *> presets = picker->presets()->swatches();
         QCOMPARE(presets.size(), 6);
-        presets.at(0)->click();
+        QTest::mouseClick(presets.at(0), Qt::LeftButton, {}, presets.at(0)->rect().center());
         QCOMPARE(c->freeStyleColor().rgba(), 0xFFF44336u);
+        QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.erase"));
         // A click outside keeps erase.
         QTest::mouseClick(router()->currentPage()->parentWidget(), Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(!router()->isDialogOpen());
