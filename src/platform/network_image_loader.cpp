@@ -8,19 +8,39 @@
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <QtConcurrent>
+#include <cmath>
+#include <memory>
 
-Q_LOGGING_CATEGORY(lcImageLoader, "kelvory.imageloader", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcImageLoader, "kelvory.platform.imageloader", QtWarningMsg)
 
 namespace {
-constexpr qint64 defaultMemoryBudget = 128 * 1024 * 1024;
 constexpr qint64 diskCacheSize = 256 * 1024 * 1024;
 // The largest side a picture may have, whatever its area.
 constexpr int maxSide = 32768;
 
+// Why a download was stopped by the loader itself.
+enum class Stop { None, TooLarge, TimedOut };
+
+// A reference that stays inside the document ("#id").
+bool isLocalReference(QStringView href)
+{
+    return href.trimmed().startsWith(QLatin1Char('#'));
+}
+
 NetworkImageLoader *s_instance = nullptr;
+
+// "Info: <Class> <Class>(0x...) <message>", the form of every diagnostic line.
+QString infoLine(const QObject *writer, const QString &message)
+{
+    const QString name = QString::fromLatin1(writer->metaObject()->className());
+    return QStringLiteral("Info: %1 %1(0x%2) %3").arg(name).arg(quintptr(writer), 0, 16).arg(message);
+}
 } // namespace
 
 NetworkImageLoader *NetworkImageLoader::instance()
@@ -44,6 +64,10 @@ NetworkImageLoader::NetworkImageLoader(const QString &cacheDir, QObject *parent)
     // Redirects within http(s) only, never from https down to http.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     setMemoryBudget(defaultMemoryBudget);
+    // One core stays for the UI thread; decodes run behind it.
+    m_decodePool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 4));
+    m_decodePool.setThreadPriority(QThread::LowPriority);
+    m_decodePool.setObjectName(QStringLiteral("NetworkImageLoader decode pool"));
 }
 
 NetworkImageLoader::~NetworkImageLoader()
@@ -59,6 +83,7 @@ NetworkImageLoader::~NetworkImageLoader()
 void NetworkImageLoader::setMemoryBudget(qint64 bytes)
 {
     m_memory.setMaxCost(qMax<qint64>(1, bytes / 1024));
+    m_maxDecodedBytes = qMax<qint64>(4, bytes / 4);
 }
 
 bool NetworkImageLoader::isSupportedUrl(const QUrl &url)
@@ -103,43 +128,110 @@ void NetworkImageLoader::start(const QString &k, const QUrl &url)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setMaximumRedirectsAllowed(5);
     QNetworkReply *reply = m_network->get(request);
+    // The body is taken out as it arrives: the reply never holds more than
+    // this, and the network thread waits while it is full.
+    reply->setReadBufferSize(readBufferBytes);
     m_pending[k].reply = reply;
 
-    // Stop a download as soon as it is too large to be a sane picture.
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-        if (received > m_maxBytes || total > m_maxBytes) {
-            reply->setProperty("tooLarge", true);
-            reply->abort();
-        }
+    auto body = std::make_shared<QByteArray>();
+    auto stop = std::make_shared<Stop>(Stop::None);
+    const qint64 maxBytes = m_maxBytes;
+    auto tooLarge = [reply, stop] {
+        *stop = Stop::TooLarge;
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, tooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes)
+            tooLarge();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, k, reply] {
-        reply->deleteLater();
-        if (reply->property("tooLarge").toBool()) {
-            finish(k, {}, QStringLiteral("picture larger than %1 bytes").arg(m_maxBytes));
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, body, stop, maxBytes, tooLarge] {
+        if (*stop != Stop::None)
             return;
+        body->append(reply->read(maxBytes + 1 - body->size()));
+        if (body->size() > maxBytes)
+            tooLarge();
+    });
+
+    // The clock runs from the moment the request is on its way, not while it
+    // waits for a free connection behind other pictures.
+    if (m_transferTimeout > 0) {
+        auto *deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        deadline->setInterval(m_transferTimeout);
+        connect(deadline, &QTimer::timeout, reply, [reply, stop] {
+            if (*stop != Stop::None || reply->isFinished())
+                return;
+            *stop = Stop::TimedOut;
+            reply->abort();
+        });
+        auto startClock = [deadline] {
+            if (!deadline->isActive())
+                deadline->start();
+        };
+        connect(reply, &QNetworkReply::socketStartedConnecting, deadline, startClock);
+        connect(reply, &QNetworkReply::requestSent, deadline, startClock);
+        connect(reply, &QNetworkReply::metaDataChanged, deadline, startClock);
+    }
+
+    const int timeout = m_transferTimeout;
+    connect(reply, &QNetworkReply::finished, this, [this, k, reply, body, stop, maxBytes, timeout] {
+        reply->deleteLater();
+        switch (*stop) {
+        case Stop::TooLarge:
+            finish(k, {}, QStringLiteral("picture larger than %1 bytes").arg(maxBytes));
+            return;
+        case Stop::TimedOut:
+            finish(k, {}, QStringLiteral("the picture did not arrive within %1 ms").arg(timeout));
+            return;
+        case Stop::None:
+            break;
         }
         if (reply->error() != QNetworkReply::NoError) {
             finish(k, {}, reply->errorString());
             return;
         }
-        const QByteArray bytes = reply->readAll();
+        body->append(reply->read(maxBytes + 1 - body->size()));
+        if (body->size() > maxBytes) {
+            finish(k, {}, QStringLiteral("picture larger than %1 bytes").arg(maxBytes));
+            return;
+        }
+        const QByteArray bytes = std::move(*body);
         const qint64 maxPixels = m_maxPixels;
+        const qint64 maxDecoded = m_maxDecodedBytes;
         auto *watcher = new QFutureWatcher<Decoded>(this);
         connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, k, watcher] {
             const Decoded d = watcher->result();
             watcher->deleteLater();
             finish(k, d.image, d.error);
         });
-        watcher->setFuture(QtConcurrent::run([bytes, maxPixels] { return decode(bytes, maxPixels); }));
+        watcher->setFuture(QtConcurrent::run(
+            &m_decodePool, [bytes, maxPixels, maxDecoded] { return decode(bytes, maxPixels, maxDecoded); }));
     });
 }
 
-NetworkImageLoader::Decoded NetworkImageLoader::decode(const QByteArray &bytes, qint64 maxPixels)
+NetworkImageLoader::Decoded NetworkImageLoader::decode(const QByteArray &bytes, qint64 maxPixels,
+                                                       qint64 maxDecodedBytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format.isEmpty())
+        return {{}, QStringLiteral("not a picture")};
+    if (format == "svgz")
+        return {{}, QStringLiteral("compressed SVG pictures are not loaded")};
+    if (format == "svg") {
+        // Never hand the renderer a document that can reach outside itself.
+        buffer.close();
+        data = withoutExternalReferences(bytes);
+        if (data.isEmpty())
+            return {{}, QStringLiteral("not a picture")};
+        buffer.open(QIODevice::ReadOnly);
+    }
+    // The format found above and nothing else: no second guess from the content.
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return {{}, QStringLiteral("not a picture")};
@@ -150,10 +242,88 @@ NetworkImageLoader::Decoded NetworkImageLoader::decode(const QByteArray &bytes, 
         return {{}, QStringLiteral("picture too large: %1 x %2").arg(size.width()).arg(size.height())};
     // The header may lie: the reader's own allocation limit backs the check up.
     reader.setAllocationLimit(int(qMin<qint64>(maxPixels * 4 / (1024 * 1024) + 1, 2047)));
+    // Too large to keep decoded: kept at the largest size that fits.
+    const qint64 pixelsAllowed = maxDecodedBytes > 0 ? maxDecodedBytes / 4 : 0;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixelsAllowed > 0 && pixels > pixelsAllowed) {
+        const double factor = std::sqrt(double(pixelsAllowed) / double(pixels));
+        reader.setScaledSize(
+            QSize(qMax(1, int(size.width() * factor)), qMax(1, int(size.height() * factor))));
+    }
     QImage image = reader.read();
     if (image.isNull())
         return {{}, QStringLiteral("cannot decode the picture: %1").arg(reader.errorString())};
     return {image, {}};
+}
+
+QByteArray NetworkImageLoader::withoutExternalReferences(const QByteArray &svg)
+{
+    static const QRegularExpression cssImport(QStringLiteral(R"(@import[^;]*;?)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QXmlStreamReader in(svg);
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    int skipDepth = 0; // > 0 inside a dropped element
+    QStringList open;  // local names of the elements written and not yet closed
+    while (!in.atEnd()) {
+        switch (in.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (skipDepth > 0) {
+                ++skipDepth;
+                break;
+            }
+            const QXmlStreamAttributes attributes = in.attributes();
+            auto leaves = [](const QXmlStreamAttribute &a) {
+                return a.name() == QLatin1String("href") && !isLocalReference(a.value());
+            };
+            if (in.name() == QLatin1String("image") &&
+                std::any_of(attributes.cbegin(), attributes.cend(), leaves)) {
+                skipDepth = 1;
+                break;
+            }
+            writer.writeStartElement(in.qualifiedName().toString());
+            open.append(in.name().toString());
+            for (const QXmlStreamNamespaceDeclaration &ns : in.namespaceDeclarations()) {
+                const QString name =
+                    ns.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + ns.prefix().toString();
+                writer.writeAttribute(name, ns.namespaceUri().toString());
+            }
+            for (const QXmlStreamAttribute &a : attributes) {
+                if (!leaves(a))
+                    writer.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (skipDepth > 0) {
+                --skipDepth;
+                break;
+            }
+            writer.writeEndElement();
+            open.removeLast();
+            break;
+        case QXmlStreamReader::Characters:
+            if (skipDepth > 0)
+                break;
+            if (!open.isEmpty() && open.last() == QLatin1String("style")) {
+                QString css = in.text().toString();
+                css.remove(cssImport);
+                writer.writeCharacters(css);
+            } else if (in.isCDATA()) {
+                writer.writeCDATA(in.text().toString());
+            } else {
+                writer.writeCharacters(in.text().toString());
+            }
+            break;
+        default:
+            // DTD, entity references left unresolved, processing
+            // instructions, comments: none is needed to draw the picture.
+            break;
+        }
+    }
+    if (in.hasError() || !open.isEmpty())
+        return {};
+    return out;
 }
 
 void NetworkImageLoader::finish(const QString &k, const QImage &image, const QString &error)
@@ -162,7 +332,8 @@ void NetworkImageLoader::finish(const QString &k, const QImage &image, const QSt
     if (error.isEmpty())
         m_memory.insert(k, new QImage(image), qMax<qint64>(1, image.sizeInBytes() / 1024));
     else
-        qCInfo(lcImageLoader).noquote() << "cannot load" << k << "-" << error;
+        qCInfo(lcImageLoader).noquote()
+            << infoLine(this, QStringLiteral("cannot load %1 - %2").arg(k, error));
     deliver(pending.waiters, image, error);
 }
 

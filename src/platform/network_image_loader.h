@@ -4,10 +4,20 @@
 //
 // - Any other scheme (file:, data:, qrc:...) or an address without a host
 //   fails without a request.
-// - Bodies are decoded on worker threads; the result is delivered on the
-//   thread of the loader (the UI thread).
-// - A picture whose decoded size would exceed maxPixels() (or whose body is
-//   larger than maxBytes()) is refused before it is decoded.
+// - A body is read as it arrives through a small read buffer and counted;
+//   the download stops as soon as it passes maxBytes(), however fast or
+//   endless the host sends it.
+// - A download that has not finished transferTimeout() after it went on the
+//   wire fails, so trickling hosts cannot hold the connections for ever.
+// - Bodies are decoded on a thread pool of the loader's own (never Qt's
+//   global pool, which the raster engine waits on); the result is delivered
+//   on the thread of the loader (the UI thread).
+// - A picture whose decoded size would exceed maxPixels() is refused before
+//   it is decoded. One that decodes larger than a quarter of the memory
+//   budget is kept scaled down to that size (proportions kept), so every
+//   delivered picture stays in the memory cache and is not decoded again.
+// - SVG pictures are decoded without anything they refer to outside the
+//   document (images, other files); compressed SVG is refused.
 // - Several requests for one address while it loads share one download.
 #include <QCache>
 #include <QHash>
@@ -15,6 +25,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QUrl>
 #include <functional>
 
@@ -50,22 +61,41 @@ public:
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
     // Memory cache budget in bytes of decoded pictures.
     void setMemoryBudget(qint64 bytes);
+    // The most a delivered picture takes decoded: a quarter of the budget.
+    qint64 maxDecodedBytes() const { return m_maxDecodedBytes; }
     void clearMemoryCache() { m_memory.clear(); }
+    // Milliseconds a download may take once sent; 0: no limit.
+    int transferTimeout() const { return m_transferTimeout; }
+    void setTransferTimeout(int ms) { m_transferTimeout = ms; }
 
     QString cacheDirectory() const { return m_cacheDir; }
     QNetworkAccessManager *network() const { return m_network; }
+    // Where pictures are decoded.
+    QThreadPool *decodePool() { return &m_decodePool; }
 
     // 40 megapixels: a 5000 x 8000 picture, 160 MB decoded.
     static constexpr qint64 defaultMaxPixels = 40'000'000;
     static constexpr qint64 defaultMaxBytes = 32 * 1024 * 1024;
+    static constexpr qint64 defaultMemoryBudget = 128 * 1024 * 1024;
+    // A whole picture must arrive within this time once its request is sent.
+    static constexpr int defaultTransferTimeoutMs = 30'000;
+    // How much of a body may wait in the reply before it is read.
+    static constexpr qint64 readBufferBytes = 256 * 1024;
 
     struct Decoded {
         QImage image;
         QString error;
     };
     // Decodes `bytes`, refusing pictures larger than `maxPixels` before
-    // decoding them. Thread-safe.
-    static Decoded decode(const QByteArray &bytes, qint64 maxPixels);
+    // decoding them and scaling down those larger than `maxDecodedBytes`
+    // (0: no limit). Thread-safe.
+    static Decoded decode(const QByteArray &bytes, qint64 maxPixels, qint64 maxDecodedBytes = 0);
+    // The SVG document `svg` without DTD, processing instructions and
+    // external references: <image> elements that name anything but a
+    // fragment of the document itself are dropped, other href attributes
+    // that leave the document are removed, CSS imports are cut out. Empty
+    // when `svg` is not well-formed XML.
+    static QByteArray withoutExternalReferences(const QByteArray &svg);
 
 private:
     struct Waiter {
@@ -89,4 +119,8 @@ private:
     QHash<QString, Pending> m_pending;
     qint64 m_maxPixels = defaultMaxPixels;
     qint64 m_maxBytes = defaultMaxBytes;
+    qint64 m_maxDecodedBytes = defaultMemoryBudget / 4;
+    int m_transferTimeout = defaultTransferTimeoutMs;
+    // Last member: destroyed first, waiting for running decodes.
+    QThreadPool m_decodePool;
 };
