@@ -18,11 +18,13 @@ AppFrame::AppFrame(Settings settings, QWidget *parent) : QWidget(parent), m_sett
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_screens = new ScreenFrame(this);
-    m_screens->setDialogStyleSheet(qApp->property("kelvoryDialogStyleSheet").toString());
+    // The sheet of the theme in force when a dialog opens, not the one of start-up.
+    m_screens->setDialogStyleSheet([] { return qApp->property("kelvoryDialogStyleSheet").toString(); });
     layout->addWidget(m_screens);
     resize(1100, 800);
     m_sinceCreated.start();
-    connect(&TranslationService::instance(), &TranslationService::languageChanged, this, &AppFrame::applyDirection);
+    connect(&TranslationService::instance(), &TranslationService::languageChanged, this,
+            &AppFrame::applyDirection);
 }
 
 AppFrame::~AppFrame() = default;
@@ -41,7 +43,8 @@ void AppFrame::showEvent(QShowEvent *event)
     // the window is up.
     if (!m_iconSet) {
         m_iconSet = true;
-        QTimer::singleShot(50, this, [this] { setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo_1.png"))); });
+        QTimer::singleShot(50, this,
+                           [this] { setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo_1.png"))); });
     }
 }
 
@@ -75,7 +78,10 @@ void AppFrame::start()
     router->toNamed(m_settings.initialRoute);
 }
 
-void AppFrame::exitAfterFirstFrame() { m_exitAfterFirstFrame = true; }
+void AppFrame::exitAfterFirstFrame()
+{
+    m_exitAfterFirstFrame = true;
+}
 
 void AppFrame::changeEvent(QEvent *event)
 {
@@ -83,6 +89,7 @@ void AppFrame::changeEvent(QEvent *event)
     if (event->type() == QEvent::ThemeChange && !m_applyingTheme) {
         m_applyingTheme = true;
         AppTheme::applyForSystem();
+        m_screens->restyleDialogs();
         m_applyingTheme = false;
     }
     QWidget::changeEvent(event);

@@ -26,7 +26,12 @@ Controller *DependencyContainer::findOrCreate(std::type_index type, const char *
     if (!it->instance) {
         Controller *c = it->factory();
         it->instance = c;
-        it->ownerRoute = m_currentRoute ? m_currentRoute() : -1;
+        // The instance lives as long as the route that registered it: a
+        // second screen of the same kind higher up (a home pushed over a
+        // home) may look it up first, yet the lower screen shows it too and
+        // must not see it die with the upper one. Registered outside any
+        // route, it belongs to the route current now.
+        it->ownerRoute = it->registeredBy >= 0 ? it->registeredBy : (m_currentRoute ? m_currentRoute() : -1);
         c->onInit();
         // onInit may have looked up other types, which can rehash the table.
         return m_entries.value(type).instance;

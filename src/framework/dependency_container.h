@@ -1,11 +1,13 @@
 #pragma once
 // Lazy dependency container keyed by type.
 //
-// lazyPut<T>() registers a factory; the first find<T>() creates the instance,
-// calls onInit() and ties it to the route that is current at that moment
-// (Router::currentRouteId()). When that route leaves the stack the router calls
-// disposeRoute(): the instance gets onClose(), is deleted and its type is
-// unregistered, so the next registration and look-up make a fresh one.
+// lazyPut<T>() registers a factory; the first find<T>() creates the instance
+// and calls onInit(). The instance belongs to the route that registered it
+// (Router::currentRouteId() at lazyPut), or, when registered outside any
+// route, to the route current at that first look-up. When its route leaves
+// the stack the router calls disposeRoute(): the instance gets onClose(), is
+// deleted and its type is unregistered, so the next registration and look-up
+// make a fresh one.
 // Registering a type again while its registration stands does nothing.
 #include "framework/controller.h"
 
@@ -22,8 +24,7 @@ public:
 
     static DependencyContainer &instance();
 
-    template <class T>
-    void lazyPut(std::function<T *()> factory = [] { return new T(); })
+    template <class T> void lazyPut(std::function<T *()> factory = [] { return new T(); })
     {
         putFactory(std::type_index(typeid(T)), typeid(T).name(), [factory] { return factory(); });
     }
@@ -53,7 +54,7 @@ private:
         Factory factory;
         Controller *instance = nullptr;
         int registeredBy = -1; // route current at registration
-        int ownerRoute = -1;   // route current at the first look-up
+        int ownerRoute = -1;   // route it dies with
     };
     void putFactory(std::type_index type, const char *name, Factory factory);
     Controller *findOrCreate(std::type_index type, const char *name);
@@ -64,7 +65,10 @@ private:
 };
 
 // Shorthand used by views: lookUp<HomeController>(). (Not "find": QWidget has one.)
-template <class T> T *lookUp() { return DependencyContainer::instance().find<T>(); }
+template <class T> T *lookUp()
+{
+    return DependencyContainer::instance().find<T>();
+}
 
 // Thrown by find() for a type nobody registered.
 class DependencyNotFound : public std::runtime_error {

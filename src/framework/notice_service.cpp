@@ -31,6 +31,9 @@ public:
         }
         m_label = new QLabel(n.text, this);
         m_label->setWordWrap(true);
+        QFont font = m_label->font();
+        font.setPixelSize(14);
+        m_label->setFont(font);
         QPalette pal = m_label->palette();
         pal.setColor(QPalette::WindowText, Qt::white);
         m_label->setPalette(pal);
@@ -54,7 +57,10 @@ private:
 };
 } // namespace
 
-NoticeService *NoticeService::instance() { return s_notices; }
+NoticeService *NoticeService::instance()
+{
+    return s_notices;
+}
 
 NoticeService::NoticeService(QWidget *host) : QObject(host), m_host(host)
 {
@@ -75,9 +81,15 @@ void NoticeService::show(const Notice &notice)
         showNext();
 }
 
-QWidget *NoticeService::currentBar() const { return m_current; }
+QWidget *NoticeService::currentBar() const
+{
+    return m_current;
+}
 
-QString NoticeService::currentText() const { return m_current ? m_currentText : QString(); }
+QString NoticeService::currentText() const
+{
+    return m_current ? m_currentText : QString();
+}
 
 void NoticeService::place()
 {
@@ -114,7 +126,10 @@ void NoticeService::showNext()
     emit noticeShown(n.text);
 }
 
-void NoticeService::closeCurrent() { slideOut(); }
+void NoticeService::closeCurrent()
+{
+    slideOut();
+}
 
 void NoticeService::slideOut()
 {

@@ -1,8 +1,8 @@
 #include "framework/router.h"
 
 #include "framework/controller.h"
-#include "framework/dialog_scrim.h"
 #include "framework/dependency_container.h"
+#include "framework/dialog_scrim.h"
 #include "framework/notice_service.h"
 #include "framework/screen_frame.h"
 
@@ -17,16 +17,26 @@ Q_LOGGING_CATEGORY(lcRouter, "kelvory.framework.router", QtWarningMsg)
 
 namespace {
 Router *s_router = nullptr;
+
+// The head of a diagnostic line: "<kind><Class> <Class>(0x...) ".
+QString textForm(const QObject *writer, const char *kind)
+{
+    return QStringLiteral("%1%2 %2(0x%3) ")
+        .arg(QLatin1String(kind), QLatin1String(writer->metaObject()->className()))
+        .arg(quintptr(writer), 0, 16);
+}
 } // namespace
 
-Router *Router::instance() { return s_router; }
+Router *Router::instance()
+{
+    return s_router;
+}
 
 Router::Router(ScreenFrame *frame) : QObject(frame), m_frame(frame)
 {
     s_router = this;
-    DependencyContainer::instance().setCurrentRouteProvider([] {
-        return s_router ? s_router->currentRouteId() : -1;
-    });
+    DependencyContainer::instance().setCurrentRouteProvider(
+        [] { return s_router ? s_router->currentRouteId() : -1; });
 }
 
 Router::~Router()
@@ -35,11 +45,15 @@ Router::~Router()
         s_router = nullptr;
 }
 
-void Router::addRoute(const RouteDefinition &route) { m_routes.append(route); }
+void Router::addRoute(const RouteDefinition &route)
+{
+    m_routes.append(route);
+}
 
 bool Router::hasRoute(const QString &name) const
 {
-    return std::any_of(m_routes.begin(), m_routes.end(), [&](const RouteDefinition &r) { return r.name == name; });
+    return std::any_of(m_routes.begin(), m_routes.end(),
+                       [&](const RouteDefinition &r) { return r.name == name; });
 }
 
 void Router::toNamed(const QString &name, const QVariantMap &arguments)
@@ -50,7 +64,7 @@ void Router::toNamed(const QString &name, const QVariantMap &arguments)
             return;
         }
     }
-    qCWarning(lcRouter).noquote() << "Error: Router" << "unknown route" << name;
+    qCWarning(lcRouter).noquote() << textForm(this, "Error: ") + QStringLiteral("unknown route ") + name;
 }
 
 void Router::offAndToNamed(const QString &name, const QVariantMap &arguments)
@@ -64,6 +78,17 @@ void Router::offAndToNamed(const QString &name, const QVariantMap &arguments)
     showTop();
 }
 
+void Router::offAllAndToNamed(const QString &name, const QVariantMap &arguments)
+{
+    if (!hasRoute(name))
+        return;
+    // Top first, so each route goes as if it had been popped.
+    while (!m_stack.isEmpty())
+        removeEntry(int(m_stack.size()) - 1);
+    toNamed(name, arguments);
+    showTop();
+}
+
 void Router::pushPage(const QString &name, const std::function<QWidget *()> &build, bool replace,
                       const std::shared_ptr<Binding> &binding, const QVariantMap &arguments)
 {
@@ -73,6 +98,10 @@ void Router::pushPage(const QString &name, const std::function<QWidget *()> &bui
     e.id = m_nextId++;
     e.name = name;
     e.arguments = arguments;
+    // Replacing a dialog puts the page where the dialog was: above the rest.
+    const qsizetype below = replace ? m_stack.size() - 1 : m_stack.size();
+    e.overDialog = std::any_of(m_stack.cbegin(), m_stack.cbegin() + qMax<qsizetype>(0, below),
+                               [](const Entry &x) { return x.dialog || x.overDialog; });
     m_stack.append(e);
     // The binding and the page build run with the new route current, so the
     // controllers they look up belong to it.
@@ -80,12 +109,23 @@ void Router::pushPage(const QString &name, const std::function<QWidget *()> &bui
         binding->dependencies();
     QWidget *page = build();
     m_stack.last().widget = page;
-    m_frame->pages()->addWidget(page);
-    m_frame->pages()->setCurrentWidget(page);
+    if (m_stack.last().overDialog) {
+        // Above the dialog layers: a plain child of the frame, opaque.
+        page->setParent(m_frame);
+        page->setAutoFillBackground(true);
+        page->setGeometry(m_frame->rect());
+        page->show();
+    } else {
+        m_frame->pages()->addWidget(page);
+        m_frame->pages()->setCurrentWidget(page);
+    }
     if (replace && m_stack.size() > 1)
         removeEntry(int(m_stack.size()) - 2);
     showTop();
-    qCDebug(lcRouter).noquote() << "Info: Router push" << name;
+    m_frame->raiseLayers();
+    if (m_stack.last().overDialog)
+        page->setFocus();
+    qCDebug(lcRouter).noquote() << textForm(this, "Info: ") + QStringLiteral("push ") + name;
     emit routeChanged(name);
 }
 
@@ -96,8 +136,8 @@ void Router::openDialog(QWidget *content, const QColor &barrier)
     e.name = QStringLiteral("/dialog");
     e.dialog = true;
     auto *scrim = new DialogScrim(m_frame, content, barrier);
-    if (!m_frame->dialogStyleSheet().isEmpty())
-        scrim->setStyleSheet(m_frame->dialogStyleSheet());
+    if (const QString sheet = m_frame->dialogStyleSheet(); !sheet.isEmpty())
+        scrim->setStyleSheet(sheet);
     scrim->setGeometry(m_frame->rect());
     e.widget = scrim;
     e.content = content;
@@ -135,7 +175,7 @@ void Router::removeEntry(int index)
 {
     Entry e = m_stack.takeAt(index);
     if (e.widget) {
-        if (!e.dialog)
+        if (!e.dialog && !e.overDialog)
             m_frame->pages()->removeWidget(e.widget);
         e.widget->hide();
         e.widget->deleteLater();
@@ -146,20 +186,32 @@ void Router::removeEntry(int index)
 void Router::showTop()
 {
     for (auto it = m_stack.crbegin(); it != m_stack.crend(); ++it) {
-        if (!it->dialog && it->widget) {
+        if (!it->dialog && !it->overDialog && it->widget) {
             m_frame->pages()->setCurrentWidget(it->widget);
             break;
         }
     }
 }
 
-QString Router::currentRouteName() const { return m_stack.isEmpty() ? QString() : m_stack.last().name; }
+QString Router::currentRouteName() const
+{
+    return m_stack.isEmpty() ? QString() : m_stack.last().name;
+}
 
-int Router::currentRouteId() const { return m_stack.isEmpty() ? -1 : m_stack.last().id; }
+int Router::currentRouteId() const
+{
+    return m_stack.isEmpty() ? -1 : m_stack.last().id;
+}
 
-QVariantMap Router::arguments() const { return m_stack.isEmpty() ? QVariantMap() : m_stack.last().arguments; }
+QVariantMap Router::arguments() const
+{
+    return m_stack.isEmpty() ? QVariantMap() : m_stack.last().arguments;
+}
 
-bool Router::isDialogOpen() const { return !m_stack.isEmpty() && m_stack.last().dialog; }
+bool Router::isDialogOpen() const
+{
+    return !m_stack.isEmpty() && m_stack.last().dialog;
+}
 
 QStringList Router::routeNames() const
 {
@@ -176,3 +228,18 @@ QWidget *Router::currentPage() const
     return m_stack.last().dialog ? m_stack.last().content.data() : m_stack.last().widget.data();
 }
 
+void Router::raiseLayers()
+{
+    for (const Entry &e : std::as_const(m_stack)) {
+        if ((e.dialog || e.overDialog) && e.widget)
+            e.widget->raise();
+    }
+}
+
+void Router::layoutLayers()
+{
+    for (const Entry &e : std::as_const(m_stack)) {
+        if ((e.dialog || e.overDialog) && e.widget)
+            e.widget->setGeometry(m_frame->rect());
+    }
+}

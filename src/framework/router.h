@@ -8,10 +8,14 @@
 // - to<T>() / off<T>(): push a page, or replace the current route by it, under
 //   the name "/" + the page's class name; no-op when that name is current.
 // - offAndToNamed(): pops the top route and pushes the named one.
+// - offAllAndToNamed(): removes every route and pushes the named one.
 // - back(): closes the shown notice if there is one, else pops the top route
 //   or dialog when something lies below it.
 // - openDialog(): a route above all, 300 ms fade-in over a dimmed background;
 //   a click outside the content goes back.
+// - A page pushed while a dialog is open is laid above that dialog (and its
+//   barrier), so it is seen and takes the input; going back from it shows
+//   the dialog again.
 // A route leaving the stack disposes the controllers it owns.
 #include <QColor>
 #include <QObject>
@@ -46,16 +50,19 @@ public:
 
     void toNamed(const QString &name, const QVariantMap &arguments = {});
     void offAndToNamed(const QString &name, const QVariantMap &arguments = {});
+    void offAllAndToNamed(const QString &name, const QVariantMap &arguments = {});
 
     template <class T> void to(std::function<T *()> builder)
     {
-        pushPage(QStringLiteral("/") + QString::fromLatin1(T::staticMetaObject.className()),
-                 [builder] { return static_cast<QWidget *>(builder()); }, false);
+        pushPage(
+            QStringLiteral("/") + QString::fromLatin1(T::staticMetaObject.className()),
+            [builder] { return static_cast<QWidget *>(builder()); }, false);
     }
     template <class T> void off(std::function<T *()> builder)
     {
-        pushPage(QStringLiteral("/") + QString::fromLatin1(T::staticMetaObject.className()),
-                 [builder] { return static_cast<QWidget *>(builder()); }, true);
+        pushPage(
+            QStringLiteral("/") + QString::fromLatin1(T::staticMetaObject.className()),
+            [builder] { return static_cast<QWidget *>(builder()); }, true);
     }
 
     // Opens `content` (taken over) as a dialog route over a barrier of the
@@ -72,6 +79,11 @@ public:
     // The widget of the top route (the dialog content for a dialog route).
     QWidget *currentPage() const;
 
+    // For the frame: raises the dialogs and the pages laid over them in
+    // stack order, and sizes them to the frame.
+    void raiseLayers();
+    void layoutLayers();
+
 signals:
     void routeChanged(const QString &name);
 
@@ -82,6 +94,7 @@ private:
         QVariantMap arguments;
         QPointer<QWidget> widget; // page, or the dialog's scrim
         bool dialog = false;
+        bool overDialog = false; // a page laid above a dialog, outside the page stack
         QPointer<QWidget> content;
     };
     void pushPage(const QString &name, const std::function<QWidget *()> &build, bool replace,

@@ -7,8 +7,8 @@
 #include "framework/notice_service.h"
 #include "framework/router.h"
 
-#include <QStackedWidget>
 #include <QEvent>
+#include <QStackedWidget>
 #include <QTimer>
 
 namespace {
@@ -46,25 +46,31 @@ ScreenFrame::~ScreenFrame()
     FirstFrame::markPassed();
 }
 
-ScreenFrame *ScreenFrame::instance() { return s_frame; }
+ScreenFrame *ScreenFrame::instance()
+{
+    return s_frame;
+}
 
 void ScreenFrame::raiseLayers()
 {
-    for (QObject *child : children()) {
-        if (auto *scrim = qobject_cast<DialogScrim *>(child))
-            scrim->raise();
-    }
+    m_router->raiseLayers();
     if (m_notices->currentBar())
         m_notices->currentBar()->raise();
     m_loading->raise();
 }
 
+void ScreenFrame::restyleDialogs()
+{
+    const QString sheet = dialogStyleSheet();
+    for (QObject *child : children()) {
+        if (auto *scrim = qobject_cast<DialogScrim *>(child))
+            scrim->setStyleSheet(sheet);
+    }
+}
+
 void ScreenFrame::resizeEvent(QResizeEvent *)
 {
     m_pages->setGeometry(rect());
-    for (QObject *child : children()) {
-        if (auto *scrim = qobject_cast<DialogScrim *>(child))
-            scrim->setGeometry(rect());
-    }
+    m_router->layoutLayers();
     m_loading->setGeometry(rect());
 }

@@ -4,6 +4,7 @@
 // makes its Router, NoticeService and LoadingOverlay the process's current
 // ones; destroying it closes every controller.
 #include <QWidget>
+#include <functional>
 
 class QStackedWidget;
 class Router;
@@ -22,9 +23,12 @@ public:
     NoticeService *notices() const { return m_notices; }
     LoadingOverlay *loading() const { return m_loading; }
     QStackedWidget *pages() const { return m_pages; }
-    // A style sheet for dialog routes only (their barrier and content).
-    void setDialogStyleSheet(const QString &sheet) { m_dialogStyleSheet = sheet; }
-    QString dialogStyleSheet() const { return m_dialogStyleSheet; }
+    // Where dialog routes (their barrier and content) take their style sheet
+    // from: asked at every dialog, so a theme switched meanwhile shows.
+    void setDialogStyleSheet(std::function<QString()> source) { m_dialogStyleSheet = std::move(source); }
+    QString dialogStyleSheet() const { return m_dialogStyleSheet ? m_dialogStyleSheet() : QString(); }
+    // Gives the open dialogs the current sheet (after a theme switch).
+    void restyleDialogs();
     // Keeps dialogs, notices and the overlay stacked in that order.
     void raiseLayers();
 
@@ -37,5 +41,5 @@ private:
     Router *m_router;
     NoticeService *m_notices;
     LoadingOverlay *m_loading;
-    QString m_dialogStyleSheet;
+    std::function<QString()> m_dialogStyleSheet;
 };

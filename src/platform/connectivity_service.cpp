@@ -27,10 +27,13 @@ void ConnectivityService::ensureBackend() const
     m_backendLoaded =
         QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability) ||
         QNetworkInformation::loadDefaultBackend();
+    // "Info: <Class> <Class>(0x...) <message>", the form of every diagnostic line.
+    const QString writer =
+        QStringLiteral("Info: ConnectivityService ConnectivityService(0x%1) ").arg(quintptr(this), 0, 16);
     if (m_backendLoaded)
-        qCDebug(lcConnectivity).noquote() << "Info: ConnectivityService backend" << backendName();
+        qCDebug(lcConnectivity).noquote() << writer + QStringLiteral("backend ") + backendName();
     else
-        qCDebug(lcConnectivity).noquote() << "Info: ConnectivityService no backend; connectivity unknown";
+        qCDebug(lcConnectivity).noquote() << writer + QStringLiteral("no backend; connectivity unknown");
 }
 
 QString ConnectivityService::backendName() const

@@ -58,18 +58,25 @@ QFuture<QByteArray> WidgetCapture::capture(QWidget *widget, qreal devicePixelRat
             finishWith({});
             return;
         }
-        // The image moves to the worker and is released there after encoding.
-        // A pool of its own: the global one serves QPainter's smooth scaling,
-        // which the UI thread waits for.
-        static QThreadPool pool;
-        QtConcurrent::run(&pool, [image = std::move(image)]() mutable {
-            QByteArray bytes = encodePng(image);
-            image = QImage();
-            return bytes;
-        }).then([promise](const QByteArray &bytes) {
+        encodeLater(std::move(image)).then([promise](const QByteArray &bytes) {
             promise->addResult(bytes);
             promise->finish();
         });
     });
     return future;
+}
+
+QFuture<QByteArray> WidgetCapture::encodeLater(QImage image)
+{
+    if (image.isNull())
+        return QtFuture::makeReadyFuture(QByteArray());
+    // The image moves to the worker and is released there after encoding.
+    // A pool of its own: the global one serves QPainter's smooth scaling,
+    // which the UI thread waits for.
+    static QThreadPool pool;
+    return QtConcurrent::run(&pool, [image = std::move(image)]() mutable {
+        QByteArray bytes = encodePng(image);
+        image = QImage();
+        return bytes;
+    });
 }

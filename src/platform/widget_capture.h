@@ -19,4 +19,7 @@ public:
     static QImage render(QWidget *widget, qreal devicePixelRatio);
     // PNG bytes of `image`; safe on any thread.
     static QByteArray encodePng(const QImage &image);
+    // encodePng() on a worker; the image is released there. Empty bytes for
+    // a null image.
+    static QFuture<QByteArray> encodeLater(QImage image);
 };

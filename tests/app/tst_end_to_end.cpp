@@ -1,12 +1,16 @@
+#include "app/data/models/draft_image.h"
 #include "app/helper/shared_preference_helper.h"
 #include "app/modules/draft_image/views/draft_delete_dialog.h"
 #include "app/modules/draft_image/views/draft_image_view.h"
+#include "app/modules/draft_image/views/draft_tile_model.h"
 #include "app/modules/home/views/home_view.h"
+#include "app/modules/home/views/widgets/home_tab_bar.h"
 #include "app/modules/widgets/catalog_grid_view.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
 #include "app/routes/app_pages.h"
 #include "catalog_server/local_catalog_service.h"
+#include "config/build_settings.h"
 #include "config/catalog_origin.h"
 #include "config/translation/app_translation.h"
 #include "framework/notice_service.h"
@@ -15,7 +19,10 @@
 #include "framework/translation_service.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/views/widgets/quillo_painter.h"
+#include "platform/connectivity_service.h"
+#include "support/catalog_test_server.h"
 
+#include <QBuffer>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -34,6 +41,30 @@ private:
         for (int i = 1; i <= 10; ++i)
             QTest::mouseMove(w, from + (to - from) * i / 10);
         QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+    }
+
+    static QByteArray png(const QImage &image)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+    // The colour of each stored draft picture at `at` (fractions of its
+    // size), by draft id.
+    static QMap<qint64, QColor> storedColours(QPointF at = QPointF(0.5, 0.5))
+    {
+        QMap<qint64, QColor> out;
+        for (const DraftImage &d : DraftImageProvider::db().getAllDraftImages().result()) {
+            QImage picture;
+            picture.loadFromData(
+                d.image ? DraftImage::decodePicture(*d.image).value_or(QByteArray()) : QByteArray(), "PNG");
+            out.insert(d.id, picture.isNull() ? QColor()
+                                              : picture.pixelColor(int(picture.width() * at.x()),
+                                                                   int(picture.height() * at.y())));
+        }
+        return out;
     }
 
 private slots:
@@ -120,6 +151,100 @@ private slots:
         confirm->yesButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(drafts->grid()->model()->rowCount(), 0, 10000);
         QCOMPARE(DraftImageProvider::db().getAllDraftImages().result().size(), 0);
+    }
+
+    // Ids are 64-bit from the catalog tile to the draft row and back: pages
+    // 1 and 2^32 + 1 (the same number when cut to 32 bits) drawn and saved
+    // give two drafts with their own pictures, and the second one reopened
+    // and saved again replaces its own picture only.
+    void pagesWhoseIdsDifferAbove32BitsKeepTheirOwnDrafts()
+    {
+        ConnectivityService::instance()->setOverride(ConnectivityService::Kind::Wifi);
+        CatalogTestServer server;
+        QVERIFY(server.start());
+        const qint64 big = 4294967297LL;
+        QList<QJsonObject> records;
+        for (qint64 id : {qint64(1), big}) {
+            QJsonObject r = CatalogTestServer::record(id);
+            r.insert("image_url", server.origin() + "/thumb.png");
+            r.insert("coloring_url", server.origin() + "/page.png");
+            records.append(r);
+        }
+        server.on("/api/v1/coloring_images", ScriptedReply::json(CatalogTestServer::page(records, 1)));
+        QImage white(300, 400, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QImage clear(300, 400, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        for (const auto &[path, image] : {std::pair{QString::fromUtf8(BuildSettings::backgroundPath), white},
+                                          std::pair{QStringLiteral("/thumb.png"), white},
+                                          std::pair{QStringLiteral("/page.png"), clear}}) {
+            ScriptedReply reply;
+            reply.body = png(image);
+            reply.contentType = "image/png";
+            server.on(path, reply);
+        }
+
+        ScreenFrame frame;
+        frame.resize(1000, 800);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        Router *router = frame.router();
+        for (const RouteDefinition &r : AppPages::routes())
+            router->addRoute(r);
+        router->toNamed("/home");
+
+        // Draws a line of `colour` through the middle and saves by the leave dialog.
+        auto drawAndSave = [&](PaintWidget *paint, const QColor &colour, bool across) {
+            QTRY_VERIFY_WITH_TIMEOUT(paint->backgroundImage().has_value(), 10000);
+            QuilloPainter *view = paint->painterView();
+            QTRY_VERIFY(view->width() > 100);
+            paint->controller()->setFreeStyleColor(colour);
+            const QPoint middle = view->rect().center();
+            if (across)
+                drag(view, QPoint(10, middle.y()), QPoint(view->width() - 10, middle.y()));
+            else
+                drag(view, QPoint(middle.x(), 10), QPoint(middle.x(), view->height() - 10));
+            QSignalSpy notices(frame.notices(), &NoticeService::noticeShown);
+            paint->backButton()->click();
+            router->currentPage()->findChild<QPushButton *>("save")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 10000);
+            QCOMPARE(notices.first().first().toString(), QString("Saved changes successfully!"));
+        };
+
+        const QColor red(0xFFF44336), blue(0xFF2196F3), green(0xFF4CAF50);
+        for (int row = 0; row < 2; ++row) {
+            auto *home = qobject_cast<HomeView *>(router->currentPage());
+            QVERIFY(home);
+            auto *grid = home->page(0)->findChild<CatalogGridView *>();
+            QTRY_VERIFY_WITH_TIMEOUT(grid->model() && grid->model()->rowCount() == 2, 10000);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(row).center());
+            auto *paint = qobject_cast<PaintWidget *>(router->currentPage());
+            QVERIFY(paint);
+            drawAndSave(paint, row == 0 ? red : blue, true);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(storedColours(), (QMap<qint64, QColor>{{1, red}, {big, blue}}), 5000);
+
+        // Reopen the draft of 2^32 + 1 from the drafts tab and save it again.
+        auto *home = qobject_cast<HomeView *>(router->currentPage());
+        QTest::mouseClick(home->tabBar(), Qt::LeftButton, {}, home->tabBar()->tabRect(3).center());
+        auto *drafts = qobject_cast<DraftImageView *>(home->page(3));
+        QVERIFY(drafts);
+        QTRY_COMPARE_WITH_TIMEOUT(drafts->tiles()->rowCount(), 2, 10000);
+        QTRY_VERIFY(drafts->grid()->isVisible());
+        const int row = drafts->tiles()->idAt(0) == big ? 0 : 1;
+        QCOMPARE(drafts->tiles()->idAt(row), big);
+        const QRect tile = drafts->grid()->visualRect(drafts->tiles()->index(row, 0));
+        QTest::mouseClick(drafts->grid()->viewport(), Qt::LeftButton, {}, tile.center());
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<PaintWidget *>(router->currentPage()), 5000);
+        auto *reopened = qobject_cast<PaintWidget *>(router->currentPage());
+        QCOMPARE(reopened->imageId(), big);
+        drawAndSave(reopened, green, false);
+        // The new stroke runs down the middle; the earlier one shows on top
+        // as part of the reopened picture.
+        const QPointF upper(0.5, 0.25);
+        QTRY_COMPARE_WITH_TIMEOUT(storedColours(upper),
+                                  (QMap<qint64, QColor>{{1, QColor(Qt::transparent)}, {big, green}}), 5000);
+        QCOMPARE(storedColours(), (QMap<qint64, QColor>{{1, red}, {big, blue}}));
     }
 };
 

@@ -11,6 +11,9 @@
 #include "app/modules/newest_image/views/newest_image_view.h"
 #include "app/modules/popular_image/views/popular_image_view.h"
 #include "app/modules/widgets/app_bar.h"
+#include "app/modules/widgets/catalog_grid_model.h"
+#include "app/modules/widgets/catalog_grid_view.h"
+#include "app/modules/widgets/paint_widget.h"
 #include "app/routes/app_pages.h"
 #include "catalog_server/local_catalog_service.h"
 #include "config/catalog_origin.h"
@@ -149,6 +152,44 @@ private slots:
         QCOMPARE(view->appBar()->title(), QStringLiteral("Kelvory - Tranh tô màu"));
         QCOMPARE(menuTexts(view->menu()), QStringList{QStringLiteral("Cài đặt")});
         QVERIFY(view->tabBar()->grab().toImage() != before);
+    }
+
+    // A second home over the first (as a coloring screen opened from
+    // "/search" once left to): a tab page that only the upper home opened
+    // must not take the lower home's list with it when the upper one goes.
+    void aLowerHomeKeepsWorkingTabsWhenAnUpperHomeGoes()
+    {
+        HomeView *lower = openHome(QStringLiteral("en"));
+        router()->toNamed(QStringLiteral("/search"));
+        router()->openDialog(new QWidget); // "/home" is pushed from a dialog, as the leave dialog did
+        router()->offAndToNamed(QStringLiteral("/home"));
+        HomeView *upper = home();
+        QVERIFY(upper && upper != lower);
+        QTest::mouseClick(upper->tabBar(), Qt::LeftButton, {}, upper->tabBar()->tabRect(1).center());
+        auto *grid = upper->page(1)->findChild<CatalogGridView *>();
+        QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() > 0, 10000);
+        // A page tile replaces the upper home; leaving the page (nothing
+        // drawn) goes back to the lower home.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center());
+        QCOMPARE(router()->currentRouteName(), QStringLiteral("/PaintWidget"));
+        qobject_cast<PaintWidget *>(router()->currentPage())->requestLeave();
+        QCOMPARE(router()->currentRouteName(), QStringLiteral("/search"));
+        router()->back();
+        QCOMPARE(home(), lower);
+
+        // The lower home's popular tab shows its pages, and a tile opens one.
+        QTest::mouseClick(lower->tabBar(), Qt::LeftButton, {}, lower->tabBar()->tabRect(1).center());
+        auto *popular = qobject_cast<PopularImageView *>(lower->page(1));
+        QVERIFY(popular);
+        grid = popular->findChild<CatalogGridView *>();
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isVisible() && grid->model()->rowCount() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            grid->picture(grid->model()->index(0, 0).data(CatalogGridModel::ImageUrlRole).toString(),
+                          grid->tileRect(0).size())
+                    .state == CatalogGridView::Picture::Ready,
+            10000);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center());
+        QCOMPARE(router()->currentRouteName(), QStringLiteral("/PaintWidget"));
     }
 
     void tabsChangeByClickSwipeAndKeyboard()

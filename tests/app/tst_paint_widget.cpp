@@ -1,9 +1,11 @@
+#include "app/data/models/draft_image.h"
 #include "app/modules/home/views/widgets/render_image_dialog.h"
 #include "app/modules/widgets/colour_picker/colour_picker.h"
 #include "app/modules/widgets/colour_picker/colour_slider.h"
 #include "app/modules/widgets/colour_picker/saturation_value_area.h"
 #include "app/modules/widgets/colour_picker/swatch_row.h"
 #include "app/modules/widgets/paint_widget.h"
+#include "app/providers/draft_image_provider.h"
 #include "config/build_settings.h"
 #include "config/translation/app_translation.h"
 #include "framework/notice_service.h"
@@ -239,9 +241,48 @@ private slots:
         QCOMPARE(router()->currentRouteName(), QString("/PaintWidget"));
         QCOMPARE(m_screen->controller()->drawables().size(), 1); // drawing and history intact
         QVERIFY(m_screen->undoButton()->isEnabled());
+    }
+
+    // Discard and save open a fresh home in place of the whole stack, so
+    // visits do not pile up screens: the coloring screen is released, its
+    // picture taken first, so a save still stores the drawing as it was and
+    // tells the user.
+    void leavingBySaveOrDiscardReleasesTheScreen_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("discard") << "discard";
+        QTest::newRow("save") << "save";
+    }
+    void leavingBySaveOrDiscardReleasesTheScreen()
+    {
+        QFETCH(QString, button);
+        m_screen->applyBackground(QImage(400, 400, QImage::Format_RGB32));
+        QuilloPainter *view = m_screen->painterView();
+        const QPoint onStroke(view->width() / 4, view->height() / 2);
+        drag(view, QPoint(10, view->height() / 2), QPoint(view->width() / 2, view->height() / 2));
+        QPointer<PaintWidget> screen(m_screen);
+        QPointer<PainterController> controller(m_screen->controller());
+        QSignalSpy shown(m_frame->notices(), &NoticeService::noticeShown);
         m_screen->requestLeave();
-        router()->currentPage()->findChild<QPushButton *>("discard")->click();
-        QCOMPARE(router()->routeNames(), QStringList({"/home", "/PaintWidget", "/home"}));
+        router()->currentPage()->findChild<QPushButton *>(button)->click();
+        m_screen = nullptr;
+        QCOMPARE(router()->routeNames(), QStringList({"/home"}));
+        QTRY_VERIFY(screen.isNull());
+        QVERIFY(controller.isNull());
+        if (button == "discard") {
+            QTest::qWait(200);
+            QVERIFY(shown.isEmpty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 5000);
+        QCOMPARE(shown.at(0).at(0).toString(), QString("Saved changes successfully!"));
+        const QList<DraftImage> drafts = DraftImageProvider::db().getAllDraftImages().result();
+        QCOMPARE(drafts.size(), 1);
+        QCOMPARE(drafts.at(0).id, qint64(42));
+        QImage picture;
+        QVERIFY(picture.loadFromData(*DraftImage::decodePicture(*drafts.at(0).image), "PNG"));
+        QCOMPARE(picture.pixel(onStroke * picture.width() / view->width()), 0xFF0284C7u);
+        QCOMPARE(qAlpha(picture.pixel(picture.width() * 3 / 4, picture.height() / 4)), 0);
     }
 
     void undoAndRedoOneGesture()
@@ -275,7 +316,8 @@ private slots:
         const QPoint empty(view->width() * 3 / 4, view->height() * 3 / 4);
         QCOMPARE(qAlpha(draft.pixel(empty)), 0);
         // ...white inside the box of the render picture, transparent outside it.
-        const QPoint inBox = m_screen->draftCaptureBoundary()->mapTo(m_screen->renderCaptureBoundary(), empty);
+        const QPoint inBox =
+            m_screen->draftCaptureBoundary()->mapTo(m_screen->renderCaptureBoundary(), empty);
         QCOMPARE(render.pixel(inBox), qRgb(255, 255, 255));
         QCOMPARE(qAlpha(render.pixel(2, 2)), 0);
         // The stroke shows in both.

@@ -19,13 +19,17 @@
 #include <QSettings>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 
 class TestSettingAndLanguage : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<ScreenFrame> m_frame;
     Router *router() { return m_frame->router(); }
-    void setLanguage(const char *name) { TranslationService::instance().setLocale(QLocale(QString::fromLatin1(name))); }
+    void setLanguage(const char *name)
+    {
+        TranslationService::instance().setLocale(QLocale(QString::fromLatin1(name)));
+    }
     void store(const QVariant &code)
     {
         SharedPreference::unload();
@@ -71,12 +75,20 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("en") << "en_US"
-                            << QStringList{"Setting", "Privacy", "Privacy policy", "Language",
-                                           "Change language of application", "About", "About us"};
-        QTest::newRow("vi") << "vi_VN"
-                            << QStringList{"Cài đặt", "Quyền riêng tư", "Chính sách quyền riêng tư", "Ngôn ngữ",
-                                           "Thay đổi ngôn ngữ của ứng dụng", "Về chúng tôi", "Về chúng tôi"};
+        QTest::newRow("en") << "en_US" << QStringList{"Setting",
+                                                      "Privacy",
+                                                      "Privacy policy",
+                                                      "Language",
+                                                      "Change language of application",
+                                                      "About",
+                                                      "About us"};
+        QTest::newRow("vi") << "vi_VN" << QStringList{"Cài đặt",
+                                                      "Quyền riêng tư",
+                                                      "Chính sách quyền riêng tư",
+                                                      "Ngôn ngữ",
+                                                      "Thay đổi ngôn ngữ của ứng dụng",
+                                                      "Về chúng tôi",
+                                                      "Về chúng tôi"};
     }
     void rowsInBothLanguages()
     {
@@ -85,10 +97,11 @@ private slots:
         TranslationService::instance().updateLocale(QLocale(locale)); // the open screen re-reads its texts
         SettingView *view = settingView();
         QVERIFY(view);
-        QCOMPARE(QStringList({view->appBar()->title(), view->privacyRow()->title(), view->privacyRow()->subtitle(),
-                              view->languageRow()->title(), view->languageRow()->subtitle(),
-                              view->aboutRow()->title(), view->aboutRow()->subtitle()}),
-                 texts);
+        QCOMPARE(
+            QStringList({view->appBar()->title(), view->privacyRow()->title(), view->privacyRow()->subtitle(),
+                         view->languageRow()->title(), view->languageRow()->subtitle(),
+                         view->aboutRow()->title(), view->aboutRow()->subtitle()}),
+            texts);
     }
 
     void privacyRowLaunchesEveryTap()
@@ -110,9 +123,10 @@ private slots:
     void launcherRefusalIsOnlyLogged()
     {
         UrlLauncher::setHandler([](const QUrl &) { return false; });
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^Error: SettingView SettingView\\(0x[0-9a-f]+\\) Could not launch "
-                                                "https://[^ ]+/privacy-policy$"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^Error: SettingView SettingView\\(0x[0-9a-f]+\\) Could not launch "
+                               "https://[^ ]+/privacy-policy$"));
         SettingRow *row = settingView()->privacyRow();
         QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
         QCOMPARE(router()->currentRouteName(), QString("/setting"));
@@ -138,10 +152,51 @@ private slots:
         QVERIFY(licenses);
         QVERIFY(licenses->list()->count() >= 3);
         QVERIFY(licenses->text()->toPlainText().size() > 100); // a real licence text, not a placeholder
-        router()->back();
+    }
+
+    // The licences page opens from the about dialog: it must be what the
+    // window shows and what takes the clicks, not a page beneath the dialog
+    // and its barrier. Going back from it shows the dialog again.
+    void licencesPageShowsAboveTheAboutDialog()
+    {
+        SettingRow *row = settingView()->aboutRow();
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        auto *dialog = qobject_cast<AboutDialog *>(router()->currentPage());
+        QVERIFY(dialog);
+        const QPoint middle = m_frame->rect().center();
+        QVERIFY(dialog->isAncestorOf(m_frame->childAt(middle)) || m_frame->childAt(middle) == dialog);
+        dialog->licensesButton()->click();
+        auto *licenses = qobject_cast<LicensesPage *>(router()->currentPage());
+        QVERIFY(licenses);
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+        // Every corner and the middle of the window belong to the page.
+        for (const QPoint &p : {middle, QPoint(5, 5), QPoint(m_frame->width() - 5, m_frame->height() - 5)}) {
+            QWidget *hit = m_frame->childAt(p);
+            QVERIFY2(hit == licenses || licenses->isAncestorOf(hit),
+                     qPrintable(QString("at %1,%2: %3")
+                                    .arg(p.x())
+                                    .arg(p.y())
+                                    .arg(hit ? hit->metaObject()->className() : "nothing")));
+        }
+        // The page takes a click where the barrier used to be, and stays.
+        const QPoint inList =
+            licenses->list()->mapTo(m_frame.get(), licenses->list()->rect().bottomLeft() + QPoint(10, -10));
+        QTest::mouseClick(m_frame->childAt(inList), Qt::LeftButton, {},
+                          m_frame->childAt(inList)->mapFrom(m_frame.get(), inList));
+        QCOMPARE(router()->currentPage(), licenses);
+        // The window's pixels there are the page's own, not dimmed by a barrier.
+        const QImage shot = m_frame->grab().toImage();
+        const QImage page = licenses->grab().toImage();
+        QCOMPARE(shot.pixel(inList), page.pixel(licenses->mapFrom(m_frame.get(), inList)));
+        // Its back arrow returns to the dialog, shown and usable again.
+        licenses->findChild<AppBar *>()->backButton()->click();
         QVERIFY(router()->isDialogOpen());
-        qobject_cast<AboutDialog *>(router()->currentPage())->closeButton()->click();
+        QWidget *hit = m_frame->childAt(middle);
+        QVERIFY(hit == dialog || dialog->isAncestorOf(hit));
+        dialog->closeButton()->click();
         QCOMPARE(router()->currentRouteName(), QString("/setting"));
+        QVERIFY(settingView()->isAncestorOf(m_frame->childAt(middle)) ||
+                m_frame->childAt(middle) == settingView());
     }
 
     void ownershipYearFollowsTheClock()

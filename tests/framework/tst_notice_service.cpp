@@ -2,6 +2,7 @@
 #include "framework/screen_frame.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +25,11 @@ private slots:
         QVERIFY(n->isShowing());
         QCOMPARE(shown.count(), 1);
         QCOMPARE(n->currentText(), QString("one"));
+        // The message is white text of size 14.
+        auto *message = n->currentBar()->findChildren<QLabel *>().constLast();
+        QCOMPARE(message->text(), QString("one"));
+        QCOMPARE(QFontInfo(message->font()).pixelSize(), 14);
+        QCOMPARE(message->palette().color(QPalette::WindowText), QColor(Qt::white));
         // One bar at a time: "two" appears only after "one" is removed,
         // 2 s of display counted from the slide's start plus 1 s sliding out.
         QVERIFY(removed.wait(4000));
@@ -48,8 +54,9 @@ private slots:
         QSignalSpy removed(n, &NoticeService::noticeRemoved);
         const QPoint start = bar->rect().center();
         QTest::mousePress(bar, Qt::LeftButton, {}, start);
-        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(0, 30)), bar->mapToGlobal(QPointF(start + QPoint(0, 30))),
-                         Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(0, 30)),
+                         bar->mapToGlobal(QPointF(start + QPoint(0, 30))), Qt::LeftButton, Qt::LeftButton,
+                         {});
         QApplication::sendEvent(bar, &move);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, start + QPoint(0, 30));
         QVERIFY(removed.wait(2500)); // long before its 10 s

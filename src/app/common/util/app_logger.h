@@ -9,6 +9,9 @@ class QObject;
 class AppLogger {
 public:
     static QString errorLine(const QObject *writer, const QString &message);
+    // For a writer that may be gone when the line is written: its class name
+    // and text form, taken while it lived.
+    static QString errorLine(const QString &className, const QString &textForm, const QString &message);
     static QString infoLine(const QObject *writer, const QString &message);
     // "NewestImageController(0x55d0c0a1b2c0)"
     static QString textForm(const QObject *writer);

@@ -476,16 +476,19 @@ void PaintWidget::openLeaveDialog()
         if (Router *r = Router::instance())
             r->back();
     });
+    // Discard and save open a fresh home in place of everything: the home
+    // screen has no way back, so what lay beneath (this screen included)
+    // would only be kept for nothing, visit after visit.
     connect(discard, &QPushButton::clicked, card, [] {
         if (Router *r = Router::instance())
-            r->offAndToNamed(QStringLiteral("/home"));
+            r->offAllAndToNamed(QStringLiteral("/home"));
     });
     QPointer<PaintWidget> self(this);
     connect(save, &QPushButton::clicked, card, [self] {
         if (self)
-            self->saveImageToDraft(); // not waited for
+            self->saveImageToDraft(); // not waited for; its picture is taken before it returns
         if (Router *r = Router::instance())
-            r->offAndToNamed(QStringLiteral("/home"));
+            r->offAllAndToNamed(QStringLiteral("/home"));
     });
     if (Router *r = Router::instance())
         r->openDialog(card);
@@ -500,8 +503,12 @@ QFuture<void> PaintWidget::saveImageToDraft()
         if (LoadingOverlay *overlay = LoadingOverlay::instance())
             overlay->dismiss();
     };
-    auto fail = [finish](const QObject *writer, const QString &error) {
-        qCWarning(lcPaint).noquote() << AppLogger::errorLine(writer, QStringLiteral("saveImageToDraft - error: ") + error);
+    // The line names this screen, which may be gone when a failure arrives.
+    const QString writerClass = QString::fromLatin1(metaObject()->className());
+    const QString writerText = AppLogger::textForm(this);
+    auto fail = [finish, writerClass, writerText](const QString &error) {
+        qCWarning(lcPaint).noquote() << AppLogger::errorLine(writerClass, writerText,
+                                                             QStringLiteral("saveImageToDraft - error: ") + error);
         AppSnackBarUtil::errorSnackBar(tr_("saveChangeFail"));
         finish();
     };
@@ -518,8 +525,9 @@ QFuture<void> PaintWidget::saveImageToDraft()
     // The notices and the overlay outlive this screen (the leave dialog's
     // save opens home at once), so the continuations hang on the application.
     QObject *context = QCoreApplication::instance();
-    QFuture<QByteArray> capture = boundary ? WidgetCapture::capture(boundary, ratio)
-                                           : QtFuture::makeReadyFuture(QByteArray());
+    // The picture is taken now, so the screen may go as soon as this returns
+    // (the leave dialog's save releases it); only the encoding runs later.
+    QFuture<QByteArray> capture = WidgetCapture::encodeLater(WidgetCapture::render(boundary, ratio));
     return capture
         .then(context,
               [id, fail, finish, context](const QByteArray &png) -> QFuture<void> {
@@ -536,12 +544,12 @@ QFuture<void> PaintWidget::saveImageToDraft()
                                 AppSnackBarUtil::successSnackBar(tr_("saveChangeSuccess"));
                                 finish();
                             })
-                      .onFailed(context, [fail](const std::exception &e) { fail(nullptr, QString::fromUtf8(e.what())); })
-                      .onFailed(context, [fail] { fail(nullptr, QStringLiteral("unknown error")); });
+                      .onFailed(context, [fail](const std::exception &e) { fail(QString::fromUtf8(e.what())); })
+                      .onFailed(context, [fail] { fail(QStringLiteral("unknown error")); });
               })
         .unwrap()
-        .onFailed(context, [fail](const std::exception &e) { fail(nullptr, QString::fromUtf8(e.what())); })
-        .onFailed(context, [fail] { fail(nullptr, QStringLiteral("unknown error")); });
+        .onFailed(context, [fail](const std::exception &e) { fail(QString::fromUtf8(e.what())); })
+        .onFailed(context, [fail] { fail(QStringLiteral("unknown error")); });
 }
 
 void PaintWidget::renderAndDisplayImage()
