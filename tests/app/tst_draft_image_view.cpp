@@ -1,5 +1,6 @@
 // The drafts screen against a real store file: listing, broken pictures,
-// pull-to-refresh, resume, delete with confirmation, reopening a draft.
+// pull-to-refresh, resume, delete with confirmation, reopening a draft,
+// thumbnails read page by page as the grid scrolls.
 #include "app/data/models/draft_image.h"
 #include "app/modules/draft_image/bindings/draft_image_binding.h"
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -78,7 +80,7 @@ class TstDraftImageView : public QObject {
     void waitUntilShown()
     {
         QTRY_VERIFY(!controller()->isLoading.value());
-        QTRY_COMPARE(view()->tiles()->pendingCount(), 0);
+        QTRY_VERIFY(view()->shownTilesReady());
         QCOMPARE(view()->tiles()->rowCount(), controller()->draftImages.size());
     }
     QPoint tileCentre(int row) const
@@ -250,6 +252,75 @@ private slots:
         QCOMPARE(picture->image().pixelColor(5, 5), QColor(Qt::blue));
         // The drafts screen stays beneath.
         QCOMPARE(m_frame->router()->routeNames().first(), QStringLiteral("/draft-image"));
+    }
+
+    void tilesShowStoredThumbnailsAndOpenTheFullPicture()
+    {
+        // The stored thumbnail is blue while the picture is red: the grid
+        // shows the thumbnail, and only opening the draft reads the picture.
+        QImage blue(40, 50, QImage::Format_ARGB32);
+        blue.fill(Qt::blue);
+        QByteArray thumbnail;
+        QBuffer buffer(&thumbnail);
+        buffer.open(QIODevice::WriteOnly);
+        blue.save(&buffer, "PNG");
+        DraftImageLayers layers;
+        layers.thumbnail = thumbnail;
+        DraftImageProvider::db()
+            .saveDraft(DraftImage(41, pictureText(Qt::red, {60, 80}), {}, {}), layers)
+            .waitForFinished();
+        open();
+        const QImage shot = viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor((QPointF(tileCentre(0)) * shot.devicePixelRatio()).toPoint()),
+                 QColor(Qt::blue));
+        send(viewport(), QEvent::MouseButtonPress, tileCentre(0), Qt::LeftButton, Qt::LeftButton);
+        send(viewport(), QEvent::MouseButtonRelease, tileCentre(0), Qt::LeftButton, Qt::NoButton);
+        QTRY_COMPARE(m_frame->router()->currentRouteName(), QStringLiteral("/PaintWidget"));
+        auto *picture = m_frame->router()->currentPage()->findChild<MemoryImageWidget *>();
+        QVERIFY(picture);
+        QTRY_VERIFY(picture->isReady());
+        QCOMPARE(picture->image().size(), QSize(60, 80));
+        QCOMPARE(picture->image().pixelColor(5, 5), QColor(Qt::red));
+    }
+
+    void thumbnailsAreReadAsTheGridScrolls()
+    {
+        const int count = 240;
+        auto colourOf = [](int id) { return QColor::fromHsv(id * 7 % 360, 255, 255).toRgb(); };
+        for (int id = 1; id <= count; ++id)
+            DraftImageProvider::db().insertOrUpdate(DraftImage(id, pictureText(colourOf(id)), {}, {}));
+        open();
+        QTRY_VERIFY(view()->shownTilesReady());
+        DraftTileModel *tiles = view()->tiles();
+        QCOMPARE(tiles->rowCount(), count);
+        auto [first, last] = view()->shownRows();
+        QCOMPARE(first, 0);
+        const int screen = last - first + 1;
+        QVERIFY(screen >= 4 && screen < 40);
+        // Past the shown rows and a screenful below them, nothing was read.
+        QTRY_VERIFY(tiles->stateAt(last + screen) == DraftTileModel::Ready);
+        QCOMPARE(tiles->stateAt(last + screen + 1), DraftTileModel::NotLoaded);
+        QCOMPARE(tiles->stateAt(count - 1), DraftTileModel::NotLoaded);
+
+        // Scrolling to the end shows the last tiles, and far thumbnails go.
+        QScrollBar *bar = view()->grid()->verticalScrollBar();
+        int most = 0;
+        while (bar->value() < bar->maximum()) {
+            bar->setValue(bar->value() + viewport()->height() / 2);
+            QTRY_VERIFY(view()->shownTilesReady());
+            most = qMax(most, tiles->readyCount());
+        }
+        std::tie(first, last) = view()->shownRows();
+        QCOMPARE(last, count - 1);
+        QVERIFY2(most <= (2 * DraftImageView::keptScreens + 2) * screen, qPrintable(QString::number(most)));
+        QCOMPARE(tiles->stateAt(0), DraftTileModel::NotLoaded);
+        const QImage shot = viewport()->grab().toImage();
+        const QPoint centre = view()->grid()->visualRect(tiles->index(count - 1)).center();
+        QCOMPARE(shot.pixelColor((QPointF(centre) * shot.devicePixelRatio()).toPoint()), colourOf(count));
+        // And back at the top, the first tiles are read again.
+        bar->setValue(0);
+        QTRY_VERIFY(view()->shownTilesReady());
+        QCOMPARE(tiles->stateAt(0), DraftTileModel::Ready);
     }
 
     void returningToTheFrontReloads()

@@ -1,11 +1,14 @@
-// The draft record, its picture text, ImageHelper and the SQLite store.
+// The draft record, its picture text, ImageHelper and the SQLite store with
+// the drafts' layers, schema versions and upgrades.
 #include "app/data/models/draft_image.h"
 #include "app/helper/image_helper.h"
 #include "app/providers/draft_image_provider.h"
 #include "support/test_support.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +16,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QThread>
 #include <cstdio>
@@ -35,6 +40,15 @@ QByteArray realPng()
     return bytes;
 }
 
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 template <class T> T await(QFuture<T> f)
 {
     f.waitForFinished();
@@ -47,17 +61,108 @@ QByteArray writerPicture(int n)
     return DraftImage::encodePicture(QByteArray(n % 2 ? 1'300'000 : 1'000'000, char('a' + n % 2)));
 }
 
-// Child mode: saves draft 1 again and again until killed.
+// The layers saved with writerPicture(n): each part tells its save apart.
+DraftImageLayers writerLayers(int n)
+{
+    DraftImageLayers layers;
+    layers.colourLayer = QByteArray(n % 2 ? 900'000 : 700'000, char('c' + n % 2));
+    layers.pagePicture = QByteArray(n % 2 ? 300'000 : 200'000, char('p' + n % 2));
+    layers.thumbnail = QByteArray(n % 2 ? 40'000 : 30'000, char('t' + n % 2));
+    return layers;
+}
+
+// Child mode: saves draft 1 with its layers again and again until killed.
 [[noreturn]] void runWriter(const QString &path)
 {
     DraftImageProvider store(path);
     for (int i = 0;; ++i) {
-        store.insertOrUpdate(DraftImage(1, writerPicture(i), {}, QString::number(i))).waitForFinished();
+        store.saveDraft(DraftImage(1, writerPicture(i), {}, QString::number(i)), writerLayers(i))
+            .waitForFinished();
         if (i == 0) {
             std::puts("ready");
             std::fflush(stdout);
         }
     }
+}
+
+// A connection of its own to a draft file, beside the store's.
+class RawDb {
+public:
+    explicit RawDb(const QString &path, bool readOnly = false)
+        : m_name(QStringLiteral("raw-%1").arg(++s_count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_name);
+        db.setDatabaseName(path);
+        if (readOnly)
+            db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        m_ok = db.open();
+    }
+    ~RawDb()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool ok() const { return m_ok; }
+    bool exec(const QString &sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        return q.exec(sql);
+    }
+    // Every row of `sql`, each as one text of its values.
+    QStringList rows(const QString &sql)
+    {
+        QStringList out;
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (!q.exec(sql))
+            return {QStringLiteral("<error: %1>").arg(q.lastError().text())};
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QString value(const QString &sql)
+    {
+        const QStringList r = rows(sql);
+        return r.isEmpty() ? QString() : r.first();
+    }
+
+private:
+    static inline int s_count = 0;
+    QString m_name;
+    bool m_ok = false;
+};
+
+// The draft rows exactly as stored, pictures included.
+const QString kDraftRows = QStringLiteral(
+    "SELECT id, typeof(image), hex(image), createTime, updateTime FROM draft_images ORDER BY id");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A copy of the draft file written by the version-1 store (four drafts: 1,
+// 2 saved twice, 7 without a picture, 5000000000).
+QString versionOneFile(const QString &dir)
+{
+    const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("data/draft-image-db-v1");
+    const QString path = dir + "/draft-image-db";
+    QFile::remove(path);
+    if (!QFile::copy(source, path))
+        return {};
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+QImage decoded(const QByteArray &file)
+{
+    QImage image;
+    image.loadFromData(file);
+    return image;
 }
 } // namespace
 
@@ -184,17 +289,12 @@ private slots:
         QVERIFY(QFile::exists(path));
         store.deleteDraftImage(42).waitForFinished(); // no row: no error
         QCOMPARE(await(store.getAllDraftImages()).size(), 0);
+        QCOMPARE(await(store.isReadOnly()), false);
         store.shutdown();
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check-version");
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec("PRAGMA user_version") && q.next());
-        QCOMPARE(q.value(0).toInt(), 1);
-        q.finish();
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("check-version");
+        RawDb raw(path);
+        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("2"));
+        QCOMPARE(raw.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+                 (QStringList{"draft_image_layers", "draft_images"}));
     }
 
     void firstSaveThenSaveAgain()
@@ -220,6 +320,189 @@ private slots:
 
         store.deleteDraftImage(5).waitForFinished();
         QCOMPARE(await(store.getAllDraftImages()).size(), 0);
+    }
+
+    void layersTravelWithTheDraft()
+    {
+        const QString path = TestSupport::freshDir("layers") + "/draft-image-db";
+        DraftImageProvider store(path);
+        // A draft of 1200 x 900, red on its left half, transparent elsewhere.
+        QImage picture(1200, 900, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QPainter(&picture).fillRect(0, 0, 600, 900, Qt::red);
+        const QByteArray redText = DraftImage::encodePicture(pngOf(picture));
+        QImage green(300, 200, QImage::Format_ARGB32);
+        green.fill(Qt::green);
+        const QByteArray greenText = DraftImage::encodePicture(pngOf(green));
+        DraftImageLayers layers;
+        layers.colourLayer = pngOf(picture);
+        layers.pagePicture = QByteArray("<svg xmlns='http://www.w3.org/2000/svg'/>");
+
+        const DraftImage stored =
+            await(store.saveDraft(DraftImage(9, redText, {}, QStringLiteral("t1")), layers));
+        QCOMPARE(stored.updateTime, QString("")); // inserted
+        std::optional<DraftImageLayers> back = await(store.getDraftLayers(9));
+        QVERIFY(back && back->hasLayers());
+        QCOMPARE(back->colourLayer, layers.colourLayer);
+        QCOMPARE(back->pagePicture, layers.pagePicture);
+        // The store made the thumbnail: 512 px long side.
+        const QImage thumb = decoded(back->thumbnail);
+        QCOMPARE(thumb.size(), QSize(512, 384));
+        QCOMPARE(thumb.pixelColor(100, 192), QColor(Qt::red));
+        QCOMPARE(thumb.pixelColor(400, 192).alpha(), 0);
+
+        // The grid reads thumbnails in the order asked, leaving out unknown ids,
+        // and the list without any picture.
+        store.insertOrUpdate(DraftImage(3, greenText, {}, {})).waitForFinished();
+        const QList<DraftThumbnail> thumbs = await(store.getDraftThumbnails({9, 404, 3}));
+        QCOMPARE(thumbs.size(), 2);
+        QCOMPARE(thumbs[0].id, 9);
+        QCOMPARE(thumbs[0].picture, back->thumbnail);
+        QCOMPARE(thumbs[1].id, 3);
+        QCOMPARE(decoded(thumbs[1].picture).size(), QSize(300, 200)); // never scaled up
+        const QList<DraftImage> all = await(store.getAllDraftImages());
+        const QList<DraftImage> list = await(store.getDraftList());
+        QCOMPARE(list.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(!list[i].image);
+            QCOMPARE(DraftImage(all[i].id, std::nullopt, all[i].createTime, all[i].updateTime), list[i]);
+        }
+        QCOMPARE(await(store.getDraftImage(9)), std::optional<DraftImage>(all[1]));
+        QCOMPARE(await(store.getDraftImage(404)), std::optional<DraftImage>());
+
+        // A save without layers leaves none that would not match the picture.
+        store.insertOrUpdate(DraftImage(9, greenText, {}, QStringLiteral("t2"))).waitForFinished();
+        back = await(store.getDraftLayers(9));
+        QVERIFY(back && !back->hasLayers() && back->pagePicture.isEmpty());
+        QCOMPARE(decoded(back->thumbnail).pixelColor(5, 5), QColor(Qt::green));
+
+        // A row changed without its layers (as an earlier build does) has none,
+        // and its thumbnail is made again from the picture it now holds.
+        store.saveDraft(DraftImage(9, greenText, {}, QStringLiteral("t3")), layers).waitForFinished();
+        QCOMPARE(await(store.updateDraftImage(DraftImage(9, redText, {}, QStringLiteral("t4")))), 1);
+        QCOMPARE(await(store.getDraftLayers(9)), std::optional<DraftImageLayers>());
+        const QImage again = decoded(await(store.getDraftThumbnails({9})).value(0).picture);
+        QCOMPARE(again.size(), QSize(512, 384));
+        QCOMPARE(again.pixelColor(100, 192), QColor(Qt::red));
+        QVERIFY(await(store.getDraftLayers(9)).has_value()); // that thumbnail was kept
+
+        // Deleting a draft deletes its layers.
+        store.deleteDraftImage(9).waitForFinished();
+        store.shutdown();
+        RawDb raw(path);
+        QCOMPARE(raw.rows("SELECT id FROM draft_image_layers"), QStringList{"3"});
+    }
+
+    void versionOneFileUpgradesWithoutChangingRows()
+    {
+        const QString path = versionOneFile(TestSupport::freshDir("upgrade"));
+        QVERIFY(!path.isEmpty());
+        QStringList before;
+        {
+            RawDb raw(path, true);
+            QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("1"));
+            before = raw.rows(kDraftRows);
+        }
+        QCOMPARE(before.size(), 4);
+
+        DraftImageProvider store(path);
+        const QList<DraftImage> all = await(store.getAllDraftImages());
+        QCOMPARE(all.size(), 4);
+        QCOMPARE(all[3].id, 5000000000LL);
+        QCOMPARE(decoded(*DraftImage::decodePicture(*all[0].image)).size(), QSize(120, 160));
+        QCOMPARE(all[2],
+                 DraftImage(7, std::nullopt, QStringLiteral("2024-05-01 14:03:09.120"), std::nullopt));
+        QCOMPARE(await(store.getDraftLayers(2)), std::optional<DraftImageLayers>());
+        {
+            RawDb raw(path, true);
+            QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("2"));
+            QCOMPARE(raw.rows(kDraftRows), before);
+        }
+
+        // The grid gets thumbnails made from the old pictures, kept for next time.
+        const QList<DraftThumbnail> thumbs = await(store.getDraftThumbnails({1, 7, 5000000000LL}));
+        QCOMPARE(thumbs.size(), 3);
+        QCOMPARE(decoded(thumbs[0].picture).size(), QSize(120, 160));
+        QVERIFY(thumbs[1].picture.isEmpty()); // no picture to show
+        QCOMPARE(decoded(thumbs[2].picture).size(), QSize(200, 100));
+        {
+            RawDb raw(path, true);
+            QCOMPARE(raw.rows("SELECT id FROM draft_image_layers ORDER BY id"),
+                     (QStringList{"1", "5000000000"}));
+            QCOMPARE(raw.rows(kDraftRows), before);
+        }
+
+        // The upgraded file takes saves with layers like a new one.
+        DraftImageLayers layers;
+        layers.colourLayer = realPng();
+        store.saveDraft(DraftImage(2, DraftImage::encodePicture(realPng()), {}, "now"), layers)
+            .waitForFinished();
+        QCOMPARE(await(store.getDraftImage(2)).value_or(DraftImage()).createTime, all[1].createTime);
+        QCOMPARE(await(store.getDraftLayers(2)).value_or(DraftImageLayers()).colourLayer, realPng());
+        QCOMPARE(await(store.getAllDraftImages()).size(), 4);
+    }
+
+    void fileNotOursIsNeverWritten_data()
+    {
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("newer version") << true;
+        QTest::newRow("version 0 holding a table") << false;
+    }
+    void fileNotOursIsNeverWritten()
+    {
+        QFETCH(bool, newer);
+        const QString path = TestSupport::freshDir("guard") + "/draft-image-db";
+        const QByteArray picture = DraftImage::encodePicture(realPng());
+        if (newer) {
+            {
+                DraftImageProvider maker(path);
+                maker.insertOrUpdate(DraftImage(4, picture, {}, {})).waitForFinished();
+            }
+            RawDb raw(path);
+            QVERIFY(raw.exec("PRAGMA user_version = 99"));
+            QVERIFY(raw.exec("CREATE TABLE draft_tags (id INTEGER, tag TEXT)"));
+        } else {
+            RawDb raw(path);
+            QVERIFY(
+                raw.exec("CREATE TABLE draft_images (id INTEGER PRIMARY KEY, image TEXT, createTime TEXT, "
+                         "updateTime TEXT)"));
+            QVERIFY(raw.exec(QStringLiteral("INSERT INTO draft_images VALUES (4, '%1', 'c', '')")
+                                 .arg(QString::fromLatin1(picture))));
+        }
+        const QByteArray before = fileBytes(path);
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("^Error: DraftImageProvider DraftImageProvider\\(0x[0-9a-f]+\\) "
+                                             "initDB - error: .+ for reading only$"));
+        {
+            DraftImageProvider store(path);
+            // The drafts are shown...
+            const QList<DraftImage> all = await(store.getAllDraftImages());
+            QCOMPARE(all.size(), 1);
+            QCOMPARE(all[0].image, picture);
+            QCOMPARE(await(store.getDraftList()).size(), 1);
+            QCOMPARE(decoded(await(store.getDraftThumbnails({4})).value(0).picture).size(), QSize(64, 48));
+            QCOMPARE(await(store.isReadOnly()), true);
+            // ...and every write is refused, saying why.
+            try {
+                store.insertOrUpdate(DraftImage(4, picture, {}, QStringLiteral("t"))).waitForFinished();
+                QFAIL("the save was not refused");
+            } catch (const DraftStoreError &e) {
+                const QString why = QString::fromUtf8(e.what());
+                QVERIFY2(why.contains(newer ? "schema version 99, newer than this build knows (2)"
+                                            : "no schema version"),
+                         e.what());
+            }
+            QVERIFY_THROWS_EXCEPTION(DraftStoreError,
+                                     store.saveDraft(DraftImage(5, picture, {}, {}), {}).waitForFinished());
+            QVERIFY_THROWS_EXCEPTION(DraftStoreError, store.deleteDraftImage(4).waitForFinished());
+            QVERIFY_THROWS_EXCEPTION(DraftStoreError,
+                                     store.insertDraftImage(DraftImage(6)).waitForFinished());
+            QVERIFY_THROWS_EXCEPTION(
+                DraftStoreError, store.updateDraftImage(DraftImage(4, picture, {}, {})).waitForFinished());
+        }
+        // Not stamped, not changed in any byte.
+        QCOMPARE(fileBytes(path), before);
+        QVERIFY(!QFile::exists(path + "-journal"));
     }
 
     void overlappingSavesOfOneNewId()
@@ -337,7 +620,7 @@ private slots:
         const QString path = dir + "/draft-image-db";
         const QByteArray pictures[2] = {writerPicture(0), writerPicture(1)};
         int midWrite = 0;
-        for (int round = 0; round < 12 && (round < 4 || midWrite < 2); ++round) {
+        for (int round = 0; round < 40 && (round < 12 || midWrite < 4); ++round) {
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("KELVORY_DRAFT_WRITER", path);
@@ -358,20 +641,15 @@ private slots:
             QVERIFY(rows[0].image == pictures[0] || rows[0].image == pictures[1]);
             const int n = rows[0].updateTime->isEmpty() ? 0 : rows[0].updateTime->toInt();
             QCOMPARE(*rows[0].image, pictures[n % 2]); // picture and time from the same save
+            // The layers from that same save too.
+            const std::optional<DraftImageLayers> layers = await(store.getDraftLayers(1));
+            QVERIFY(layers);
+            QVERIFY(*layers == writerLayers(n));
         }
         qInfo("killed mid-write %d times", midWrite);
         QVERIFY(midWrite > 0);
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "integrity");
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        {
-            QSqlQuery q(db);
-            QVERIFY(q.exec("PRAGMA integrity_check") && q.next());
-            QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
-        }
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("integrity");
+        RawDb raw(path);
+        QCOMPARE(raw.rows("PRAGMA integrity_check"), QStringList{"ok"});
     }
 };
 

@@ -1,5 +1,7 @@
 #include "app/providers/draft_image_provider.h"
 
+#include "app/common/util/app_logger.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +21,13 @@ Q_LOGGING_CATEGORY(lcDraftStore, "kelvory.drafts.store", QtWarningMsg)
 
 namespace {
 const QString kTable = QStringLiteral("draft_images");
+const QString kLayers = QStringLiteral("draft_image_layers");
+
+// Which save of the draft row a layers row was written with.
+QString stampOf(const QString &row)
+{
+    return QStringLiteral("(ifnull(%1.createTime, '') || '|' || ifnull(%1.updateTime, ''))").arg(row);
+}
 
 [[noreturn]] void fail(const QString &what, const QSqlError &error)
 {
@@ -38,12 +47,39 @@ void run(QSqlQuery &q, const QString &sql, const QString &what)
     if (!q.exec(sql))
         fail(what, q.lastError());
 }
+
+void run(QSqlDatabase &db, const QString &sql, const QString &what)
+{
+    QSqlQuery q(db);
+    run(q, sql, what);
+}
+
+int userVersion(QSqlDatabase &db, const QString &what)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        fail(what, q.lastError());
+    return q.value(0).toInt();
+}
+
+QVariant textValue(const std::optional<QString> &s)
+{
+    return s ? QVariant(*s) : QVariant(QMetaType::fromType<QString>());
+}
+QVariant imageValue(const std::optional<QByteArray> &b)
+{
+    return b ? QVariant(*b) : QVariant(QMetaType::fromType<QByteArray>());
+}
+QVariant blobValue(const QByteArray &b)
+{
+    return b.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(b);
+}
 } // namespace
 
 // Lives on the store's thread and owns the connection there.
 class DraftDbWorker : public QObject {
 public:
-    explicit DraftDbWorker(QString path) : m_path(std::move(path))
+    DraftDbWorker(QString path, const QObject *owner) : m_path(std::move(path)), m_owner(owner)
     {
         m_connection = QStringLiteral("draft-image-db-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     }
@@ -65,6 +101,26 @@ public:
     }
 
     bool textIsUtf8() const { return m_utf8; }
+    bool readOnly() const { return !m_readOnlyReason.isEmpty(); }
+    // Whether the layers table can be read (always in a file of this version).
+    bool layersReadable() const { return m_layersReadable; }
+
+    // Throws unless the open file may be written.
+    void requireWritable(const QString &what) const
+    {
+        if (readOnly())
+            throw DraftStoreError(
+                (what + QStringLiteral(": ") + m_readOnlyReason + QStringLiteral("; nothing was written"))
+                    .toStdString());
+    }
+
+    // The picture column as bytes: the text is ASCII, never read as UTF-16.
+    QString imageColumn(const QString &column) const
+    {
+        return m_utf8 ? QStringLiteral("CASE WHEN typeof(%1) = 'text' THEN CAST(%1 AS BLOB) ELSE %1 END")
+                            .arg(column)
+                      : column;
+    }
 
 private:
     void initDB()
@@ -74,19 +130,43 @@ private:
             throw DraftStoreError(("cannot create the folder " + info.absolutePath()).toStdString());
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(m_path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+        db.setConnectOptions(options);
+        m_readOnlyReason.clear();
         try {
+            const QString what = QStringLiteral("open ") + m_path;
             if (!db.open())
-                fail(QStringLiteral("open ") + m_path, db.lastError());
+                fail(what, db.lastError());
             // The first read fails on a file that is not a database, before
             // anything has been written to it.
+            int version = userVersion(db, what);
+            if (version < DraftImageProvider::schemaVersion)
+                version = createOrUpgrade(db);
+            if (version > DraftImageProvider::schemaVersion)
+                m_readOnlyReason = QStringLiteral("the draft database has schema version %1, newer than "
+                                                  "this build knows (%2)")
+                                       .arg(version)
+                                       .arg(DraftImageProvider::schemaVersion);
+            else if (version != DraftImageProvider::schemaVersion)
+                m_readOnlyReason = QStringLiteral("the draft database holds tables but no schema version: "
+                                                  "it was not made by this program");
+            if (readOnly()) {
+                // Reopened so that nothing can write to it, not even by mistake.
+                db.close();
+                db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_READONLY"));
+                if (!db.open())
+                    fail(what, db.lastError());
+                qCWarning(lcDraftStore).noquote() << AppLogger::errorLine(
+                    m_owner, QStringLiteral("initDB - error: %1; opened %2 for reading only")
+                                 .arg(m_readOnlyReason, m_path));
+                QSqlQuery probe(db);
+                m_layersReadable = probe.exec(
+                    QStringLiteral("SELECT id, stamp, colourLayer, pagePicture, thumbnail FROM %1 LIMIT 0")
+                        .arg(kLayers));
+            } else {
+                m_layersReadable = true;
+            }
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
-                fail(QStringLiteral("open ") + m_path, q.lastError());
-            const int version = q.value(0).toInt();
-            q.finish();
-            if (version == 0)
-                createDB(db);
             if (!q.exec(QStringLiteral("PRAGMA encoding")) || !q.next())
                 fail(QStringLiteral("read the text encoding"), q.lastError());
             m_utf8 = q.value(0).toString().compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) == 0;
@@ -100,29 +180,68 @@ private:
         m_open = true;
     }
 
-    static void createDB(QSqlDatabase &db)
+    // Creates the tables in an empty file, or upgrades a version-1 file, and
+    // answers the version the file has afterwards. Checked again under the
+    // write lock: another process may have done it meanwhile. A version-0
+    // file that holds tables is left as it is (answers 0).
+    static int createOrUpgrade(QSqlDatabase &db)
     {
-        if (!db.transaction())
-            fail(QStringLiteral("create the draft table"), db.lastError());
-        QSqlQuery q(db);
-        const bool ok =
-            q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY, image TEXT, "
-                                  "createTime TEXT, updateTime TEXT)")
-                       .arg(kTable)) &&
-            q.exec(QStringLiteral("PRAGMA user_version = %1").arg(DraftImageProvider::schemaVersion));
-        if (!ok) {
-            const QSqlError error = q.lastError();
-            db.rollback();
-            fail(QStringLiteral("create the draft table"), error);
+        const QString what = QStringLiteral("create the draft tables");
+        run(db, QStringLiteral("BEGIN IMMEDIATE"), what);
+        try {
+            int version = userVersion(db, what);
+            bool changed = false;
+            if (version == 0) {
+                QSqlQuery q(db);
+                run(q, QStringLiteral("SELECT count(*) FROM sqlite_master"), what);
+                q.next();
+                if (q.value(0).toLongLong() == 0) {
+                    q.finish();
+                    run(db,
+                        QStringLiteral(
+                            "CREATE TABLE %1 (id INTEGER PRIMARY KEY, image TEXT, createTime TEXT, "
+                            "updateTime TEXT)")
+                            .arg(kTable),
+                        what);
+                    createLayersTable(db);
+                    changed = true;
+                }
+            } else if (version == 1) {
+                // Adds a table; no existing row is touched.
+                createLayersTable(db);
+                changed = true;
+            }
+            if (changed) {
+                version = DraftImageProvider::schemaVersion;
+                run(db, QStringLiteral("PRAGMA user_version = %1").arg(version), what);
+                run(db, QStringLiteral("COMMIT"), what);
+            } else {
+                run(db, QStringLiteral("ROLLBACK"), what);
+            }
+            return version;
+        } catch (...) {
+            QSqlQuery rollback(db);
+            rollback.exec(QStringLiteral("ROLLBACK"));
+            throw;
         }
-        if (!db.commit())
-            fail(QStringLiteral("create the draft table"), db.lastError());
+    }
+
+    static void createLayersTable(QSqlDatabase &db)
+    {
+        run(db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY, stamp TEXT NOT NULL, "
+                           "colourLayer BLOB, pagePicture BLOB, thumbnail BLOB)")
+                .arg(kLayers),
+            QStringLiteral("create the layers table"));
     }
 
     QString m_path;
+    const QObject *m_owner;
     QString m_connection;
     bool m_open = false;
     bool m_utf8 = true;
+    bool m_layersReadable = false;
+    QString m_readOnlyReason;
 };
 
 DraftImageProvider &DraftImageProvider::db()
@@ -147,7 +266,7 @@ DraftImageProvider::DraftImageProvider(const QString &path, QObject *parent) : Q
 {
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("draft-store"));
-    m_worker = new DraftDbWorker(m_path);
+    m_worker = new DraftDbWorker(m_path, this);
     m_worker->moveToThread(m_thread);
     m_thread->start();
 }
@@ -206,43 +325,42 @@ QFuture<void> DraftImageProvider::database()
     return enqueue<void>([](DraftDbWorker &w) { w.database(); });
 }
 
-QFuture<QList<DraftImage>> DraftImageProvider::getAllDraftImages()
+QFuture<bool> DraftImageProvider::isReadOnly()
 {
-    return enqueue<QList<DraftImage>>([](DraftDbWorker &w) {
-        QSqlDatabase db = w.database();
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        // The picture text is ASCII: read it as bytes, not as UTF-16.
-        const QString image =
-            w.textIsUtf8() ? QStringLiteral("CASE WHEN typeof(image) = 'text' THEN CAST(image AS BLOB) "
-                                            "ELSE image END")
-                           : QStringLiteral("image");
-        if (!q.exec(
-                QStringLiteral("SELECT id, %1 AS image, createTime, updateTime FROM %2").arg(image, kTable)))
-            fail(QStringLiteral("getAllDraftImages"), q.lastError());
-        QList<DraftImage> drafts;
-        while (q.next()) {
-            QVariantMap row;
-            row.insert(QStringLiteral("id"), q.value(0));
-            row.insert(QStringLiteral("image"), q.value(1));
-            row.insert(QStringLiteral("createTime"), q.value(2));
-            row.insert(QStringLiteral("updateTime"), q.value(3));
-            drafts.append(DraftImage::fromMap(row));
-        }
-        if (q.lastError().isValid())
-            fail(QStringLiteral("getAllDraftImages"), q.lastError());
-        return drafts;
+    return enqueue<bool>([](DraftDbWorker &w) {
+        w.database();
+        return w.readOnly();
     });
 }
 
 namespace {
-QVariant textValue(const std::optional<QString> &s)
+QVariantMap rowMap(const QSqlQuery &q, bool withImage)
 {
-    return s ? QVariant(*s) : QVariant(QMetaType::fromType<QString>());
+    QVariantMap row;
+    int c = 0;
+    row.insert(QStringLiteral("id"), q.value(c++));
+    if (withImage)
+        row.insert(QStringLiteral("image"), q.value(c++));
+    row.insert(QStringLiteral("createTime"), q.value(c++));
+    row.insert(QStringLiteral("updateTime"), q.value(c++));
+    return row;
 }
-QVariant imageValue(const std::optional<QByteArray> &b)
+
+QList<DraftImage> readAll(DraftDbWorker &w, bool withImage, const QString &what)
 {
-    return b ? QVariant(*b) : QVariant(QMetaType::fromType<QByteArray>());
+    QSqlDatabase db = w.database();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString image =
+        withImage ? w.imageColumn(QStringLiteral("image")) + QStringLiteral(" AS image, ") : QString();
+    if (!q.exec(QStringLiteral("SELECT id, %1createTime, updateTime FROM %2").arg(image, kTable)))
+        fail(what, q.lastError());
+    QList<DraftImage> drafts;
+    while (q.next())
+        drafts.append(DraftImage::fromMap(rowMap(q, withImage)));
+    if (q.lastError().isValid())
+        fail(what, q.lastError());
+    return drafts;
 }
 
 qint64 insertRow(QSqlDatabase &db, const DraftImage &draft)
@@ -271,12 +389,91 @@ int updateRow(QSqlDatabase &db, const DraftImage &draft)
     exec(q, QStringLiteral("updateDraftImage"));
     return q.numRowsAffected();
 }
+
+// The layers row of the draft row of `id`, stamped with that row's times.
+void writeLayers(QSqlDatabase &db, qint64 id, const DraftImageLayers &layers)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (id, stamp, colourLayer, pagePicture, thumbnail) "
+                             "SELECT id, %2, ?, ?, ? FROM %3 d WHERE id = ?")
+                  .arg(kLayers, stampOf(QStringLiteral("d")), kTable));
+    q.addBindValue(blobValue(layers.colourLayer));
+    q.addBindValue(blobValue(layers.pagePicture));
+    q.addBindValue(blobValue(layers.thumbnail));
+    q.addBindValue(id);
+    exec(q, QStringLiteral("saveDraft"));
+}
+
+// Runs `body` in one write transaction.
+template <class F> void inTransaction(QSqlDatabase &db, const QString &what, F body)
+{
+    // BEGIN IMMEDIATE: another process writing the same file waits for us.
+    run(db, QStringLiteral("BEGIN IMMEDIATE"), what);
+    try {
+        body();
+        run(db, QStringLiteral("COMMIT"), what);
+    } catch (...) {
+        QSqlQuery rollback(db);
+        rollback.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+// A thumbnail made from the draft picture text of `id`, kept when the file
+// can be written and the draft has not changed meanwhile.
+QByteArray thumbnailFromPicture(DraftDbWorker &w, QSqlDatabase &db, qint64 id)
+{
+    const QString what = QStringLiteral("getDraftThumbnails");
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 d WHERE id = ?")
+                  .arg(w.imageColumn(QStringLiteral("image")), stampOf(QStringLiteral("d")), kTable));
+    q.addBindValue(id);
+    exec(q, what);
+    if (!q.next())
+        return {};
+    const QByteArray text = q.value(0).toByteArray();
+    const QString stamp = q.value(1).toString();
+    q.finish();
+    const std::optional<QByteArray> png = DraftImage::decodePicture(text);
+    if (!png)
+        return {};
+    const QByteArray thumbnail = DraftImageLayers::makeThumbnail(*png);
+    if (thumbnail.isEmpty() || w.readOnly())
+        return thumbnail;
+    // One statement: written only while the row still has the picture the
+    // thumbnail was made from, and never over layers that match it.
+    QSqlQuery keep(db);
+    keep.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO %1 (id, stamp, thumbnail) SELECT id, %2, ? FROM %3 d "
+                       "WHERE id = ? AND %2 = ? AND NOT EXISTS (SELECT 1 FROM %1 l WHERE l.id = d.id "
+                       "AND l.stamp = %2)")
+            .arg(kLayers, stampOf(QStringLiteral("d")), kTable));
+    keep.addBindValue(thumbnail);
+    keep.addBindValue(id);
+    keep.addBindValue(stamp);
+    exec(keep, what);
+    return thumbnail;
+}
 } // namespace
+
+QFuture<QList<DraftImage>> DraftImageProvider::getAllDraftImages()
+{
+    return enqueue<QList<DraftImage>>(
+        [](DraftDbWorker &w) { return readAll(w, true, QStringLiteral("getAllDraftImages")); });
+}
+
+QFuture<QList<DraftImage>> DraftImageProvider::getDraftList()
+{
+    return enqueue<QList<DraftImage>>(
+        [](DraftDbWorker &w) { return readAll(w, false, QStringLiteral("getDraftList")); });
+}
 
 QFuture<qint64> DraftImageProvider::insertDraftImage(const DraftImage &draft)
 {
     return enqueue<qint64>([draft](DraftDbWorker &w) {
         QSqlDatabase db = w.database();
+        w.requireWritable(QStringLiteral("insertDraftImage"));
         return insertRow(db, draft);
     });
 }
@@ -285,43 +482,124 @@ QFuture<int> DraftImageProvider::updateDraftImage(const DraftImage &draft)
 {
     return enqueue<int>([draft](DraftDbWorker &w) {
         QSqlDatabase db = w.database();
+        w.requireWritable(QStringLiteral("updateDraftImage"));
         return updateRow(db, draft);
     });
 }
 
 QFuture<DraftImage> DraftImageProvider::insertOrUpdate(const DraftImage &draft)
 {
-    return enqueue<DraftImage>([draft](DraftDbWorker &w) {
-        DraftImage stored = draft;
+    return saveDraft(draft, DraftImageLayers());
+}
+
+QFuture<DraftImage> DraftImageProvider::saveDraft(const DraftImage &draft, const DraftImageLayers &layers)
+{
+    return enqueue<DraftImage>([draft, layers](DraftDbWorker &w) {
+        const QString what = QStringLiteral("saveDraft");
         QSqlDatabase db = w.database();
-        // One transaction: the row is either untouched or fully written, and
-        // another process writing the same file waits for us.
-        QSqlQuery begin(db);
-        run(begin, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("insertOrUpdate"));
-        try {
-            if (updateRow(db, stored) == 0) {
-                stored.createTime = DraftImage::currentTimeText();
-                stored.updateTime = QString(QLatin1String(""));
-                insertRow(db, stored);
+        w.requireWritable(what);
+        DraftImageLayers stored = layers;
+        // Made before the transaction, so that the file stays locked only
+        // for the writes.
+        if (stored.thumbnail.isEmpty() && draft.image)
+            if (const std::optional<QByteArray> png = DraftImage::decodePicture(*draft.image))
+                stored.thumbnail = DraftImageLayers::makeThumbnail(*png);
+        DraftImage result = draft;
+        inTransaction(db, what, [&] {
+            if (updateRow(db, result) == 0) {
+                result.createTime = DraftImage::currentTimeText();
+                result.updateTime = QString(QLatin1String(""));
+                insertRow(db, result);
             }
-            QSqlQuery commit(db);
-            run(commit, QStringLiteral("COMMIT"), QStringLiteral("insertOrUpdate"));
-        } catch (...) {
-            QSqlQuery rollback(db);
-            rollback.exec(QStringLiteral("ROLLBACK"));
-            throw;
+            writeLayers(db, result.id, stored);
+        });
+        return result;
+    });
+}
+
+QFuture<std::optional<DraftImage>> DraftImageProvider::getDraftImage(qint64 id)
+{
+    return enqueue<std::optional<DraftImage>>([id](DraftDbWorker &w) -> std::optional<DraftImage> {
+        QSqlDatabase db = w.database();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT id, %1 AS image, createTime, updateTime FROM %2 WHERE id = ?")
+                      .arg(w.imageColumn(QStringLiteral("image")), kTable));
+        q.addBindValue(id);
+        exec(q, QStringLiteral("getDraftImage"));
+        if (!q.next())
+            return std::nullopt;
+        return DraftImage::fromMap(rowMap(q, true));
+    });
+}
+
+QFuture<std::optional<DraftImageLayers>> DraftImageProvider::getDraftLayers(qint64 id)
+{
+    return enqueue<std::optional<DraftImageLayers>>(
+        [id](DraftDbWorker &w) -> std::optional<DraftImageLayers> {
+            QSqlDatabase db = w.database();
+            if (!w.layersReadable())
+                return std::nullopt;
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("SELECT l.colourLayer, l.pagePicture, l.thumbnail FROM %1 d JOIN %2 l "
+                                     "ON l.id = d.id AND l.stamp = %3 WHERE d.id = ?")
+                          .arg(kTable, kLayers, stampOf(QStringLiteral("d"))));
+            q.addBindValue(id);
+            exec(q, QStringLiteral("getDraftLayers"));
+            if (!q.next())
+                return std::nullopt;
+            DraftImageLayers layers;
+            layers.colourLayer = q.value(0).toByteArray();
+            layers.pagePicture = q.value(1).toByteArray();
+            layers.thumbnail = q.value(2).toByteArray();
+            return layers;
+        });
+}
+
+QFuture<QList<DraftThumbnail>> DraftImageProvider::getDraftThumbnails(const QList<qint64> &ids)
+{
+    return enqueue<QList<DraftThumbnail>>([ids](DraftDbWorker &w) {
+        const QString what = QStringLiteral("getDraftThumbnails");
+        QSqlDatabase db = w.database();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (w.layersReadable())
+            q.prepare(QStringLiteral("SELECT d.id, l.thumbnail FROM %1 d LEFT JOIN %2 l ON l.id = d.id AND "
+                                     "l.stamp = %3 WHERE d.id = ?")
+                          .arg(kTable, kLayers, stampOf(QStringLiteral("d"))));
+        else
+            q.prepare(QStringLiteral("SELECT id, NULL FROM %1 WHERE id = ?").arg(kTable));
+        QList<DraftThumbnail> result;
+        result.reserve(ids.size());
+        for (qint64 id : ids) {
+            q.bindValue(0, id);
+            exec(q, what);
+            if (!q.next())
+                continue; // deleted meanwhile
+            DraftThumbnail t{id, q.value(1).toByteArray()};
+            q.finish();
+            if (t.picture.isEmpty())
+                t.picture = thumbnailFromPicture(w, db, id);
+            result.append(t);
         }
-        return stored;
+        return result;
     });
 }
 
 QFuture<void> DraftImageProvider::deleteDraftImage(qint64 id)
 {
     return enqueue<void>([id](DraftDbWorker &w) {
+        const QString what = QStringLiteral("deleteDraftImage");
         QSqlDatabase db = w.database();
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(kTable));
-        q.addBindValue(id);
-        exec(q, QStringLiteral("deleteDraftImage"));
+        w.requireWritable(what);
+        inTransaction(db, what, [&] {
+            for (const QString &table : {kLayers, kTable}) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table));
+                q.addBindValue(id);
+                exec(q, what);
+            }
+        });
     });
 }

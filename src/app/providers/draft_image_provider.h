@@ -11,12 +11,29 @@
 // The file is opened at the first operation, not before. A file that is not a
 // database, or cannot be opened, fails each operation and is left untouched;
 // the next operation tries to open it again.
+//
+// Tables: the drafts ("id", "image" as the draft picture text, "createTime",
+// "updateTime"), and since schema version 2 the drafts' layers (colour layer,
+// page picture, thumbnail) keyed by the same id. A layers row belongs to the
+// draft row whose times it was written with; a row changed without it (by an
+// older build, or by updateDraftImage) counts as having no layers.
+//
+// Schema versions:
+// - an empty file is created at version 2;
+// - a version-1 file (written by earlier builds) is upgraded in one
+//   transaction that adds the layers table and changes no existing row;
+// - a file of a newer version than schemaVersion, or a version-0 file that
+//   already holds tables (not made by this program), is opened for reading
+//   only: the drafts are listed if they can be read, every write fails with
+//   DraftStoreError, and the file is never stamped or changed.
 #include "app/data/models/draft_image.h"
+#include "app/data/models/draft_image_layers.h"
 
 #include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 class QThread;
@@ -34,7 +51,7 @@ public:
     // application's data folder. Made at the first call.
     static DraftImageProvider &db();
     static QString defaultPath();
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     // A store on a file of the caller's choice (tools and tests).
     explicit DraftImageProvider(const QString &path, QObject *parent = nullptr);
@@ -44,19 +61,57 @@ public:
 
     // Opens the database if it is not open yet.
     QFuture<void> database();
-    // Every row, in the order the table gives them.
+    // Whether the open file refuses writes (newer version, or not ours);
+    // opens the database first.
+    QFuture<bool> isReadOnly();
+
+    // --- Rows of the drafts table -------------------------------------------
+
+    // Every row with its full picture, in the order the table gives them.
+    // Costly with many drafts: the drafts grid uses getDraftList and
+    // getDraftThumbnails instead.
     QFuture<QList<DraftImage>> getAllDraftImages();
     // Inserts a row with the four fields; answers the new row's id.
     QFuture<qint64> insertDraftImage(const DraftImage &draft);
-    // Sets "image" and "updateTime" of the row of draft.id; answers the count of changed rows.
+    // Sets "image" and "updateTime" of the row of draft.id; answers the count
+    // of changed rows. The draft's layers no longer match it afterwards.
     QFuture<int> updateDraftImage(const DraftImage &draft);
-    // Updates the row of draft.id, or inserts it with "createTime" now and
-    // "updateTime" "" when there is none. Saves of one id never race: the
-    // pair runs as one transaction on the store's thread. Answers the draft
-    // with the times as stored.
+    // saveDraft(draft, {}): the draft without layers; the store makes its
+    // thumbnail from the picture.
     QFuture<DraftImage> insertOrUpdate(const DraftImage &draft);
-    // Deletes the row of `id`; no row is no error.
+    // Deletes the row of `id` and its layers; no row is no error.
     QFuture<void> deleteDraftImage(qint64 id);
+
+    // --- Drafts with their layers -------------------------------------------
+
+    // Updates the row of draft.id ("image", "updateTime"), or inserts it with
+    // "createTime" now and "updateTime" "" when there is none, and replaces
+    // its layers with `layers`, all in one transaction: after a crash the
+    // file holds the old row and old layers or the new row and new layers.
+    // An empty layers.thumbnail is made from draft.image on the store's
+    // thread. Saves of one id never race. Answers the draft with the times
+    // as stored.
+    QFuture<DraftImage> saveDraft(const DraftImage &draft, const DraftImageLayers &layers);
+    // One draft with its full picture, or nothing when there is no row of `id`.
+    // For opening a draft.
+    QFuture<std::optional<DraftImage>> getDraftImage(qint64 id);
+    // The layers saved with the draft of `id`, or nothing when the draft has
+    // none that match its current row (no draft, saved by an earlier build,
+    // or changed since). A result may still lack a colour layer
+    // (hasLayers() false): then only its thumbnail is known, and the draft
+    // reopens from its picture.
+    QFuture<std::optional<DraftImageLayers>> getDraftLayers(qint64 id);
+
+    // --- For the drafts grid ------------------------------------------------
+
+    // Every draft's id and times, in the order getAllDraftImages gives them,
+    // without pictures: each DraftImage's `image` is left empty.
+    QFuture<QList<DraftImage>> getDraftList();
+    // The thumbnails of the drafts of `ids`, in that order; ids without a row
+    // are left out. A draft saved without a thumbnail (by an earlier build)
+    // gets one made from its picture, one picture at a time, and kept when
+    // the file can be written.
+    QFuture<QList<DraftThumbnail>> getDraftThumbnails(const QList<qint64> &ids);
 
     // Waits for the queued operations, closes the connection and stops the thread.
     void shutdown();

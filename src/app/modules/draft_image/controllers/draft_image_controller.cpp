@@ -44,8 +44,10 @@ void DraftImageController::onResumed()
 QFuture<void> DraftImageController::getAllDraftImages()
 {
     isLoading = true;
+    // The list alone, without pictures: the grid reads thumbnails of the
+    // tiles it shows.
     return DraftImageProvider::db()
-        .getAllDraftImages()
+        .getDraftList()
         .then(this, [this](const QList<DraftImage> &drafts) { draftImages.assign(drafts); })
         .onFailed(this,
                   [this](const std::exception &e) {

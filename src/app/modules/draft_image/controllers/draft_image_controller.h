@@ -15,8 +15,9 @@ public:
 
     void onInit() override;
 
-    // Reads every draft; the result replaces draftImages. A failed read is
-    // logged and keeps the list. The future completes when all is done.
+    // Reads the list of drafts (ids and times, no pictures); the result
+    // replaces draftImages. A failed read is logged and keeps the list. The
+    // future completes when all is done.
     QFuture<void> getAllDraftImages();
     // Asks for confirmation, then deletes the draft (see the delete dialog).
     void deleteDraftImage(qint64 id);
@@ -24,6 +25,7 @@ public:
     void onResumed();
 
     Rx<bool> isLoading{false};
+    // Without pictures: each entry's `image` is empty.
     RxList<DraftImage> draftImages;
 
 private:

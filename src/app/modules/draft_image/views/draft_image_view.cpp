@@ -5,6 +5,7 @@
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/modules/widgets/shimmer_load_widget.h"
+#include "app/providers/draft_image_provider.h"
 #include "framework/dependency_container.h"
 #include "framework/router.h"
 
@@ -202,7 +203,12 @@ DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
         m_wheelUsed = false;
     });
 
-    connect(m_model, &DraftTileModel::allTilesReady, this, &DraftImageView::tilesReady);
+    connect(m_model, &DraftTileModel::tilesFinished, this, &DraftImageView::updateTiles);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_shownSettled = false;
+        updateTiles();
+    });
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &DraftImageView::updateTiles);
     if (m_controller) {
         DraftImageController *c = m_controller;
         connect(&c->draftImages, &Observable::changed, this, [this] {
@@ -231,6 +237,44 @@ void DraftImageView::layoutGrid()
     if (m_grid->gridSize() != cell)
         m_grid->setGridSize(cell);
     m_spinner->move((width() - m_spinner->width()) / 2, 12);
+    updateTiles();
+}
+
+std::pair<int, int> DraftImageView::shownRows() const
+{
+    const int count = m_model->rowCount();
+    const QSize cell = cellSize(m_grid->viewport()->width());
+    const int top = qMax(0, m_grid->verticalScrollBar()->value());
+    const int height = qMax(1, m_grid->viewport()->height());
+    const int first = top / cell.height() * kColumns;
+    const int last = ((top + height - 1) / cell.height() + 1) * kColumns - 1;
+    return {qMin(first, count), qMin(last, count - 1)};
+}
+
+bool DraftImageView::shownTilesReady() const
+{
+    const auto [first, last] = shownRows();
+    return (!m_controller || !m_controller->isLoading.value()) && m_model->isSettled(first, last);
+}
+
+void DraftImageView::updateTiles()
+{
+    const auto [first, last] = shownRows();
+    const int screen = last - first + 1;
+    if (!m_model->isSettled(first, last)) {
+        // What is on screen first, alone: nothing else delays it.
+        m_shownSettled = false;
+        m_model->load(first, last);
+    } else {
+        // Then a screenful above and below, for scrolling.
+        m_model->load(first - screen, last + screen);
+    }
+    // Thumbnails further away are dropped and read again when they return.
+    m_model->release(first - keptScreens * screen, last + keptScreens * screen);
+    if (!m_shownSettled && shownTilesReady()) {
+        m_shownSettled = true;
+        emit tilesReady();
+    }
 }
 
 void DraftImageView::refresh()
@@ -243,16 +287,24 @@ void DraftImageView::refresh()
 
 void DraftImageView::openTile(int row)
 {
-    if (row < 0 || row >= m_model->rowCount() || m_model->stateAt(row) == DraftTileModel::Broken)
+    if (row < 0 || row >= m_model->rowCount() || m_model->stateAt(row) == DraftTileModel::Broken || m_opening)
         return;
-    Router *router = Router::instance();
-    if (!router)
-        return;
-    const qint64 id = m_model->idAt(row);
-    const QByteArray text = m_model->pictureTextAt(row);
-    // The coloring screen gets its own full-size copy of the picture.
-    router->to<PaintWidget>(
-        [id, text] { return new PaintWidget(MemoryImageWidget::fromDraftPicture(text), id); });
+    // The list holds no pictures: the full one is read now, for this draft only.
+    m_opening = true;
+    DraftImageProvider::db()
+        .getDraftImage(m_model->idAt(row))
+        .then(this,
+              [this](const std::optional<DraftImage> &draft) {
+                  m_opening = false;
+                  Router *router = Router::instance();
+                  if (!router || !draft || !draft->image)
+                      return;
+                  // The coloring screen gets its own full-size copy of the picture.
+                  router->to<PaintWidget>([id = draft->id, text = *draft->image] {
+                      return new PaintWidget(MemoryImageWidget::fromDraftPicture(text), id);
+                  });
+              })
+        .onFailed(this, [this] { m_opening = false; });
 }
 
 void DraftImageView::onPress(const QPoint &pos)

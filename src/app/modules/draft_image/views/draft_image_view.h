@@ -3,10 +3,13 @@
 // card with the draft's picture. Tap reopens the draft on the coloring screen;
 // long press or right click asks to delete it; pulling (or wheeling) down past
 // the top reloads the list. While the list is read, placeholders stand in.
+// Tiles show thumbnails, read for the rows on screen first, then a screenful
+// around them; the full picture is read only when a draft is opened.
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
+#include <utility>
 
 class DraftImageController;
 class DraftTileModel;
@@ -26,14 +29,20 @@ public:
     DraftTileModel *tiles() const { return m_model; }
     QWidget *placeholder() const { return m_placeholder; }
     bool isRefreshing() const;
+    // The rows on screen, first and last (last < first when there are none).
+    std::pair<int, int> shownRows() const;
+    // The list is read and every tile on screen can paint.
+    bool shownTilesReady() const;
 
     // How far a drag or the wheel must go past the top to reload.
     static constexpr int pullDistance = 80;
     static constexpr int wheelPullDistance = 240;
     static constexpr int longPressMs = 500;
+    // Thumbnails are kept this many screenfuls above and below the shown rows.
+    static constexpr int keptScreens = 2;
 
 signals:
-    // Every tile of the shown list can paint its picture (or its broken mark).
+    // Every tile on screen can paint its picture (or its broken mark).
     void tilesReady();
 
 protected:
@@ -43,6 +52,7 @@ private:
     void refresh();
     void openTile(int row);
     void layoutGrid();
+    void updateTiles();
     void onPress(const QPoint &pos);
 
     QPointer<DraftImageController> m_controller;
@@ -62,4 +72,6 @@ private:
     bool m_pullFromTop = false;
     int m_wheelPull = 0;
     bool m_wheelUsed = false;
+    bool m_opening = false;
+    bool m_shownSettled = false;
 };

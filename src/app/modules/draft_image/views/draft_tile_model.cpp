@@ -1,8 +1,11 @@
 #include "app/modules/draft_image/views/draft_tile_model.h"
 
+#include "app/providers/draft_image_provider.h"
+
 #include <QBuffer>
 #include <QFuture>
 #include <QImageReader>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -10,8 +13,8 @@
 QThreadPool *DraftTileModel::decodePool()
 {
     // Not the global pool: QPainter's smooth scaling runs its slices there and
-    // waits for them on the UI thread, so long decodes queued in it would
-    // stall painting.
+    // waits for them on the UI thread, so decodes queued in it would stall
+    // painting.
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
         p->setObjectName(QStringLiteral("draft-thumbnails"));
@@ -31,12 +34,10 @@ DraftTileModel::~DraftTileModel()
     ++*m_generation;
 }
 
-QImage DraftTileModel::decodeThumbnail(const QByteArray &text, QSize box)
+QImage DraftTileModel::decodeThumbnail(const QByteArray &file, QSize box)
 {
-    std::optional<QByteArray> bytes = DraftImage::decodePicture(text);
-    if (!bytes)
-        return {};
-    QBuffer buffer(&*bytes);
+    QByteArray bytes = file;
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize full = reader.size();
@@ -51,50 +52,125 @@ QImage DraftTileModel::decodeThumbnail(const QByteArray &text, QSize box)
 
 void DraftTileModel::setDrafts(const QList<DraftImage> &drafts)
 {
-    const int generation = ++*m_generation;
+    ++*m_generation;
+    QHash<qint64, Tile> kept;
+    for (const Tile &t : std::as_const(m_tiles))
+        if (t.state == Ready || t.state == Broken)
+            kept.insert(t.draft.id, t);
     beginResetModel();
     m_tiles.clear();
     m_tiles.reserve(drafts.size());
+    m_rowOfId.clear();
+    m_rowOfId.reserve(drafts.size());
     for (const DraftImage &d : drafts) {
         Tile t;
-        t.id = d.id;
-        t.text = d.image.value_or(QByteArray()); // shared with the list, not copied
-        t.state = d.image ? Loading : Broken;
+        t.draft = d;
+        const auto old = kept.constFind(d.id);
+        // The same save of the same draft: its thumbnail is still right.
+        if (old != kept.cend() && old->draft == d)
+            t = *old;
+        m_rowOfId.insert(d.id, int(m_tiles.size()));
         m_tiles.append(t);
     }
     m_pending = 0;
-    for (const Tile &t : std::as_const(m_tiles))
-        m_pending += t.state == Loading;
     endResetModel();
-
-    std::shared_ptr<std::atomic<int>> current = m_generation;
-    for (int row = 0; row < m_tiles.size(); ++row) {
-        if (m_tiles[row].state != Loading)
-            continue;
-        QtConcurrent::run(decodePool(), [text = m_tiles[row].text, current, generation]() -> QImage {
-            if (current->load() != generation)
-                return {};
-            return decodeThumbnail(text, thumbnailBox);
-        }).then(this, [this, row, generation](const QImage &thumbnail) {
-            if (m_generation->load() == generation)
-                finishTile(row, thumbnail);
-        });
-    }
-    if (m_pending == 0)
-        emit allTilesReady();
 }
 
-void DraftTileModel::finishTile(int row, const QImage &thumbnail)
+void DraftTileModel::setState(int row, TileState state)
 {
     Tile &t = m_tiles[row];
-    if (t.state != Loading)
+    if (t.state == state)
         return;
-    t.thumbnail = thumbnail;
-    t.state = thumbnail.isNull() ? Broken : Ready;
-    --m_pending;
+    m_pending += (state == Loading) - (t.state == Loading);
+    t.state = state;
+    if (state != Ready)
+        t.thumbnail = QImage();
     emit dataChanged(index(row), index(row), {StateRole, ThumbnailRole});
-    if (m_pending == 0)
-        emit allTilesReady();
+}
+
+void DraftTileModel::load(int first, int last)
+{
+    first = qMax(0, first);
+    last = qMin(last, int(m_tiles.size()) - 1);
+    QList<qint64> ids;
+    for (int row = first; row <= last; ++row) {
+        if (m_tiles[row].state != NotLoaded)
+            continue;
+        setState(row, Loading);
+        ids.append(m_tiles[row].draft.id);
+    }
+    if (ids.isEmpty())
+        return;
+    const int generation = m_generation->load();
+    std::shared_ptr<std::atomic<int>> current = m_generation;
+    DraftImageProvider::db()
+        .getDraftThumbnails(ids)
+        .then(this,
+              [this, ids, generation, current](const QList<DraftThumbnail> &thumbnails) {
+                  if (current->load() != generation)
+                      return;
+                  QSet<qint64> missing(ids.cbegin(), ids.cend());
+                  for (const DraftThumbnail &t : thumbnails) {
+                      missing.remove(t.id);
+                      if (t.picture.isEmpty()) {
+                          finishTile(t.id, QImage());
+                          continue;
+                      }
+                      QtConcurrent::run(decodePool(), [file = t.picture, current, generation]() -> QImage {
+                          if (current->load() != generation)
+                              return {};
+                          return decodeThumbnail(file, thumbnailBox);
+                      }).then(this, [this, id = t.id, generation](const QImage &image) {
+                          if (m_generation->load() == generation)
+                              finishTile(id, image);
+                      });
+                  }
+                  // Deleted since the list was read.
+                  for (qint64 id : std::as_const(missing))
+                      finishTile(id, QImage());
+              })
+        .onFailed(this, [this, ids, generation, current] {
+            if (current->load() != generation)
+                return;
+            for (qint64 id : ids)
+                finishTile(id, QImage());
+        });
+}
+
+void DraftTileModel::finishTile(qint64 id, const QImage &thumbnail)
+{
+    const int row = m_rowOfId.value(id, -1);
+    if (row < 0 || m_tiles[row].state != Loading)
+        return;
+    m_tiles[row].thumbnail = thumbnail;
+    setState(row, thumbnail.isNull() ? Broken : Ready);
+    emit tilesFinished();
+}
+
+void DraftTileModel::release(int first, int last)
+{
+    // Broken tiles hold nothing and keep their state.
+    for (int row = 0; row < m_tiles.size(); ++row)
+        if ((row < first || row > last) && m_tiles[row].state == Ready)
+            setState(row, NotLoaded);
+}
+
+bool DraftTileModel::isSettled(int first, int last) const
+{
+    first = qMax(0, first);
+    last = qMin(last, int(m_tiles.size()) - 1);
+    for (int row = first; row <= last; ++row)
+        if (m_tiles[row].state != Ready && m_tiles[row].state != Broken)
+            return false;
+    return true;
+}
+
+int DraftTileModel::readyCount() const
+{
+    int n = 0;
+    for (const Tile &t : m_tiles)
+        n += t.state == Ready;
+    return n;
 }
 
 int DraftTileModel::rowCount(const QModelIndex &parent) const
@@ -109,13 +185,11 @@ QVariant DraftTileModel::data(const QModelIndex &index, int role) const
     const Tile &t = m_tiles.at(index.row());
     switch (role) {
     case IdRole:
-        return t.id;
+        return t.draft.id;
     case StateRole:
         return int(t.state);
     case ThumbnailRole:
         return t.thumbnail;
-    case PictureTextRole:
-        return t.text;
     default:
         return {};
     }

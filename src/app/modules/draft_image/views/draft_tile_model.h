@@ -1,10 +1,15 @@
 #pragma once
-// The drafts grid's model: one tile per draft, in list order. Each tile's
-// picture is decoded off the UI thread into a thumbnail; until then the tile
-// is Loading, and a picture text that cannot be read makes it Broken.
+// The drafts grid's model: one tile per draft, in list order. The list holds
+// no pictures: the view asks for the thumbnails of the rows it shows
+// (load), they are read from the store in one request per batch and decoded
+// off the UI thread, and the thumbnails of rows far from view are dropped
+// again (release), so memory stays bounded however many drafts there are.
+// A tile is NotLoaded, Loading, Ready, or Broken when its draft has no
+// picture that can be read.
 #include "app/data/models/draft_image.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QThreadPool>
@@ -14,49 +19,58 @@
 class DraftTileModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum TileState { Loading, Ready, Broken };
-    enum Roles { IdRole = Qt::UserRole + 1, StateRole, ThumbnailRole, PictureTextRole };
+    enum TileState { NotLoaded, Loading, Ready, Broken };
+    enum Roles { IdRole = Qt::UserRole + 1, StateRole, ThumbnailRole };
 
     explicit DraftTileModel(QObject *parent = nullptr);
     ~DraftTileModel() override;
 
-    // Replaces every tile and starts decoding their pictures. Results of an
-    // earlier list are dropped.
+    // Replaces every tile (entries without pictures). A draft listed before
+    // with the same times keeps its thumbnail; requests of an earlier list
+    // are dropped.
     void setDrafts(const QList<DraftImage> &drafts);
+    // Asks for the thumbnails of the rows in [first, last] that have none yet.
+    void load(int first, int last);
+    // Drops the thumbnails of the rows outside [first, last].
+    void release(int first, int last);
+    // Every tile in [first, last] is Ready or Broken.
+    bool isSettled(int first, int last) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    qint64 idAt(int row) const { return m_tiles.at(row).id; }
+    qint64 idAt(int row) const { return m_tiles.at(row).draft.id; }
     TileState stateAt(int row) const { return m_tiles.at(row).state; }
     QImage thumbnailAt(int row) const { return m_tiles.at(row).thumbnail; }
-    QByteArray pictureTextAt(int row) const { return m_tiles.at(row).text; }
-    // Tiles still waiting for their picture.
+    // Tiles waiting for their thumbnail.
     int pendingCount() const { return m_pending; }
+    // Tiles holding a decoded thumbnail.
+    int readyCount() const;
 
     // Largest thumbnail kept per tile, in device pixels.
     static constexpr QSize thumbnailBox{360, 450};
-    // Decodes a draft picture text into a picture that fits `box`; a null
-    // image when the text or the PNG cannot be read. Safe on any thread.
-    static QImage decodeThumbnail(const QByteArray &text, QSize box);
-    // Where pictures of drafts are decoded.
+    // Decodes a thumbnail (or any picture file) to fit `box`; a null image
+    // when the bytes are no picture. Safe on any thread.
+    static QImage decodeThumbnail(const QByteArray &file, QSize box);
+    // Where the pictures of drafts are decoded.
     static QThreadPool *decodePool();
 
 signals:
-    // Every tile of the current list has its picture or is Broken.
-    void allTilesReady();
+    // Tiles went from Loading to Ready or Broken.
+    void tilesFinished();
 
 private:
     struct Tile {
-        qint64 id = 0;
-        QByteArray text;
+        DraftImage draft;
         QImage thumbnail;
-        TileState state = Loading;
+        TileState state = NotLoaded;
     };
-    void finishTile(int row, const QImage &thumbnail);
+    void finishTile(qint64 id, const QImage &thumbnail);
+    void setState(int row, TileState state);
 
     QList<Tile> m_tiles;
+    QHash<qint64, int> m_rowOfId;
     int m_pending = 0;
-    // Bumped on every new list: running decodes of older lists stop early.
+    // Bumped on every new list: running work of older lists stops early.
     std::shared_ptr<std::atomic<int>> m_generation;
 };
