@@ -1,6 +1,9 @@
 #include "app/helper/dio_helper.h"
 #include "support/catalog_test_server.h"
+#include "support/hostile_http_server.h"
+#include "support/process_memory.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -173,6 +176,39 @@ private slots:
         const Outcome out = fetch(&client, QStringLiteral("/big"));
         QVERIFY(!out.response);
         QVERIFY2(out.error.contains(QStringLiteral("larger than")), qPrintable(out.error));
+    }
+
+    // A host that streams an answer without end, as fast as it can: the
+    // client stops at the size limit and the process never holds much more.
+    void endlessAnswerIsCutAtTheLimitWithLittleMemory()
+    {
+        if (ProcessMemory::peakResident() < 0)
+            QSKIP("this system does not tell the resident memory");
+        HostileHttpServer host("application/json");
+        QVERIFY(host.start());
+        const qint64 before = ProcessMemory::resident();
+        ApiClient client;
+        Outcome out;
+        QElapsedTimer clock;
+        clock.start();
+        client.get(
+            host.origin() + QStringLiteral("/endless"), {}, this,
+            [&out](const ApiResponse &) { out.done = true; },
+            [&out](const QString &e) {
+                out.error = e;
+                out.done = true;
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 30000);
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(out.error.contains(QStringLiteral("larger than")), qPrintable(out.error));
+        QTRY_COMPARE(host.streamsOpen(), 0); // the connection was dropped
+        const qint64 peak = ProcessMemory::peakResident();
+        qInfo("endless catalog answer: cut after %lld ms; resident %lld MB before, peak %lld MB, %lld MB "
+              "after; %lld MB sent by the host",
+              elapsed, before >> 20, peak >> 20, ProcessMemory::resident() >> 20, host.bytesSent() >> 20);
+        QVERIFY2(peak < 400LL * 1024 * 1024, qPrintable(QString::number(peak >> 20)));
+        QVERIFY2(host.bytesSent() < ApiClient::maxBodyBytes + 64LL * 1024 * 1024,
+                 qPrintable(QString::number(host.bytesSent() >> 20)));
     }
 
     void queryIsEncodedInOrder_data()

@@ -29,7 +29,9 @@ QString sizeLimitText()
 }
 } // namespace
 
-ApiClient::ApiClient(QObject *parent) : QObject(parent) {}
+ApiClient::ApiClient(QObject *parent) : QObject(parent)
+{
+}
 
 // The network stack is set up at the first request, so making a controller
 // (at start-up, before the first frame) stays cheap.
@@ -89,26 +91,33 @@ void ApiClient::get(const QString &url, const QUrlQuery &query, QObject *context
     request.setTransferTimeout(0);
     QNetworkReply *reply = manager()->get(request);
     reply->setParent(this);
+    // The body is taken out and counted as it arrives; the reply holds at
+    // most this much, and the network thread waits while it is full, so a
+    // host that streams without end costs no more than the size limit.
+    reply->setReadBufferSize(readBufferBytes);
     auto tooLarge = std::make_shared<bool>(false);
+    auto body = std::make_shared<QByteArray>();
 
-    auto checkSize = [reply, tooLarge](qint64 received, qint64 total) {
+    auto refuse = [reply, tooLarge] {
+        *tooLarge = true;
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuse] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBodyBytes)
+            refuse();
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, body, tooLarge, refuse] {
         if (*tooLarge)
             return;
-        if (received > maxBodyBytes || total > maxBodyBytes) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, checkSize] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid())
-            checkSize(0, length.toLongLong());
+        body->append(reply->read(maxBodyBytes + 1 - body->size()));
+        if (body->size() > maxBodyBytes)
+            refuse();
     });
-    connect(reply, &QNetworkReply::downloadProgress, reply, checkSize);
 
     QPointer<QObject> guard(context);
     connect(reply, &QNetworkReply::finished, this,
-            [reply, guard, tooLarge, onResponse = std::move(onResponse), onError = std::move(onError)] {
+            [reply, guard, tooLarge, body, onResponse = std::move(onResponse), onError = std::move(onError)] {
                 reply->deleteLater();
                 if (!guard)
                     return;
@@ -137,7 +146,8 @@ void ApiClient::get(const QString &url, const QUrlQuery &query, QObject *context
                 ApiResponse r;
                 r.statusCode = status;
                 r.url = reply->url();
-                r.body = reply->readAll();
+                body->append(reply->read(maxBodyBytes + 1 - body->size()));
+                r.body = std::move(*body);
                 r.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
                 if (r.body.size() > maxBodyBytes) {
                     onError(sizeLimitText());

@@ -7,7 +7,9 @@
 // headers of its own. It answers each request exactly once, later, on the
 // UI loop: a status of 200-299 as an ApiResponse, anything else (transport
 // error, other status, body over the size limit, a JSON content type with a
-// body that does not parse) as an error text.
+// body that does not parse) as an error text. Bodies are read as they arrive
+// and counted: one that passes the size limit is cut off there, however fast
+// the host sends it.
 #include <QByteArray>
 #include <QJsonValue>
 #include <QObject>
@@ -40,6 +42,8 @@ public:
     // A catalog answer is a few kilobytes; anything near this is not one.
     static constexpr qint64 maxBodyBytes = 8 * 1024 * 1024;
     static constexpr int maxRedirects = 5;
+    // How much of a body may wait in a reply before the client reads it.
+    static constexpr qint64 readBufferBytes = 64 * 1024;
 
     explicit ApiClient(QObject *parent = nullptr);
     ~ApiClient() override;
