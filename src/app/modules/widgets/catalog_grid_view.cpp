@@ -209,6 +209,20 @@ void CatalogGridView::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
+QString CatalogGridView::scaledKey(const QString &url, const QSize &box)
+{
+    return url + QLatin1Char('@') + QString::number(box.width()) + QLatin1Char('x') +
+           QString::number(box.height());
+}
+
+QImage CatalogGridView::keepScaled(const QString &url, const QSize &box, const QImage &full) const
+{
+    const QImage scaled = full.scaled(full.size().scaled(box, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation);
+    m_scaled.insert(scaledKey(url, box), new QImage(scaled), qMax<qint64>(1, scaled.sizeInBytes() / 1024));
+    return scaled;
+}
+
 CatalogGridView::Picture CatalogGridView::picture(const QString &url, const QSize &box) const
 {
     Picture result;
@@ -221,7 +235,12 @@ CatalogGridView::Picture CatalogGridView::picture(const QString &url, const QSiz
         } else {
             state = m_states.insert(url, Picture::Loading);
             auto *self = const_cast<CatalogGridView *>(this);
-            loader->load(QUrl(url), self, [self, url](const QImage &image, const QString &) {
+            // The delivered picture is scaled for its tile at once: the view
+            // never depends on the loader still holding it, so a picture the
+            // loader could not keep is not asked for again and again.
+            loader->load(QUrl(url), self, [self, url, box](const QImage &image, const QString &) {
+                if (!image.isNull() && !box.isEmpty())
+                    self->keepScaled(url, box, image);
                 self->m_states.insert(url, image.isNull() ? Picture::Failed : Picture::Ready);
                 self->viewport()->update();
             });
@@ -230,22 +249,18 @@ CatalogGridView::Picture CatalogGridView::picture(const QString &url, const QSiz
     result.state = *state;
     if (result.state != Picture::Ready || box.isEmpty())
         return result;
-    const QString key = url + QLatin1Char('@') + QString::number(box.width()) + QLatin1Char('x') +
-                        QString::number(box.height());
-    if (const QImage *hit = m_scaled.object(key)) {
+    if (const QImage *hit = m_scaled.object(scaledKey(url, box))) {
         result.image = *hit;
         return result;
     }
     const QImage full = loader->cached(QUrl(url));
     if (full.isNull()) {
-        // Dropped from the loader's memory: ask again (the disk cache answers).
+        // Dropped from the loader's memory (or the tile changed size): ask
+        // once more, the disk cache answers.
         m_states.remove(url);
         return picture(url, box);
     }
-    const QImage scaled = full.scaled(full.size().scaled(box, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
-                                      Qt::SmoothTransformation);
-    m_scaled.insert(key, new QImage(scaled), qMax<qint64>(1, scaled.sizeInBytes() / 1024));
-    result.image = scaled;
+    result.image = keepScaled(url, box, full);
     return result;
 }
 

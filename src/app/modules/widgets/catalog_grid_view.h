@@ -81,6 +81,8 @@ private:
     int contentHeight() const;
     void relayout();
     void setAnimationRunning(bool running);
+    static QString scaledKey(const QString &url, const QSize &box);
+    QImage keepScaled(const QString &url, const QSize &box, const QImage &full) const;
 
     Columns m_columns = Columns::Four;
     bool m_loadingMore = false;
