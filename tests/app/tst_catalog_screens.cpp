@@ -92,6 +92,7 @@ private slots:
         ConnectivityService::instance()->setOverride(ConnectivityService::Kind::Wifi);
         m_catalog = std::make_unique<LocalCatalogService>();
         m_catalog->setPageSize(4);
+        m_catalog->recordRequests();
         QVERIFY(m_catalog->listen());
         m_scripted = std::make_unique<CatalogTestServer>();
         m_frame = std::make_unique<ScreenFrame>();

@@ -1,8 +1,10 @@
 // The local catalog service, started in-process and asked over HTTP.
 #include "catalog_server/local_catalog_service.h"
 #include "config/build_settings.h"
+#include "support/process_memory.h"
 #include "support/test_support.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QImage>
@@ -13,9 +15,12 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QSet>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
+#include <memory>
+#include <vector>
 
 namespace {
 struct Answer {
@@ -47,6 +52,34 @@ private:
         return a;
     }
 
+    // Sends `request` as it is over a new connection; the status of the
+    // answer (0: none came), and whether the service then closed the connection.
+    struct RawAnswer {
+        int status = 0;
+        bool closed = false;
+    };
+    static RawAnswer exchange(quint16 port, const QByteArray &request, int lingerMs = 0)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(5000))
+            return {};
+        RawAnswer a;
+        connect(&socket, &QTcpSocket::disconnected, &socket, [&a] { a.closed = true; });
+        socket.write(request);
+        QByteArray answer;
+        QDeadlineTimer deadline(20000);
+        while (!answer.contains("\r\n\r\n") && !deadline.hasExpired() && !a.closed) {
+            QTest::qWait(5);
+            answer += socket.readAll();
+        }
+        a.status = answer.startsWith("HTTP/1.1 ") ? answer.mid(9, 3).toInt() : 0;
+        QDeadlineTimer linger(lingerMs);
+        while (!a.closed && !linger.hasExpired())
+            QTest::qWait(20);
+        return a;
+    }
+
     static QList<qint64> ids(const QJsonArray &list)
     {
         QList<qint64> out;
@@ -65,6 +98,11 @@ private slots:
     void folderSourcesAreChosenAndCleaned();
     void badRequestsGetClearAnswers_data();
     void badRequestsGetClearAnswers();
+    void requestsAreKeptOnlyWhenAsked();
+    void longAddressesAndHeadsAreRefused_data();
+    void longAddressesAndHeadsAreRefused();
+    void idleConnectionsAreClosed();
+    void longQueriesLeaveNoMemoryBehind();
 };
 
 void TestLocalCatalogService::pagesArePagedWithAbsolutePictureAddresses()
@@ -343,6 +381,132 @@ void TestLocalCatalogService::badRequestsGetClearAnswers()
     LocalCatalogService service;
     QVERIFY(service.listen());
     QCOMPARE(get(service.origin() + path).status, status);
+}
+
+void TestLocalCatalogService::requestsAreKeptOnlyWhenAsked()
+{
+    LocalCatalogService service;
+    QVERIFY(service.listen());
+    const QString page = service.origin() + QStringLiteral("/api/v1/coloring_images?page=%1");
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(get(page.arg(i)).status, 200);
+    QVERIFY(service.requests().isEmpty());
+
+    service.recordRequests(2);
+    for (int i = 4; i <= 6; ++i)
+        QCOMPARE(get(page.arg(i)).status, 200);
+    QStringList kept;
+    for (const QUrl &u : service.requests())
+        kept.append(u.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority));
+    QCOMPARE(kept, (QStringList{"/api/v1/coloring_images?page=5", "/api/v1/coloring_images?page=6"}));
+
+    service.recordRequests(0);
+    QCOMPARE(get(page.arg(7)).status, 200);
+    QVERIFY(service.requests().isEmpty());
+}
+
+void TestLocalCatalogService::longAddressesAndHeadsAreRefused_data()
+{
+    QTest::addColumn<qsizetype>("targetLength");
+    QTest::addColumn<qsizetype>("headerLength"); // one extra header line of this size; 0: none
+    QTest::addColumn<int>("status");
+    QTest::newRow("address of 8 KB") << qsizetype(8192) << qsizetype(0) << 200;
+    QTest::newRow("address one byte over") << qsizetype(8193) << qsizetype(0) << 414;
+    QTest::newRow("address of 10 MB") << qsizetype(10 * 1024 * 1024) << qsizetype(0) << 414;
+    QTest::newRow("header of 70 KB") << qsizetype(100) << qsizetype(70 * 1024) << 431;
+}
+
+// Refused at the limit, before the rest is read; the connection is closed
+// afterwards and the service goes on answering others.
+void TestLocalCatalogService::longAddressesAndHeadsAreRefused()
+{
+    QFETCH(qsizetype, targetLength);
+    QFETCH(qsizetype, headerLength);
+    QFETCH(int, status);
+    LocalCatalogService service;
+    QVERIFY(service.listen());
+    QByteArray target = "/api/v1/coloring_images/search?page=1&q=";
+    target += QByteArray(targetLength - target.size(), 'a');
+    QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    if (headerLength > 0)
+        request += "X-Filler: " + QByteArray(headerLength, 'f') + "\r\n";
+    request += "\r\n";
+    const qint64 before = ProcessMemory::resident();
+    const RawAnswer a = exchange(service.port(), request, status == 200 ? 0 : 5000);
+    QCOMPARE(a.status, status);
+    if (status != 200) {
+        QVERIFY(a.closed);
+        // The service kept nothing of the 10 MB (the client's own copy aside).
+        if (before > 0)
+            QVERIFY2(ProcessMemory::resident() - before < 3 * qint64(request.size()) + 16 * 1024 * 1024,
+                     qPrintable(QString::number((ProcessMemory::resident() - before) >> 20)));
+    }
+    QCOMPARE(get(service.origin() + QStringLiteral("/api/v1/coloring_images")).status, 200);
+}
+
+// Connections that never finish their request (or trickle it) are closed
+// after the idle time, and the service answers the next client.
+void TestLocalCatalogService::idleConnectionsAreClosed()
+{
+    LocalCatalogService service;
+    service.setIdleTimeout(2000);
+    QVERIFY(service.listen());
+    constexpr int halfSent = 300;
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    int closed = 0;
+    for (int i = 0; i < halfSent + 1; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        connect(socket.get(), &QTcpSocket::disconnected, this, [&closed] { ++closed; });
+        socket->connectToHost(QHostAddress::LocalHost, service.port());
+        socket->write("GET /api/v1/coloring_images HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+        clients.push_back(std::move(socket));
+    }
+    // The last one goes on sending a header byte by byte.
+    QTcpSocket *trickler = clients.back().get();
+    QTimer trickle;
+    connect(&trickle, &QTimer::timeout, trickler, [trickler] { trickler->write("X"); });
+    trickle.start(100);
+    QTRY_COMPARE(service.connectionCount(), halfSent + 1);
+    QCOMPARE(closed, 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(closed, halfSent + 1, 10000);
+    QTRY_COMPARE(service.connectionCount(), 0);
+    QCOMPARE(get(service.origin() + QStringLiteral("/api/v1/coloring_images")).status, 200);
+}
+
+// 2000 requests with 64 KB queries: all refused, and the service holds no
+// more memory afterwards than before.
+void TestLocalCatalogService::longQueriesLeaveNoMemoryBehind()
+{
+    if (ProcessMemory::resident() < 0)
+        QSKIP("this system does not tell the resident memory");
+    LocalCatalogService service;
+    QVERIFY(service.listen());
+    QCOMPARE(get(service.origin() + QStringLiteral("/api/v1/coloring_images")).status, 200);
+    const QString query = QString(64 * 1024, QLatin1Char('q'));
+    const qint64 before = ProcessMemory::resident();
+    constexpr int total = 2000;
+    int answered = 0;
+    QHash<int, int> statuses;
+    for (int sent = 0; sent < total; sent += 50) {
+        for (int i = 0; i < 50; ++i) {
+            QNetworkReply *reply = m_net.get(QNetworkRequest(
+                QUrl(service.origin() + QStringLiteral("/api/v1/coloring_images/search?page=1&q=") + query)));
+            connect(reply, &QNetworkReply::finished, reply, [reply, &answered, &statuses] {
+                ++statuses[reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()];
+                ++answered;
+                reply->deleteLater();
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(answered, sent + 50, 20000);
+    }
+    QTest::qWait(100);
+    const qint64 after = ProcessMemory::resident();
+    qInfo("local catalog service, %d requests with 64 KB queries: resident %lld MB before, %lld MB after",
+          total, before >> 20, after >> 20);
+    QCOMPARE(statuses.value(414), total);
+    QVERIFY(service.requests().isEmpty());
+    QVERIFY2(after - before < 32LL * 1024 * 1024, qPrintable(QString::number((after - before) >> 20)));
 }
 
 QTEST_MAIN(TestLocalCatalogService)

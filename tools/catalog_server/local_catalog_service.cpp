@@ -8,9 +8,14 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QtConcurrent>
+#include <memory>
 
 namespace {
 using Status = QHttpServerResponder::StatusCode;
@@ -59,6 +64,65 @@ QHttpServerResponse pngResponse(const QByteArray &png)
     return response;
 }
 
+// Hands every accepted connection to `watch` before the HTTP server sees it,
+// so that the watcher's slots run before the server's.
+class WatchedTcpServer : public QTcpServer {
+public:
+    WatchedTcpServer(std::function<void(QTcpSocket *)> watch, QObject *parent)
+        : QTcpServer(parent), m_watch(std::move(watch))
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(handle)) {
+            delete socket;
+            return;
+        }
+        m_watch(socket);
+        addPendingConnection(socket);
+    }
+
+private:
+    std::function<void(QTcpSocket *)> m_watch;
+};
+
+// What the watcher knows of the request head being received.
+struct HeadScan {
+    int line = 0;             // lines of the head seen so far
+    qsizetype lineLength = 0; // bytes of the current line, CR left out
+    qsizetype headLength = 0; // bytes of the head so far
+    QByteArray requestLine;   // the first line, up to its limit
+    bool refused = false;
+};
+
+// "GET /a?b HTTP/1.1" -> the length of "/a?b"
+qsizetype targetLength(const QByteArray &requestLine)
+{
+    const qsizetype first = requestLine.indexOf(' ');
+    const qsizetype last = requestLine.lastIndexOf(' ');
+    if (first < 0)
+        return 0;
+    return (last > first ? last : requestLine.size()) - first - 1;
+}
+
+QByteArray refusal(int status, const char *reason, const QString &message)
+{
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{QStringLiteral("message"), message}}).toJson(QJsonDocument::Compact);
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// A refused client gets this long to read the answer before the connection
+// is cut (what it still sends meanwhile is thrown away unread).
+constexpr int lingerMs = 2000;
+// Method, blanks and protocol version around the target of a request line.
+constexpr qsizetype requestLineSlack = 32;
+
 // "12.png" -> 12; 0 when it is not that form.
 qint64 pictureIdOf(const QString &file)
 {
@@ -88,10 +152,98 @@ bool LocalCatalogService::listen(quint16 port)
 {
     if (!isValid())
         return false;
-    m_port = m_server->listen(QHostAddress::LocalHost, port);
-    if (!m_port)
-        m_error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port);
-    return m_port != 0;
+    auto *tcp = new WatchedTcpServer([this](QTcpSocket *socket) { guard(socket); }, m_server.get());
+    if (!tcp->listen(QHostAddress::LocalHost, port)) {
+        m_error = QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(port).arg(tcp->errorString());
+        delete tcp;
+        return false;
+    }
+    m_server->bind(tcp);
+    m_port = tcp->serverPort();
+    return true;
+}
+
+void LocalCatalogService::recordRequests(int limit)
+{
+    m_recordLimit = qMax(0, limit);
+    m_requests.clear();
+}
+
+void LocalCatalogService::guard(QTcpSocket *socket)
+{
+    ++m_connections;
+    connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
+
+    // Idle: no whole request head received and nothing sent. A client that
+    // trickles a head byte by byte is idle too.
+    auto *idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    idle->setInterval(m_idleTimeout);
+    connect(idle, &QTimer::timeout, socket, [socket] {
+        qCDebug(lcCatalogService) << "closing an idle connection";
+        socket->abort();
+    });
+    connect(socket, &QTcpSocket::bytesWritten, idle, [idle] { idle->start(); });
+    idle->start();
+
+    auto scan = std::make_shared<HeadScan>();
+    // What a refused client still sends is read and thrown away here: the
+    // HTTP server no longer reads this connection (it would keep the bytes of
+    // an unfinished request in memory).
+    auto discardInput = [socket] {
+        if (socket->isTransactionStarted())
+            socket->commitTransaction();
+        socket->skip(socket->bytesAvailable());
+    };
+    QHttpServer *server = m_server.get();
+    auto refuse = [socket, scan, idle, server, discardInput](int status, const char *reason,
+                                                             const QString &message) {
+        qCDebug(lcCatalogService).noquote() << status << message;
+        scan->refused = true;
+        QObject::disconnect(socket, &QTcpSocket::readyRead, server, nullptr);
+        discardInput();
+        socket->write(refusal(status, reason, message));
+        idle->stop();
+        QTimer::singleShot(lingerMs, socket, [socket] { socket->abort(); });
+    };
+    connect(socket, &QTcpSocket::readyRead, socket, [socket, scan, idle, refuse, discardInput] {
+        if (scan->refused)
+            return discardInput();
+        // Look, do not take: the HTTP server reads the same bytes next.
+        const QByteArray bytes = socket->peek(socket->bytesAvailable());
+        for (const char c : bytes) {
+            if (c == '\r')
+                continue;
+            if (c == '\n') {
+                if (scan->lineLength == 0) {
+                    if (scan->line > 0) { // the blank line that ends a head
+                        *scan = HeadScan();
+                        idle->start();
+                    }
+                    continue;
+                }
+                if (scan->line == 0 && targetLength(scan->requestLine) > maxTargetBytes)
+                    return refuse(
+                        414, "URI Too Long",
+                        QStringLiteral("request addresses are limited to %1 bytes").arg(maxTargetBytes));
+                ++scan->line;
+                scan->lineLength = 0;
+                continue;
+            }
+            ++scan->lineLength;
+            ++scan->headLength;
+            if (scan->line == 0) {
+                if (scan->lineLength > maxTargetBytes + requestLineSlack)
+                    return refuse(
+                        414, "URI Too Long",
+                        QStringLiteral("request addresses are limited to %1 bytes").arg(maxTargetBytes));
+                scan->requestLine.append(c);
+            }
+            if (scan->headLength > maxHeadBytes)
+                return refuse(431, "Request Header Fields Too Large",
+                              QStringLiteral("request heads are limited to %1 bytes").arg(maxHeadBytes));
+        }
+    });
 }
 
 QString LocalCatalogService::origin() const
@@ -106,7 +258,11 @@ QString LocalCatalogService::pictureUrl(const char *folder, qint64 id) const
 
 void LocalCatalogService::note(const QHttpServerRequest &request)
 {
-    m_requests.append(request.url());
+    if (m_recordLimit > 0) {
+        m_requests.append(request.url());
+        while (m_requests.size() > m_recordLimit)
+            m_requests.removeFirst();
+    }
     qCDebug(lcCatalogService) << "GET" << request.url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
     emit requestReceived(request.url());
 }

@@ -13,6 +13,12 @@
 //   GET /static/thumbnails/ID.png, /static/coloring/ID.png, the background path
 //
 // Pictures are rendered on first request, on worker threads, and kept in memory.
+//
+// It stays small under load: request addresses are kept only while a test
+// asks for them (and then only the latest few), a request line whose target
+// is longer than maxTargetBytes gets 414 before the rest of it is read, a
+// request head over maxHeadBytes gets 431, and a connection that has sent no
+// whole request and received nothing for idleTimeout() is closed.
 #include "catalog_library.h"
 
 #include <QHash>
@@ -25,6 +31,7 @@
 
 class QHttpServer;
 class QHttpServerRequest;
+class QTcpSocket;
 
 class LocalCatalogService : public QObject {
     Q_OBJECT
@@ -48,17 +55,31 @@ public:
 
     const CatalogLibrary &library() const { return m_library; }
 
-    // Every request received so far (path and query), oldest first.
+    // Keeps the addresses (path and query) of the next requests, at most
+    // `limit` of them (the latest); 0 stops keeping them. Off by default.
+    void recordRequests(int limit = 1000);
+    // The requests kept since recording started, oldest first.
     QList<QUrl> requests() const { return m_requests; }
+
+    // Milliseconds after which a connection with nothing going on is closed.
+    int idleTimeout() const { return m_idleTimeout; }
+    void setIdleTimeout(int ms) { m_idleTimeout = qMax(1, ms); }
+    // Connections open now.
+    int connectionCount() const { return m_connections; }
 
     static constexpr QSize coloringSize{1000, 1400};
     static constexpr QSize thumbnailSize{400, 500};
+    static constexpr qsizetype maxTargetBytes = 8 * 1024;
+    static constexpr qsizetype maxHeadBytes = 64 * 1024;
+    static constexpr int defaultIdleTimeoutMs = 30'000;
 
 signals:
     void requestReceived(const QUrl &url);
 
 private:
     void addRoutes();
+    // Watches a new connection before the HTTP server reads from it.
+    void guard(QTcpSocket *socket);
     void note(const QHttpServerRequest &request);
     QString pictureUrl(const char *folder, qint64 id) const;
     QByteArray renderedPng(const QString &cacheKey, const std::function<QImage()> &render);
@@ -68,7 +89,10 @@ private:
     std::unique_ptr<QHttpServer> m_server;
     quint16 m_port = 0;
     int m_pageSize = 20;
+    int m_recordLimit = 0;
     QList<QUrl> m_requests;
+    int m_idleTimeout = defaultIdleTimeoutMs;
+    int m_connections = 0;
 
     QThreadPool m_pool;
     QMutex m_cacheMutex;
