@@ -185,6 +185,19 @@ void Router::removeEntry(int index)
 
 void Router::showTop()
 {
+    // Below a page laid over a dialog everything is covered: keep it from
+    // taking keys too (a back shortcut beneath would compete with the page's).
+    qsizetype cover = -1;
+    for (qsizetype i = m_stack.size() - 1; i >= 0 && cover < 0; --i) {
+        if (m_stack.at(i).overDialog)
+            cover = i;
+    }
+    m_frame->pages()->setEnabled(cover < 0);
+    for (qsizetype i = 0; i < m_stack.size(); ++i) {
+        const Entry &e = m_stack.at(i);
+        if ((e.dialog || e.overDialog) && e.widget)
+            e.widget->setEnabled(i >= cover);
+    }
     for (auto it = m_stack.crbegin(); it != m_stack.crend(); ++it) {
         if (!it->dialog && !it->overDialog && it->widget) {
             m_frame->pages()->setCurrentWidget(it->widget);
