@@ -259,6 +259,7 @@ private slots:
         m_screen->applyBackground(QImage(400, 400, QImage::Format_RGB32));
         QuilloPainter *view = m_screen->painterView();
         const QPoint onStroke(view->width() / 4, view->height() / 2);
+        const int viewWidth = view->width(); // the view goes with the screen
         drag(view, QPoint(10, view->height() / 2), QPoint(view->width() / 2, view->height() / 2));
         QPointer<PaintWidget> screen(m_screen);
         QPointer<PainterController> controller(m_screen->controller());
@@ -281,7 +282,7 @@ private slots:
         QCOMPARE(drafts.at(0).id, qint64(42));
         QImage picture;
         QVERIFY(picture.loadFromData(*DraftImage::decodePicture(*drafts.at(0).image), "PNG"));
-        QCOMPARE(picture.pixel(onStroke * picture.width() / view->width()), 0xFF0284C7u);
+        QCOMPARE(picture.pixel(onStroke * picture.width() / viewWidth), 0xFF0284C7u);
         QCOMPARE(qAlpha(picture.pixel(picture.width() * 3 / 4, picture.height() / 4)), 0);
     }
 
