@@ -2,10 +2,12 @@
 //
 // 1. Encode and decode a 2 MB PNG as draft picture text, with the dedicated
 //    codec and with QJsonDocument doing the same job.
-// 2. Reload a drafts screen holding 50 drafts of 1 MB pictures each, until
-//    every tile can paint, timing each task the UI thread runs meanwhile.
-// The last line is the summary.
+// 2. Open the drafts tab over 10 and over 1000 drafts of about 1 MB
+//    pictures, until the first screenful of tiles is painted: time, growth
+//    of resident memory, and the longest task the UI thread ran meanwhile.
+// The last two lines are the summary and the scale line.
 #include "app/data/models/draft_image.h"
+#include "app/data/models/draft_image_layers.h"
 #include "app/helper/image_helper.h"
 #include "app/modules/draft_image/bindings/draft_image_binding.h"
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
@@ -24,11 +26,14 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QListView>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -101,15 +106,64 @@ template <class F> double bestSeconds(int runs, F f)
     return best;
 }
 
-long peakRssKb()
+// A page-sized draft (1536 x 2048) whose PNG is about `bytes` long: flat
+// colour regions on transparency, and a block of noise that sets the size.
+QByteArray draftPicture(int bytes)
+{
+    QImage image(1536, 2048, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colours[] = {QColor(0xFFF44336), QColor(0xFF2196F3), QColor(0xFF4CAF50), QColor(0xFFFFC107)};
+    for (int i = 0; i < 12; ++i) {
+        p.setPen(QPen(Qt::black, 8));
+        p.setBrush(colours[i % 4]);
+        p.drawEllipse(QRect(60 + (i % 3) * 480, 60 + (i / 3) * 490, 420, 400));
+    }
+    p.end();
+    auto encode = [](const QImage &i) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        i.save(&buffer, "PNG");
+        return png;
+    };
+    // Noise costs about 3 bytes a pixel (colour; the opaque alpha packs away).
+    const qsizetype flat = encode(image).size();
+    const int side = qBound(16, int(std::sqrt(std::max<double>(0, bytes - flat) / 3.0)), 1000);
+    QRandomGenerator rng(3);
+    for (int y = 0; y < side; ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(700 + y)) + 500;
+        for (int x = 0; x < side; ++x)
+            line[x] = rng.generate() | 0xFF000000u;
+    }
+    return encode(image);
+}
+
+long statusKb(const char *key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
     return -1;
+}
+long rssKb()
+{
+    return statusKb("VmRSS:");
+}
+long peakRssKb()
+{
+    return statusKb("VmHWM:");
+}
+
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 } // namespace
 
@@ -160,89 +214,113 @@ int main(int argc, char **argv)
         decodeS * 1e3, pngMb / decodeS, text.size() / (1024.0 * 1024.0) / decodeS, jsonDecodeS * 1e3,
         pngMb / jsonDecodeS, jsonDecodeS / decodeS);
 
-    // --- 2. reload of 50 drafts of 1 MB -------------------------------------
-    const int drafts = 50;
-    const QByteArray draftPng = noisePng(1024 * 1024, 2);
+    // --- 2. first screenful of the drafts tab: 10 and 1000 drafts ------------
+    // Each draft is a page-sized picture of about 1 MB saved as the app saves
+    // it: picture text plus a stored thumbnail. One picture serves every id.
+    const QByteArray draftPng = draftPicture(1024 * 1024);
     const QByteArray draftText = DraftImage::encodePicture(draftPng);
-    {
+    DraftImageLayers layers;
+    layers.thumbnail = DraftImageLayers::makeThumbnail(draftPng);
+    layers.colourLayer = draftPng;
+    std::printf("draft: %d bytes PNG (%lld bytes text), thumbnail %d bytes\n", int(draftPng.size()),
+                qint64(draftText.size()), int(layers.thumbnail.size()));
+    auto saveDrafts = [&](int from, int to) {
         QElapsedTimer t;
         t.start();
-        for (int id = 1; id <= drafts; ++id)
-            DraftImageProvider::db()
-                .insertDraftImage(DraftImage(id, draftText, QStringLiteral("c"), QString()))
-                .waitForFinished();
-        std::printf("store: %d drafts of %d bytes PNG (%lld bytes text) written in %.0f ms\n", drafts,
-                    int(draftPng.size()), qint64(draftText.size()), t.elapsed() * 1.0);
-    }
+        QFuture<DraftImage> last;
+        for (int id = from; id <= to; ++id)
+            last = DraftImageProvider::db().saveDraft(DraftImage(id, draftText, {}, {}), layers);
+        last.waitForFinished();
+        std::printf("store: drafts %d to %d written in %.1f s\n", from, to, t.elapsed() / 1000.0);
+    };
 
     ScreenFrame frame;
     frame.resize(800, 600);
+    frame.router()->addRoute({QStringLiteral("/blank"), [] { return new QWidget; }, nullptr});
     frame.router()->addRoute({QStringLiteral("/draft-image"),
                               [] { return static_cast<QWidget *>(new DraftImageView); },
                               std::make_shared<DraftImageBinding>()});
     frame.show();
-    QEventLoop settle;
-    QTimer::singleShot(50, &settle, &QEventLoop::quit);
-    settle.exec();
+    frame.router()->toNamed(QStringLiteral("/blank"));
+    spin(100);
 
-    auto runUntilTilesReady = [&](const std::function<void()> &start, DraftImageView **viewOut) {
-        QEventLoop loop;
-        QElapsedTimer t;
-        bool started = false;
+    // Opens the tab and answers the time until every tile on screen has its
+    // picture painted; the tab is closed again afterwards.
+    struct Open {
+        double ms = 0;
+        long rssGrowthKb = 0;
+        int tiles = 0;
+        int readRows = 0;
+    };
+    auto openTab = [&]() -> Open {
+        Open r;
+        const long rssBefore = rssKb();
         app.longestNs = 0;
         app.recording = true;
+        QElapsedTimer t;
         t.start();
-        start();
-        DraftImageView *view =
-            *viewOut ? *viewOut : qobject_cast<DraftImageView *>(frame.router()->currentPage());
-        *viewOut = view;
-        auto *controller = lookUp<DraftImageController>();
-        auto check = [&] {
-            if (!controller->isLoading.value() && view->tiles()->rowCount() == drafts &&
-                view->tiles()->pendingCount() == 0)
-                loop.quit();
-        };
-        QObject::connect(view, &DraftImageView::tilesReady, &loop, check);
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, check);
-        poll.start(20);
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        started = true;
-        loop.exec();
-        // Let the last tiles paint.
-        QEventLoop paint;
-        QTimer::singleShot(0, &paint, &QEventLoop::quit);
-        paint.exec();
+        frame.router()->toNamed(QStringLiteral("/draft-image"));
+        auto *view = qobject_cast<DraftImageView *>(frame.router()->currentPage());
+        QEventLoop loop;
+        QObject::connect(view, &DraftImageView::tilesReady, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (!view->shownTilesReady())
+            loop.exec();
+        view->grid()->viewport()->repaint(); // the tiles on screen, painted
+        r.ms = t.nsecsElapsed() / 1e6;
         app.recording = false;
-        Q_UNUSED(started)
-        return t.nsecsElapsed() / 1e6;
+        r.rssGrowthKb = rssKb() - rssBefore;
+        const auto [first, last] = view->shownRows();
+        r.tiles = last - first + 1;
+        for (int row = 0; row < view->tiles()->rowCount(); ++row)
+            r.readRows += view->tiles()->stateAt(row) != DraftTileModel::NotLoaded;
+        for (int row = first; row <= last; ++row)
+            if (view->tiles()->stateAt(row) != DraftTileModel::Ready) {
+                std::fprintf(stderr, "tile %d did not show its picture\n", row);
+                std::exit(1);
+            }
+        spin(300); // the screenful around it is read meanwhile, as when the user looks
+        frame.router()->back();
+        spin(50);
+        return r;
     };
+    auto median = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    constexpr int runs = 7;
 
-    DraftImageView *view = nullptr;
-    const double firstMs =
-        runUntilTilesReady([&] { frame.router()->toNamed(QStringLiteral("/draft-image")); }, &view);
+    // 1000 drafts first, opened with nothing warmed but the empty tab, then
+    // 990 of them deleted for the 10-draft figure.
+    openTab(); // the empty tab: the view's code and fonts
+    saveDrafts(1, 1000);
+    spin(100);
+    const Open firstOpen = openTab();
     const double firstLongest = app.longestNs / 1e6;
     const QByteArray firstWhat = app.longestWhat;
-    if (view->tiles()->rowCount() != drafts || view->tiles()->pendingCount() != 0) {
-        std::fprintf(stderr, "the drafts did not all show\n");
-        return 1;
-    }
-    int broken = 0;
-    for (int r = 0; r < drafts; ++r)
-        broken += view->tiles()->stateAt(r) != DraftTileModel::Ready;
-    std::printf("first load: every tile ready in %.0f ms; longest UI task %.1f ms (%s); %d broken tiles\n",
-                firstMs, firstLongest, firstWhat.constData(), broken);
+    QList<double> large{firstOpen.ms};
+    for (int i = 1; i < runs; ++i)
+        large << openTab().ms;
+    const double ms1000 = median(large);
 
-    const double reloadMs =
-        runUntilTilesReady([&] { lookUp<DraftImageController>()->getAllDraftImages(); }, &view);
-    const double reloadLongest = app.longestNs / 1e6;
-    std::printf("reload: every tile ready in %.0f ms; longest UI task %.1f ms (%s)\n", reloadMs,
-                reloadLongest, app.longestWhat.constData());
-    std::printf("memory: peak resident %ld kB; one reload holds %lld kB of picture text\n", peakRssKb(),
-                qint64(draftText.size()) * drafts / 1024);
+    QFuture<void> deleted;
+    for (int id = 11; id <= 1000; ++id)
+        deleted = DraftImageProvider::db().deleteDraftImage(id);
+    deleted.waitForFinished();
+    QList<double> small;
+    for (int i = 0; i < runs; ++i)
+        small << openTab().ms;
+    const double ms10 = median(small);
+    std::printf("10 drafts: first screenful in %.1f ms (median of %d)\n", ms10, runs);
+    std::printf("1000 drafts: first screenful (%d tiles) in %.1f ms (median of %d; first open %.1f ms, "
+                "resident memory +%.1f MB, %d of 1000 tiles read, longest UI task %.1f ms (%s))\n",
+                firstOpen.tiles, ms1000, runs, firstOpen.ms, firstOpen.rssGrowthKb / 1024.0,
+                firstOpen.readRows, firstLongest, firstWhat.constData());
+    std::printf("memory: peak resident %ld kB\n", peakRssKb());
 
-    const double maxUi = std::max(firstLongest, reloadLongest);
     std::printf("summary: decode_speedup_vs_qjson=%.1f decode_mb_per_s=%.0f max_ui_task_ms=%.1f\n",
-                jsonDecodeS / decodeS, pngMb / decodeS, maxUi);
+                jsonDecodeS / decodeS, pngMb / decodeS, firstLongest);
+    std::printf("scale: first_screen_ms_1000=%.1f rss_growth_mb_1000=%.1f first_screen_1000_over_10=%.2f\n",
+                ms1000, firstOpen.rssGrowthKb / 1024.0, ms1000 / ms10);
     return 0;
 }

@@ -308,7 +308,7 @@ private slots:
         while (bar->value() < bar->maximum()) {
             bar->setValue(bar->value() + viewport()->height() / 2);
             QTRY_VERIFY(view()->shownTilesReady());
-            most = qMax(most, tiles->readyCount());
+            most = qMax(most, tiles->heldCount());
         }
         std::tie(first, last) = view()->shownRows();
         QCOMPARE(last, count - 1);

@@ -363,10 +363,8 @@ private slots:
         const QList<DraftImage> all = await(store.getAllDraftImages());
         const QList<DraftImage> list = await(store.getDraftList());
         QCOMPARE(list.size(), 2);
-        for (int i = 0; i < 2; ++i) {
-            QVERIFY(!list[i].image);
-            QCOMPARE(DraftImage(all[i].id, std::nullopt, all[i].createTime, all[i].updateTime), list[i]);
-        }
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(list[i], DraftImage(all[i].id));
         QCOMPARE(await(store.getDraftImage(9)), std::optional<DraftImage>(all[1]));
         QCOMPARE(await(store.getDraftImage(404)), std::optional<DraftImage>());
 
@@ -376,10 +374,15 @@ private slots:
         QVERIFY(back && !back->hasLayers() && back->pagePicture.isEmpty());
         QCOMPARE(decoded(back->thumbnail).pixelColor(5, 5), QColor(Qt::green));
 
-        // A row changed without its layers (as an earlier build does) has none,
-        // and its thumbnail is made again from the picture it now holds.
+        // A row changed without its layers, as an earlier build writes it, has
+        // none, and its thumbnail is made again from the picture it now holds.
         store.saveDraft(DraftImage(9, greenText, {}, QStringLiteral("t3")), layers).waitForFinished();
-        QCOMPARE(await(store.updateDraftImage(DraftImage(9, redText, {}, QStringLiteral("t4")))), 1);
+        {
+            RawDb older(path);
+            QVERIFY(older.exec(
+                QStringLiteral("UPDATE draft_images SET image = '%1', updateTime = 't4' WHERE id = 9")
+                    .arg(QString::fromLatin1(redText))));
+        }
         QCOMPARE(await(store.getDraftLayers(9)), std::optional<DraftImageLayers>());
         const QImage again = decoded(await(store.getDraftThumbnails({9})).value(0).picture);
         QCOMPARE(again.size(), QSize(512, 384));
@@ -440,6 +443,12 @@ private slots:
         QCOMPARE(await(store.getDraftImage(2)).value_or(DraftImage()).createTime, all[1].createTime);
         QCOMPARE(await(store.getDraftLayers(2)).value_or(DraftImageLayers()).colourLayer, realPng());
         QCOMPARE(await(store.getAllDraftImages()).size(), 4);
+        // An earlier build saving that draft again leaves it without layers.
+        {
+            RawDb older(path);
+            QVERIFY(older.exec("UPDATE draft_images SET image = '[1]', updateTime = 'later' WHERE id = 2"));
+        }
+        QCOMPARE(await(store.getDraftLayers(2)), std::optional<DraftImageLayers>());
     }
 
     void fileNotOursIsNeverWritten_data()

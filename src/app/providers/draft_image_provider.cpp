@@ -23,12 +23,6 @@ namespace {
 const QString kTable = QStringLiteral("draft_images");
 const QString kLayers = QStringLiteral("draft_image_layers");
 
-// Which save of the draft row a layers row was written with.
-QString stampOf(const QString &row)
-{
-    return QStringLiteral("(ifnull(%1.createTime, '') || '|' || ifnull(%1.updateTime, ''))").arg(row);
-}
-
 [[noreturn]] void fail(const QString &what, const QSqlError &error)
 {
     throw DraftStoreError((what + QStringLiteral(": ") + error.text()).toStdString());
@@ -161,7 +155,7 @@ private:
                                  .arg(m_readOnlyReason, m_path));
                 QSqlQuery probe(db);
                 m_layersReadable = probe.exec(
-                    QStringLiteral("SELECT id, stamp, colourLayer, pagePicture, thumbnail FROM %1 LIMIT 0")
+                    QStringLiteral("SELECT id, thumbnail, colourLayer, pagePicture FROM %1 LIMIT 0")
                         .arg(kLayers));
             } else {
                 m_layersReadable = true;
@@ -226,13 +220,28 @@ private:
         }
     }
 
+    // The layers table, and triggers that drop a draft's layers whenever its
+    // row is written by anything but saveDraft (which writes them again in
+    // the same transaction): an earlier build, or updateDraftImage. The
+    // thumbnail comes first: a column is read by walking past the ones
+    // before it, and the grid reads thumbnails only.
     static void createLayersTable(QSqlDatabase &db)
     {
+        const QString what = QStringLiteral("create the layers table");
         run(db,
-            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY, stamp TEXT NOT NULL, "
-                           "colourLayer BLOB, pagePicture BLOB, thumbnail BLOB)")
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY, thumbnail BLOB, "
+                           "colourLayer BLOB, pagePicture BLOB)")
                 .arg(kLayers),
-            QStringLiteral("create the layers table"));
+            what);
+        const char *const events[][3] = {{"inserted", "INSERT", "NEW"},
+                                         {"changed", "UPDATE OF image", "OLD"},
+                                         {"deleted", "DELETE", "OLD"}};
+        for (const auto &e : events)
+            run(db,
+                QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_%2 AFTER %3 ON %1 BEGIN DELETE FROM %4 WHERE "
+                               "id = %5.id; END")
+                    .arg(kTable, QLatin1String(e[0]), QLatin1String(e[1]), kLayers, QLatin1String(e[2])),
+                what);
     }
 
     QString m_path;
@@ -351,13 +360,17 @@ QList<DraftImage> readAll(DraftDbWorker &w, bool withImage, const QString &what)
     QSqlDatabase db = w.database();
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    const QString image =
-        withImage ? w.imageColumn(QStringLiteral("image")) + QStringLiteral(" AS image, ") : QString();
-    if (!q.exec(QStringLiteral("SELECT id, %1createTime, updateTime FROM %2").arg(image, kTable)))
+    // Without pictures, the ids alone: the times are stored after the
+    // picture, and reading them walks the whole picture of every row.
+    const QString sql = withImage ? QStringLiteral("SELECT id, %1 AS image, createTime, updateTime FROM %2")
+                                        .arg(w.imageColumn(QStringLiteral("image")), kTable)
+                                  : QStringLiteral("SELECT id FROM %1").arg(kTable);
+    if (!q.exec(sql))
         fail(what, q.lastError());
     QList<DraftImage> drafts;
     while (q.next())
-        drafts.append(DraftImage::fromMap(rowMap(q, withImage)));
+        drafts.append(withImage ? DraftImage::fromMap(rowMap(q, true))
+                                : DraftImage::fromMap({{QStringLiteral("id"), q.value(0)}}));
     if (q.lastError().isValid())
         fail(what, q.lastError());
     return drafts;
@@ -390,17 +403,16 @@ int updateRow(QSqlDatabase &db, const DraftImage &draft)
     return q.numRowsAffected();
 }
 
-// The layers row of the draft row of `id`, stamped with that row's times.
 void writeLayers(QSqlDatabase &db, qint64 id, const DraftImageLayers &layers)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (id, stamp, colourLayer, pagePicture, thumbnail) "
-                             "SELECT id, %2, ?, ?, ? FROM %3 d WHERE id = ?")
-                  .arg(kLayers, stampOf(QStringLiteral("d")), kTable));
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (id, thumbnail, colourLayer, pagePicture) "
+                             "VALUES (?, ?, ?, ?)")
+                  .arg(kLayers));
+    q.addBindValue(id);
+    q.addBindValue(blobValue(layers.thumbnail));
     q.addBindValue(blobValue(layers.colourLayer));
     q.addBindValue(blobValue(layers.pagePicture));
-    q.addBindValue(blobValue(layers.thumbnail));
-    q.addBindValue(id);
     exec(q, QStringLiteral("saveDraft"));
 }
 
@@ -420,39 +432,40 @@ template <class F> void inTransaction(QSqlDatabase &db, const QString &what, F b
 }
 
 // A thumbnail made from the draft picture text of `id`, kept when the file
-// can be written and the draft has not changed meanwhile.
+// can be written. In one transaction, so that no other writer changes the
+// picture between the read and the write.
 QByteArray thumbnailFromPicture(DraftDbWorker &w, QSqlDatabase &db, qint64 id)
 {
     const QString what = QStringLiteral("getDraftThumbnails");
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 d WHERE id = ?")
-                  .arg(w.imageColumn(QStringLiteral("image")), stampOf(QStringLiteral("d")), kTable));
-    q.addBindValue(id);
-    exec(q, what);
-    if (!q.next())
-        return {};
-    const QByteArray text = q.value(0).toByteArray();
-    const QString stamp = q.value(1).toString();
-    q.finish();
-    const std::optional<QByteArray> png = DraftImage::decodePicture(text);
-    if (!png)
-        return {};
-    const QByteArray thumbnail = DraftImageLayers::makeThumbnail(*png);
-    if (thumbnail.isEmpty() || w.readOnly())
-        return thumbnail;
-    // One statement: written only while the row still has the picture the
-    // thumbnail was made from, and never over layers that match it.
-    QSqlQuery keep(db);
-    keep.prepare(
-        QStringLiteral("INSERT OR REPLACE INTO %1 (id, stamp, thumbnail) SELECT id, %2, ? FROM %3 d "
-                       "WHERE id = ? AND %2 = ? AND NOT EXISTS (SELECT 1 FROM %1 l WHERE l.id = d.id "
-                       "AND l.stamp = %2)")
-            .arg(kLayers, stampOf(QStringLiteral("d")), kTable));
-    keep.addBindValue(thumbnail);
-    keep.addBindValue(id);
-    keep.addBindValue(stamp);
-    exec(keep, what);
+    QByteArray thumbnail;
+    auto make = [&] {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?")
+                      .arg(w.imageColumn(QStringLiteral("image")), kTable));
+        q.addBindValue(id);
+        exec(q, what);
+        if (!q.next())
+            return;
+        const QByteArray text = q.value(0).toByteArray();
+        q.finish();
+        if (const std::optional<QByteArray> png = DraftImage::decodePicture(text))
+            thumbnail = DraftImageLayers::makeThumbnail(*png);
+        if (thumbnail.isEmpty() || w.readOnly())
+            return;
+        QSqlQuery keep(db);
+        // Fills in the thumbnail of layers saved without one, keeping them.
+        keep.prepare(QStringLiteral("INSERT INTO %1 (id, thumbnail) VALUES (?, ?) ON CONFLICT (id) DO UPDATE "
+                                    "SET thumbnail = excluded.thumbnail WHERE thumbnail IS NULL")
+                         .arg(kLayers));
+        keep.addBindValue(id);
+        keep.addBindValue(thumbnail);
+        exec(keep, what);
+    };
+    if (w.readOnly())
+        make();
+    else
+        inTransaction(db, what, make);
     return thumbnail;
 }
 } // namespace
@@ -535,26 +548,25 @@ QFuture<std::optional<DraftImage>> DraftImageProvider::getDraftImage(qint64 id)
 
 QFuture<std::optional<DraftImageLayers>> DraftImageProvider::getDraftLayers(qint64 id)
 {
-    return enqueue<std::optional<DraftImageLayers>>(
-        [id](DraftDbWorker &w) -> std::optional<DraftImageLayers> {
-            QSqlDatabase db = w.database();
-            if (!w.layersReadable())
-                return std::nullopt;
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.prepare(QStringLiteral("SELECT l.colourLayer, l.pagePicture, l.thumbnail FROM %1 d JOIN %2 l "
-                                     "ON l.id = d.id AND l.stamp = %3 WHERE d.id = ?")
-                          .arg(kTable, kLayers, stampOf(QStringLiteral("d"))));
-            q.addBindValue(id);
-            exec(q, QStringLiteral("getDraftLayers"));
-            if (!q.next())
-                return std::nullopt;
-            DraftImageLayers layers;
-            layers.colourLayer = q.value(0).toByteArray();
-            layers.pagePicture = q.value(1).toByteArray();
-            layers.thumbnail = q.value(2).toByteArray();
-            return layers;
-        });
+    return enqueue<std::optional<DraftImageLayers>>([id](
+                                                        DraftDbWorker &w) -> std::optional<DraftImageLayers> {
+        QSqlDatabase db = w.database();
+        if (!w.layersReadable())
+            return std::nullopt;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(
+            QStringLiteral("SELECT colourLayer, pagePicture, thumbnail FROM %1 WHERE id = ?").arg(kLayers));
+        q.addBindValue(id);
+        exec(q, QStringLiteral("getDraftLayers"));
+        if (!q.next())
+            return std::nullopt;
+        DraftImageLayers layers;
+        layers.colourLayer = q.value(0).toByteArray();
+        layers.pagePicture = q.value(1).toByteArray();
+        layers.thumbnail = q.value(2).toByteArray();
+        return layers;
+    });
 }
 
 QFuture<QList<DraftThumbnail>> DraftImageProvider::getDraftThumbnails(const QList<qint64> &ids)
@@ -565,9 +577,9 @@ QFuture<QList<DraftThumbnail>> DraftImageProvider::getDraftThumbnails(const QLis
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (w.layersReadable())
-            q.prepare(QStringLiteral("SELECT d.id, l.thumbnail FROM %1 d LEFT JOIN %2 l ON l.id = d.id AND "
-                                     "l.stamp = %3 WHERE d.id = ?")
-                          .arg(kTable, kLayers, stampOf(QStringLiteral("d"))));
+            q.prepare(QStringLiteral(
+                          "SELECT d.id, l.thumbnail FROM %1 d LEFT JOIN %2 l ON l.id = d.id WHERE d.id = ?")
+                          .arg(kTable, kLayers));
         else
             q.prepare(QStringLiteral("SELECT id, NULL FROM %1 WHERE id = ?").arg(kTable));
         QList<DraftThumbnail> result;

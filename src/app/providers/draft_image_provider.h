@@ -13,10 +13,11 @@
 // the next operation tries to open it again.
 //
 // Tables: the drafts ("id", "image" as the draft picture text, "createTime",
-// "updateTime"), and since schema version 2 the drafts' layers (colour layer,
-// page picture, thumbnail) keyed by the same id. A layers row belongs to the
-// draft row whose times it was written with; a row changed without it (by an
-// older build, or by updateDraftImage) counts as having no layers.
+// "updateTime"), and since schema version 2 the drafts' layers (thumbnail,
+// colour layer, page picture) keyed by the same id. Triggers in the file drop
+// a draft's layers whenever its row is inserted, its picture changed or the
+// row deleted by anything but saveDraft (an earlier build, updateDraftImage),
+// so layers never outlive the picture they were saved with.
 //
 // Schema versions:
 // - an empty file is created at version 2;
@@ -95,17 +96,17 @@ public:
     // One draft with its full picture, or nothing when there is no row of `id`.
     // For opening a draft.
     QFuture<std::optional<DraftImage>> getDraftImage(qint64 id);
-    // The layers saved with the draft of `id`, or nothing when the draft has
-    // none that match its current row (no draft, saved by an earlier build,
-    // or changed since). A result may still lack a colour layer
-    // (hasLayers() false): then only its thumbnail is known, and the draft
-    // reopens from its picture.
+    // The layers saved with the draft of `id`, or nothing when it has none
+    // (no draft, or saved or changed by an earlier build). A result may lack
+    // a colour layer (hasLayers() false): then only its thumbnail is known,
+    // and the draft reopens from its picture.
     QFuture<std::optional<DraftImageLayers>> getDraftLayers(qint64 id);
 
     // --- For the drafts grid ------------------------------------------------
 
-    // Every draft's id and times, in the order getAllDraftImages gives them,
-    // without pictures: each DraftImage's `image` is left empty.
+    // Every draft's id, in the order getAllDraftImages gives them, and
+    // nothing else: the times are stored after the picture, and reading them
+    // would walk every picture. Each DraftImage holds its id only.
     QFuture<QList<DraftImage>> getDraftList();
     // The thumbnails of the drafts of `ids`, in that order; ids without a row
     // are left out. A draft saved without a thumbnail (by an earlier build)

@@ -15,7 +15,7 @@ public:
 
     void onInit() override;
 
-    // Reads the list of drafts (ids and times, no pictures); the result
+    // Reads the list of drafts (their ids, no pictures); the result
     // replaces draftImages. A failed read is logged and keeps the list. The
     // future completes when all is done.
     QFuture<void> getAllDraftImages();
@@ -25,7 +25,7 @@ public:
     void onResumed();
 
     Rx<bool> isLoading{false};
-    // Without pictures: each entry's `image` is empty.
+    // Ids only: pictures and times are not read for the list.
     RxList<DraftImage> draftImages;
 
 private:

@@ -86,8 +86,8 @@ public:
         const QRect inner =
             cell.adjusted(kMargin + kPadding, kMargin + kPadding, -kMargin - kPadding, -kMargin - kPadding);
         const auto state = DraftTileModel::TileState(index.data(DraftTileModel::StateRole).toInt());
-        if (state == DraftTileModel::Ready) {
-            const QImage thumb = index.data(DraftTileModel::ThumbnailRole).value<QImage>();
+        const QImage thumb = index.data(DraftTileModel::ThumbnailRole).value<QImage>();
+        if (!thumb.isNull()) {
             QRect target(QPoint(), thumb.size().scaled(inner.size(), Qt::KeepAspectRatio));
             target.moveCenter(inner.center());
             p->drawImage(target, thumb);

@@ -53,10 +53,10 @@ QImage DraftTileModel::decodeThumbnail(const QByteArray &file, QSize box)
 void DraftTileModel::setDrafts(const QList<DraftImage> &drafts)
 {
     ++*m_generation;
-    QHash<qint64, Tile> kept;
+    QHash<qint64, QImage> shown;
     for (const Tile &t : std::as_const(m_tiles))
-        if (t.state == Ready || t.state == Broken)
-            kept.insert(t.draft.id, t);
+        if (!t.thumbnail.isNull())
+            shown.insert(t.draft.id, t.thumbnail);
     beginResetModel();
     m_tiles.clear();
     m_tiles.reserve(drafts.size());
@@ -65,10 +65,9 @@ void DraftTileModel::setDrafts(const QList<DraftImage> &drafts)
     for (const DraftImage &d : drafts) {
         Tile t;
         t.draft = d;
-        const auto old = kept.constFind(d.id);
-        // The same save of the same draft: its thumbnail is still right.
-        if (old != kept.cend() && old->draft == d)
-            t = *old;
+        // Shown until its thumbnail is read again: the draft may have been
+        // saved since.
+        t.thumbnail = shown.value(d.id);
         m_rowOfId.insert(d.id, int(m_tiles.size()));
         m_tiles.append(t);
     }
@@ -83,8 +82,6 @@ void DraftTileModel::setState(int row, TileState state)
         return;
     m_pending += (state == Loading) - (t.state == Loading);
     t.state = state;
-    if (state != Ready)
-        t.thumbnail = QImage();
     emit dataChanged(index(row), index(row), {StateRole, ThumbnailRole});
 }
 
@@ -149,10 +146,13 @@ void DraftTileModel::finishTile(qint64 id, const QImage &thumbnail)
 
 void DraftTileModel::release(int first, int last)
 {
-    // Broken tiles hold nothing and keep their state.
-    for (int row = 0; row < m_tiles.size(); ++row)
-        if ((row < first || row > last) && m_tiles[row].state == Ready)
-            setState(row, NotLoaded);
+    for (int row = 0; row < m_tiles.size(); ++row) {
+        Tile &t = m_tiles[row];
+        if ((row >= first && row <= last) || t.thumbnail.isNull())
+            continue;
+        t.thumbnail = QImage();
+        setState(row, NotLoaded);
+    }
 }
 
 bool DraftTileModel::isSettled(int first, int last) const
@@ -165,11 +165,11 @@ bool DraftTileModel::isSettled(int first, int last) const
     return true;
 }
 
-int DraftTileModel::readyCount() const
+int DraftTileModel::heldCount() const
 {
     int n = 0;
     for (const Tile &t : m_tiles)
-        n += t.state == Ready;
+        n += !t.thumbnail.isNull();
     return n;
 }
 

@@ -5,7 +5,8 @@
 // off the UI thread, and the thumbnails of rows far from view are dropped
 // again (release), so memory stays bounded however many drafts there are.
 // A tile is NotLoaded, Loading, Ready, or Broken when its draft has no
-// picture that can be read.
+// picture that can be read. A tile may hold an earlier thumbnail while it is
+// read again after a reload.
 #include "app/data/models/draft_image.h"
 
 #include <QAbstractListModel>
@@ -26,8 +27,8 @@ public:
     ~DraftTileModel() override;
 
     // Replaces every tile (entries without pictures). A draft listed before
-    // with the same times keeps its thumbnail; requests of an earlier list
-    // are dropped.
+    // keeps showing its thumbnail until it is read again; requests of an
+    // earlier list are dropped.
     void setDrafts(const QList<DraftImage> &drafts);
     // Asks for the thumbnails of the rows in [first, last] that have none yet.
     void load(int first, int last);
@@ -45,7 +46,7 @@ public:
     // Tiles waiting for their thumbnail.
     int pendingCount() const { return m_pending; }
     // Tiles holding a decoded thumbnail.
-    int readyCount() const;
+    int heldCount() const;
 
     // Largest thumbnail kept per tile, in device pixels.
     static constexpr QSize thumbnailBox{360, 450};
