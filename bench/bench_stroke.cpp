@@ -1,22 +1,36 @@
 // Cost of one pointer move on the painter view (replace, merge, notify,
-// repaint offscreen) on drawings of 10, 100 and 1000 strokes of 100 points,
-// in draw and erase mode, with the cached stroke layer and with a full
-// repaint. Prints one line per case, then the ratios; the last line is the
-// draw-mode summary.
+// repaint offscreen, the page's lines composited over the strokes):
+// - on drawings of 10, 100 and 1000 strokes of 100 points, with the cached
+//   stroke layer and with a full repaint, the stroke in progress 50 points long;
+// - on a stroke in progress of 50 and of 5000 points (100 strokes drawn);
+// - against a plain incremental painter on the same view and moves: a backing
+//   image, the new segment drawn into it with the same pen, only its rectangle
+//   repainted, the same page composited over it.
+// Erase mode first, then draw mode. The last line is the draw-mode summary:
+// "summary: full_over_cached_1000=A cached1000_over_cached10=B
+//  cached_over_baseline=C long_over_short=D", where C compares the cached
+// view on 1000 strokes with the baseline.
+// "bench_stroke one [POINTS [STROKES]]" times 3000 draw-mode moves of one case
+// (default 5000 points, 100 strokes), for a profiler.
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
 
 constexpr QSize kViewSize(800, 600);
+constexpr double kStrokeWidth = 12;
+constexpr QRgb kStrokeColor = 0xC00284C7;
+constexpr int kTimedMoves = 301;
 
 // Counts the repaints so a timed move is known to have been painted.
 class PaintCounter : public QObject {
@@ -28,6 +42,79 @@ public:
             ++paints;
         return false;
     }
+};
+
+// The page: line art at view resolution, painted over the strokes.
+class PageLines : public QWidget {
+public:
+    explicit PageLines(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_lines = QImage(kViewSize, QImage::Format_ARGB32_Premultiplied);
+        m_lines.fill(Qt::transparent);
+        QPainter p(&m_lines);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::black, 3));
+        for (int i = 0; i < 12; ++i)
+            p.drawEllipse(QPointF(400, 300), 30.0 + 25 * i, 20.0 + 22 * i);
+        p.drawLine(0, 300, 800, 300);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawImage(rect(), m_lines);
+    }
+
+private:
+    QImage m_lines;
+};
+
+// The yardstick: a plain incremental painter.
+class BaselinePainter : public QWidget {
+public:
+    BaselinePainter(FreeStyleMode mode, const DrawableList &drawing) : m_mode(mode)
+    {
+        m_backing = QImage(kViewSize, QImage::Format_ARGB32_Premultiplied);
+        m_backing.fill(Qt::transparent);
+        QPainter p(&m_backing);
+        for (const DrawablePtr &drawable : drawing)
+            drawable->draw(p, QSizeF());
+        new PageLines(this);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_last = event->position();
+        drawSegment(m_last);
+    }
+    void mouseMoveEvent(QMouseEvent *event) override { drawSegment(event->position()); }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        p.drawImage(event->rect(), m_backing, event->rect());
+    }
+
+private:
+    void drawSegment(QPointF to)
+    {
+        QPainter p(&m_backing);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (m_mode == FreeStyleMode::erase)
+            p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.setPen(
+            QPen(QColor::fromRgba(kStrokeColor), kStrokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(m_last, to);
+        const qreal margin = kStrokeWidth / 2 + 2;
+        update(QRectF(m_last, to).normalized().adjusted(-margin, -margin, margin, margin).toAlignedRect());
+        m_last = to;
+    }
+
+    FreeStyleMode m_mode;
+    QImage m_backing;
+    QPointF m_last;
 };
 
 DrawableList makeDrawing(int strokes)
@@ -48,38 +135,36 @@ DrawableList makeDrawing(int strokes)
     return drawables;
 }
 
+// A child coloring a region: rows back and forth, 3 px a move, the rows 10 px
+// apart so that a wide stroke covers its previous row in part.
+QPointF scribblePoint(int i)
+{
+    constexpr int perRow = 240;
+    const int row = i / perRow, column = i % perRow;
+    const qreal x = row % 2 == 0 ? 40 + 3 * column : 760 - 3 * column;
+    const qreal y = 40 + 10 * (row % 50) + ((column / 4) % 2 ? 1.5 : -1.5);
+    return QPointF(x, y);
+}
+
 void sendMouse(QWidget *widget, QEvent::Type type, QPointF pos, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
 }
 
-// Median cost of one move in microseconds.
-double measure(int strokes, FreeStyleMode mode, bool cached, int moves)
+// Median cost in microseconds of `moves` moves on `view`, after a press and
+// `strokePoints - 1` moves that are not timed.
+double timeMoves(QWidget *view, int strokePoints, int moves)
 {
-    PainterController controller(PainterControllerValue(PainterSettings::create(), {}));
-    for (const DrawablePtr &drawable : makeDrawing(strokes))
-        controller.addDrawables({drawable});
-    controller.setFreeStyleMode(mode);
-    controller.setFreeStyleStrokeWidth(12);
-
-    QuilloPainter view(&controller);
-    view.setLayerCachingEnabled(cached);
-    view.resize(kViewSize);
-    view.show();
+    view->resize(kViewSize);
+    view->show();
     PaintCounter counter;
-    view.installEventFilter(&counter);
+    view->installEventFilter(&counter);
     QCoreApplication::processEvents();
 
-    // A stroke in progress of 50 points, painted, before the timing starts.
-    QPointF pos(100, 300);
-    sendMouse(&view, QEvent::MouseButtonPress, pos, Qt::LeftButton);
-    auto move = [&](int i) {
-        pos += QPointF(3, (i % 20) < 10 ? 2 : -2);
-        sendMouse(&view, QEvent::MouseMove, pos, Qt::LeftButton);
-    };
-    for (int i = 0; i < 50; ++i)
-        move(i);
+    sendMouse(view, QEvent::MouseButtonPress, scribblePoint(0), Qt::LeftButton);
+    for (int i = 1; i < strokePoints; ++i)
+        sendMouse(view, QEvent::MouseMove, scribblePoint(i), Qt::LeftButton);
     QCoreApplication::processEvents();
 
     std::vector<qint64> times;
@@ -87,15 +172,79 @@ double measure(int strokes, FreeStyleMode mode, bool cached, int moves)
     QElapsedTimer timer;
     for (int i = 0; i < moves; ++i) {
         timer.start();
-        move(50 + i);
+        sendMouse(view, QEvent::MouseMove, scribblePoint(strokePoints + i), Qt::LeftButton);
         QCoreApplication::processEvents();
         times.push_back(timer.nsecsElapsed());
     }
     if (counter.paints - paintsBefore != moves)
         std::fprintf(stderr, "warning: %d repaints for %d moves\n", counter.paints - paintsBefore, moves);
-    sendMouse(&view, QEvent::MouseButtonRelease, pos, Qt::NoButton);
+    sendMouse(view, QEvent::MouseButtonRelease, scribblePoint(strokePoints + moves - 1), Qt::NoButton);
+    QCoreApplication::processEvents();
+    view->removeEventFilter(&counter);
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
     return times[times.size() / 2] / 1000.0;
+}
+
+double measurePainter(int strokes, FreeStyleMode mode, bool cached, int strokePoints, int moves)
+{
+    PainterController controller(PainterControllerValue(PainterSettings::create(), {}));
+    for (const DrawablePtr &drawable : makeDrawing(strokes))
+        controller.addDrawables({drawable});
+    controller.setFreeStyleMode(mode);
+    controller.setFreeStyleStrokeWidth(kStrokeWidth);
+    controller.setFreeStyleColor(QColor::fromRgba(kStrokeColor));
+
+    QuilloPainter view(&controller, new PageLines);
+    view.setLayerCachingEnabled(cached);
+    return timeMoves(&view, strokePoints, moves);
+}
+
+double measureBaseline(int strokes, FreeStyleMode mode)
+{
+    BaselinePainter view(mode, makeDrawing(strokes));
+    return timeMoves(&view, 50, kTimedMoves);
+}
+
+struct Figures {
+    double cached[3];
+    double full[3];
+    double baseline;
+    double shortStroke;
+    double longStroke;
+};
+
+Figures run(FreeStyleMode mode)
+{
+    const int counts[] = {10, 100, 1000};
+    const char *name = mode == FreeStyleMode::draw ? "draw" : "erase";
+    Figures f{};
+    for (int i = 0; i < 3; ++i) {
+        f.cached[i] = measurePainter(counts[i], mode, true, 50, kTimedMoves);
+        f.full[i] = measurePainter(counts[i], mode, false, 50,
+                                   counts[i] >= 1000  ? 5
+                                   : counts[i] >= 100 ? 11
+                                                      : 31);
+        std::printf("mode=%s strokes=%d cached_move_us=%.1f full_move_us=%.1f\n", name, counts[i],
+                    f.cached[i], f.full[i]);
+        std::fflush(stdout);
+    }
+    f.baseline = measureBaseline(1000, mode);
+    std::printf("mode=%s strokes=1000 baseline_move_us=%.1f\n", name, f.baseline);
+    f.shortStroke = measurePainter(100, mode, true, 50, kTimedMoves);
+    f.longStroke = measurePainter(100, mode, true, 5000, kTimedMoves);
+    std::printf(
+        "mode=%s strokes=100 stroke_points=50 cached_move_us=%.1f stroke_points=5000 cached_move_us=%.1f\n",
+        name, f.shortStroke, f.longStroke);
+    std::fflush(stdout);
+    return f;
+}
+
+void printRatios(const char *label, const Figures &f)
+{
+    std::printf("%s: full_over_cached_1000=%.1f cached1000_over_cached10=%.2f cached_over_baseline=%.2f "
+                "long_over_short=%.2f\n",
+                label, f.full[2] / f.cached[2], f.cached[2] / f.cached[0], f.cached[2] / f.baseline,
+                f.longStroke / f.shortStroke);
 }
 
 } // namespace
@@ -105,30 +254,17 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-
-    const int counts[] = {10, 100, 1000};
-    struct Figures {
-        double cached[3];
-        double full[3];
-    };
-    auto run = [&](FreeStyleMode mode) {
-        Figures f{};
-        const char *name = mode == FreeStyleMode::draw ? "draw" : "erase";
-        for (int i = 0; i < 3; ++i) {
-            f.cached[i] = measure(counts[i], mode, true, 301);
-            f.full[i] = measure(counts[i], mode, false, counts[i] >= 1000 ? 5 : counts[i] >= 100 ? 11 : 31);
-            std::printf("mode=%s strokes=%d cached_move_us=%.1f full_move_us=%.1f\n", name, counts[i],
-                        f.cached[i], f.full[i]);
-            std::fflush(stdout);
-        }
-        return f;
-    };
+    if (argc > 1 && qstrcmp(argv[1], "one") == 0) {
+        // One case, long enough to look at under a profiler.
+        const int points = argc > 2 ? atoi(argv[2]) : 5000;
+        const int strokes = argc > 3 ? atoi(argv[3]) : 100;
+        std::printf("%.1f\n", measurePainter(strokes, FreeStyleMode::draw, true, points, 3000));
+        return 0;
+    }
 
     const Figures erase = run(FreeStyleMode::erase);
     const Figures draw = run(FreeStyleMode::draw);
-    std::printf("erase: full_over_cached_1000=%.1f cached1000_over_cached10=%.2f\n", erase.full[2] / erase.cached[2],
-                erase.cached[2] / erase.cached[0]);
-    std::printf("summary: full_over_cached_1000=%.1f cached1000_over_cached10=%.2f\n", draw.full[2] / draw.cached[2],
-                draw.cached[2] / draw.cached[0]);
+    printRatios("erase", erase);
+    printRatios("summary", draw);
     return 0;
 }

@@ -13,6 +13,13 @@
 
 namespace {
 
+// The points of a stroke as a list, for comparisons.
+QList<QPointF> pointsOf(const PathDrawable &path)
+{
+    const std::span<const QPointF> points = path.points();
+    return QList<QPointF>(points.begin(), points.end());
+}
+
 DrawablePtr stroke(qreal x = 10)
 {
     return std::make_shared<const FreeStyleDrawable>(QList<QPointF>{{x, x}}, 5.0, QColor(Qt::red));
@@ -55,7 +62,7 @@ private slots:
         QCOMPARE(entry->drawables(), DrawableList{drawn.last()});
         // Every move added a point, also two moves to the same position.
         auto path = std::dynamic_pointer_cast<const FreeStyleDrawable>(drawn.last());
-        QCOMPARE(path->points(), kDrag);
+        QCOMPARE(pointsOf(*path), kDrag);
 
         f.controller.undo();
         QCOMPARE(f.controller.drawables(), DrawableList{before});
@@ -91,7 +98,7 @@ private slots:
         QCOMPARE(group->drawables(), before);
         auto erase = std::dynamic_pointer_cast<const EraseDrawable>(after.at(1));
         QVERIFY(erase);
-        QCOMPARE(erase->points(), kDrag);
+        QCOMPARE(pointsOf(*erase), kDrag);
         QCOMPARE(add->drawables(), DrawableList{erase});
 
         f.controller.undo();
@@ -182,7 +189,8 @@ private slots:
         QCOMPARE(group->actions().size(), 2);
         QVERIFY(std::dynamic_pointer_cast<AddDrawablesAction>(group->actions().at(0)));
         QVERIFY(std::dynamic_pointer_cast<ReplaceDrawableAction>(group->actions().at(1)));
-        QCOMPARE(group->toString(), QStringLiteral("GroupedAction: [AddDrawablesAction, ReplaceDrawableAction]"));
+        QCOMPARE(group->toString(),
+                 QStringLiteral("GroupedAction: [AddDrawablesAction, ReplaceDrawableAction]"));
         QCOMPARE(controller.drawables(), (DrawableList{a2, b}));
         controller.undo();
         QVERIFY(controller.drawables().isEmpty());
@@ -225,8 +233,9 @@ private slots:
         auto next = addC->merge(replace);
         auto merged = std::dynamic_pointer_cast<GroupedAction>(next->merge(previous));
         QVERIFY(merged);
-        QCOMPARE(merged->toString(), QStringLiteral("GroupedAction: [MergeDrawablesAction, AddDrawablesAction, "
-                                                    "AddDrawablesAction]"));
+        QCOMPARE(merged->toString(),
+                 QStringLiteral("GroupedAction: [MergeDrawablesAction, AddDrawablesAction, "
+                                "AddDrawablesAction]"));
         auto added = std::dynamic_pointer_cast<AddDrawablesAction>(merged->actions().at(1));
         QCOMPARE(added->drawables(), DrawableList{b2});
         merged->unperform(controller);
@@ -255,8 +264,9 @@ private slots:
             add->perform(controller);
             QFAIL("performing twice must fail");
         } catch (const AlreadyPerformedError &error) {
-            QCOMPARE(error.toString(), QStringLiteral("ControllerActionException: This action cannot be performed "
-                                                      "or merged because it already has been performed."));
+            QCOMPARE(error.toString(),
+                     QStringLiteral("ControllerActionException: This action cannot be performed "
+                                    "or merged because it already has been performed."));
         }
         QCOMPARE(controller.value().drawableCount(), 1);
         // Grouped members are checked one by one.

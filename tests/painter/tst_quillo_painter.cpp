@@ -10,6 +10,30 @@
 
 namespace {
 
+// The points of a stroke as a list, for comparisons.
+QList<QPointF> pointsOf(const PathDrawable &path)
+{
+    const std::span<const QPointF> points = path.points();
+    return QList<QPointF>(points.begin(), points.end());
+}
+
+// The largest difference of any colour channel between two pictures of one
+// size, inside `area` or outside it.
+int maxDifference(const QImage &a, const QImage &b, const QRect &area, bool inside)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (area.contains(x, y) != inside)
+                continue;
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                              qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return worst;
+}
+
 // Records the areas a widget repaints.
 class PaintRecorder : public QObject {
 public:
@@ -23,6 +47,9 @@ public:
 };
 
 constexpr QRgb kStrokeColor = 0xFF0284C7;
+// How far a stroke in progress may be off a full repaint, on its anti-aliased
+// edge where segments meet (a colour channel, of 255).
+constexpr int kEdgeTolerance = 64;
 
 // Paints an opaque black band over its left half, transparent elsewhere, like
 // the lines of a page picture; scales with its size.
@@ -81,7 +108,7 @@ private slots:
         QCOMPARE(f.controller.performedActions().size(), size_t(1));
         const auto dot = f.stroke(0);
         QVERIFY(dot);
-        QCOMPARE(dot->points(), QList<QPointF>{QPointF(50, 50)});
+        QCOMPARE(pointsOf(*dot), QList<QPointF>{QPointF(50, 50)});
         QCOMPARE(dot->strokeWidth(), 5.0);
         QCOMPARE(dot->color().rgba(), kStrokeColor);
 
@@ -101,7 +128,7 @@ private slots:
         QTest::mouseMove(&f.view, QPoint(40, 40));
         QTest::mouseRelease(&f.view, Qt::RightButton, {}, QPoint(40, 40));
         QCOMPARE(f.controller.drawables().size(), 1);
-        QCOMPARE(f.stroke(0)->points(), (QList<QPointF>{{10, 10}, {30, 30}, {40, 40}}));
+        QCOMPARE(pointsOf(*f.stroke(0)), (QList<QPointF>{{10, 10}, {30, 30}, {40, 40}}));
     }
 
     void settingsAreTakenAtThePress()
@@ -126,7 +153,7 @@ private slots:
         f.view.zoomBy(2.0, QPointF(100, 100));
         QCOMPARE(f.controller.transformation(), QTransform(2, 0, 0, 2, -100, -100));
         f.drag({QPoint(60, 60), QPoint(140, 140)});
-        QCOMPARE(f.stroke(0)->points(), (QList<QPointF>{{80, 80}, {120, 120}}));
+        QCOMPARE(pointsOf(*f.stroke(0)), (QList<QPointF>{{80, 80}, {120, 120}}));
 
         // On screen the stroke is under the pointer and twice as thick.
         const QImage image = f.image();
@@ -180,7 +207,7 @@ private slots:
         f.controller.setFreeStyleMode(FreeStyleMode::none);
         QTest::mouseMove(&f.view, QPoint(30, 30));
         QTest::mouseRelease(&f.view, Qt::LeftButton, {}, QPoint(30, 30));
-        QCOMPARE(f.stroke(0)->points(), (QList<QPointF>{{10, 10}, {20, 20}}));
+        QCOMPARE(pointsOf(*f.stroke(0)), (QList<QPointF>{{10, 10}, {20, 20}}));
         f.controller.setFreeStyleMode(FreeStyleMode::draw);
         f.drag({QPoint(50, 50), QPoint(60, 60)});
         QCOMPARE(f.controller.drawables().size(), 2);
@@ -200,7 +227,7 @@ private slots:
         QTest::touchEvent(&f.view, device).stationary(0).release(1, QPoint(160, 160));
         QTest::touchEvent(&f.view, device).release(0, QPoint(40, 40));
         QCOMPARE(f.controller.drawables().size(), 1);
-        QCOMPARE(f.stroke(0)->points(), (QList<QPointF>{{20, 20}, {30, 30}, {40, 40}}));
+        QCOMPARE(pointsOf(*f.stroke(0)), (QList<QPointF>{{20, 20}, {30, 30}, {40, 40}}));
         QCOMPARE(f.controller.performedActions().size(), size_t(1));
 
         // A cancelled touch ends the stroke; the next touch draws anew.
@@ -306,17 +333,34 @@ private slots:
 
         int strokeNo = 0;
         int checks = 0;
-        auto compare = [&](const char *step) {
+        auto compare = [&](const char *step, bool inProgress = false) {
             // What the shown view has on screen after its (partial) repaints,
-            // against the reference repainting everything.
+            // against the reference repainting everything. A stroke in
+            // progress comes from its coverage mask, whose anti-aliased edge
+            // may differ slightly where segments meet; everything else, and
+            // every stroke once finished, is the same pixel for pixel.
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
-            const QImage shown = cached.screen()->grabWindow(cached.winId()).toImage().convertToFormat(
-                QImage::Format_RGB32);
+            const QImage shown =
+                cached.screen()->grabWindow(cached.winId()).toImage().convertToFormat(QImage::Format_RGB32);
             const QImage reference = full.grab().toImage().convertToFormat(QImage::Format_RGB32);
-            QCOMPARE(cached.grab().toImage().convertToFormat(QImage::Format_RGB32), reference);
+            const QImage rendered = cached.grab().toImage().convertToFormat(QImage::Format_RGB32);
             QCOMPARE(shown.size(), reference.size());
-            QVERIFY2(shown == reference, step);
+            if (inProgress) {
+                const auto stroke =
+                    std::dynamic_pointer_cast<const PathDrawable>(controller.drawables().last());
+                QVERIFY(stroke);
+                const QRect area =
+                    StrokeLayerCache::deviceRect(stroke->boundingRect(), controller.transformation(), 1.0);
+                for (const QImage &image : {shown, rendered}) {
+                    QCOMPARE(maxDifference(image, reference, area, false), 0);
+                    const int edge = maxDifference(image, reference, area, true);
+                    QVERIFY2(edge <= kEdgeTolerance, qPrintable(QString("%1: %2").arg(step).arg(edge)));
+                }
+            } else {
+                QCOMPARE(rendered, reference);
+                QVERIFY2(shown == reference, step);
+            }
             ++checks;
         };
         for (const QChar c : script) {
@@ -347,7 +391,7 @@ private slots:
                 for (int i = 1; i <= 6; ++i) {
                     recorder.rects.clear();
                     QTest::mouseMove(&cached, start + QPoint(i * 11 % 70, (i * i * 7) % 60));
-                    compare("move");
+                    compare("move", true);
                     // A move repaints the stroke's area, not the whole view.
                     ++moves;
                     if (recorder.rects.size() == 2 && recorder.rects.first() != cached.rect())
@@ -360,10 +404,70 @@ private slots:
             compare(qPrintable(QString(c)));
         }
         QVERIFY(checks > script.size());
-        QVERIFY2(partialRepaints * 2 >= moves, qPrintable(QString("%1 of %2").arg(partialRepaints).arg(moves)));
+        // Each move grew the stroke in progress rather than drawing it again.
+        QVERIFY2(cached.layerCache().topStrokeGrowths() * 2 >= moves,
+                 qPrintable(QString("%1 of %2").arg(cached.layerCache().topStrokeGrowths()).arg(moves)));
+        QVERIFY2(partialRepaints * 2 >= moves,
+                 qPrintable(QString("%1 of %2").arg(partialRepaints).arg(moves)));
         // The moves of a stroke did not rebuild the cached raster each time.
         QVERIFY2(cached.layerCache().rebuildCount() < checks / 2,
                  qPrintable(QString::number(cached.layerCache().rebuildCount())));
+    }
+
+    void longTranslucentScribbleEqualsItsFullRepaint()
+    {
+        // A child colouring a region: rows back and forth, closer than the
+        // stroke is wide, then a pass across them all, in a translucent colour.
+        PainterController controller(PainterControllerValue(PainterSettings::create(), {}));
+        controller.setFreeStyleColor(QColor::fromRgba(0x800000FF));
+        controller.setFreeStyleStrokeWidth(14);
+        QuilloPainter cached(&controller), full(&controller);
+        full.setLayerCachingEnabled(false);
+        for (QuilloPainter *view : {&cached, &full})
+            view->resize(240, 200);
+        cached.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cached));
+        const QImage empty = cached.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QList<QPoint> points;
+        for (int row = 0; row < 16; ++row)
+            for (int step = 0; step <= 50; ++step)
+                points.append(QPoint(row % 2 ? 220 - 4 * step : 20 + 4 * step, 20 + 9 * row));
+        for (int step = 0; step <= 40; ++step)
+            points.append(QPoint(220 - 5 * step, 155 - 3 * step));
+
+        QTest::mousePress(&cached, Qt::LeftButton, {}, points.first());
+        QCoreApplication::processEvents();
+        const int drawsBefore = cached.layerCache().topStrokeDraws();
+        for (qsizetype i = 1; i < points.size(); ++i) {
+            QTest::mouseMove(&cached, points.at(i));
+            QCoreApplication::processEvents();
+            if (i % 100 != 0)
+                continue;
+            // Where the stroke covers the area two or three times it is no
+            // darker than where it covers it once.
+            const QImage image = cached.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const int once = qRed(image.pixel(points.at(1) + QPoint(0, -4)));
+            QVERIFY(once < qRed(empty.pixel(5, 5)));
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    QVERIFY2(qRed(image.pixel(x, y)) >= once,
+                             qPrintable(QString("%1,%2 at move %3").arg(x).arg(y).arg(i)));
+        }
+        QCOMPARE(cached.layerCache().topStrokeDraws(), drawsBefore);
+        QVERIFY(cached.layerCache().topStrokeGrowths() >= points.size() - 1);
+        QTest::mouseRelease(&cached, Qt::LeftButton, {}, points.last());
+        QCoreApplication::processEvents();
+        QCOMPARE(
+            pointsOf(*std::dynamic_pointer_cast<const PathDrawable>(controller.drawables().last())).size(),
+            points.size());
+
+        // Finished, it is exactly the full repaint, on screen too.
+        const QImage reference = full.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown =
+            cached.screen()->grabWindow(cached.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(cached.grab().toImage().convertToFormat(QImage::Format_RGB32), reference);
+        QVERIFY(shown == reference);
     }
 };
 

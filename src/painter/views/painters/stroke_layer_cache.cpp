@@ -1,17 +1,24 @@
 #include "painter/views/painters/stroke_layer_cache.h"
 #include "painter/controllers/drawables/grouped_drawable.h"
+#include "painter/controllers/drawables/path/erase_drawable.h"
+#include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "painter/controllers/drawables/path/path_drawable.h"
 #include "painter/views/painters/painter.h"
 #include <QPainter>
 #include <cstring>
 
-std::optional<QRect> StrokeLayerCache::deviceBounds(const Drawable &drawable, const QTransform &transform, qreal dpr)
+QRect StrokeLayerCache::deviceRect(const QRectF &painterArea, const QTransform &transform, qreal dpr)
 {
-    if (auto path = dynamic_cast<const PathDrawable *>(&drawable)) {
-        const QRectF mapped = transform.mapRect(path->boundingRect());
-        const QRectF device(mapped.topLeft() * dpr, mapped.size() * dpr);
-        return device.toAlignedRect().adjusted(-2, -2, 2, 2);
-    }
+    const QRectF mapped = transform.mapRect(painterArea);
+    const QRectF device(mapped.topLeft() * dpr, mapped.size() * dpr);
+    return device.toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+std::optional<QRect> StrokeLayerCache::deviceBounds(const Drawable &drawable, const QTransform &transform,
+                                                    qreal dpr)
+{
+    if (auto path = dynamic_cast<const PathDrawable *>(&drawable))
+        return deviceRect(path->boundingRect(), transform, dpr);
     if (auto group = dynamic_cast<const GroupedDrawable *>(&drawable)) {
         QRect united;
         for (const DrawablePtr &member : group->drawables()) {
@@ -35,7 +42,20 @@ void StrokeLayerCache::clear()
     m_leafEnd.clear();
     m_background.reset();
     m_topRect = QRect();
+    m_topStroke.reset();
+    m_finishTop = false;
+    m_mask = QImage();
+    m_maskStroke.reset();
+    m_maskRect = QRect();
     m_valid = false;
+}
+
+QRect StrokeLayerCache::finishTopStroke()
+{
+    if (!m_topStroke)
+        return {};
+    m_finishTop = true;
+    return m_topRect;
 }
 
 void StrokeLayerCache::flatten(const DrawablePtr &drawable)
@@ -61,8 +81,8 @@ void StrokeLayerCache::copyFromCommitted(const QRect &rect)
 }
 
 const QImage &StrokeLayerCache::layer(const DrawableList &drawables, const BackgroundDrawablePtr &background,
-                                      const QTransform &transform, const QSizeF &paintSize, const QSize &pixelSize,
-                                      qreal dpr, QRect *changed)
+                                      const QTransform &transform, const QSizeF &paintSize,
+                                      const QSize &pixelSize, qreal dpr, QRect *changed)
 {
     if (m_valid && (transform != m_transform || pixelSize != m_pixelSize || dpr != m_dpr ||
                     paintSize != m_paintSize || background != m_background))
@@ -116,6 +136,7 @@ const QImage &StrokeLayerCache::layer(const DrawableList &drawables, const Backg
         full = true;
         ++m_rebuilds;
     }
+    const std::size_t committedBefore = m_key.size();
     if (m_key.size() < committedCount) {
         QPainter painter(&m_committed);
         painter.setTransform(transform);
@@ -138,24 +159,128 @@ const QImage &StrokeLayerCache::layer(const DrawableList &drawables, const Backg
         m_composite.setDevicePixelRatio(dpr);
         dirty = m_composite.rect();
         full = true;
-    } else {
-        dirty |= m_topRect;
-        copyFromCommitted(dirty);
+        m_topRect = QRect();
+        m_topStroke.reset();
+        // Drawn through another transform or size: the mask starts again.
+        m_maskStroke.reset();
     }
 
-    m_topRect = QRect();
-    if (top) {
-        const DrawablePtr &drawable = top;
-        QPainter painter(&m_composite);
-        painter.setTransform(transform);
-        drawable->draw(painter, paintSize);
-        const std::optional<QRect> bounds = deviceBounds(*drawable, transform, dpr);
-        // A stroke of unknown extent: restore the whole layer next time.
-        m_topRect = bounds ? (*bounds & m_composite.rect()) : m_composite.rect();
-        dirty |= m_topRect;
+    const auto stroke = std::dynamic_pointer_cast<const PathDrawable>(top);
+    if (!full && !m_finishTop && m_key.size() == committedBefore && stroke && m_topStroke &&
+        stroke->continues(*m_topStroke)) {
+        // The stroke in progress has grown: only its new segments' area.
+        if (stroke->pointCount() > m_topStroke->pointCount())
+            dirty |= growTopStroke(stroke, transform, dpr);
+        m_topStroke = stroke;
+    } else {
+        if (!full) {
+            dirty |= m_topRect;
+            copyFromCommitted(dirty);
+        }
+        m_topRect = QRect();
+        m_topStroke.reset();
+        m_finishTop = false;
+        if (top) {
+            QPainter painter(&m_composite);
+            painter.setTransform(transform);
+            top->draw(painter, paintSize);
+            ++m_topDraws;
+            const std::optional<QRect> bounds = deviceBounds(*top, transform, dpr);
+            // A stroke of unknown extent: restore the whole layer next time.
+            m_topRect = bounds ? (*bounds & m_composite.rect()) : m_composite.rect();
+            dirty |= m_topRect;
+        }
+        m_topStroke = stroke;
     }
 
     if (changed)
         *changed = dirty & m_composite.rect();
     return m_composite;
+}
+
+QRect StrokeLayerCache::growTopStroke(const std::shared_ptr<const PathDrawable> &grown,
+                                      const QTransform &transform, qreal dpr)
+{
+    const PathDrawable &stroke = *grown;
+    if (m_mask.size() != m_composite.size()) {
+        m_mask = QImage(m_composite.size(), QImage::Format_Alpha8);
+        m_mask.setDevicePixelRatio(dpr);
+        m_mask.fill(0);
+        m_maskStroke.reset();
+        m_maskRect = QRect();
+    }
+    // The points whose segments are new to the mask: from the last point it
+    // holds (its cap becomes a join), or all of them for another stroke.
+    qsizetype first = 0;
+    if (m_maskStroke && stroke.continues(*m_maskStroke)) {
+        first = m_maskStroke->pointCount() - 1;
+    } else if (!m_maskRect.isEmpty()) {
+        const qsizetype offset = qsizetype(m_maskRect.x());
+        for (int y = m_maskRect.top(); y <= m_maskRect.bottom(); ++y)
+            std::memset(m_mask.scanLine(y) + offset, 0, size_t(m_maskRect.width()));
+        m_maskRect = QRect();
+    }
+    const qsizetype last = stroke.pointCount() - 1;
+    {
+        QPainter painter(&m_mask);
+        painter.setTransform(transform);
+        // The union of the segments: where they overlap, the larger coverage.
+        painter.setCompositionMode(QPainter::CompositionMode_Lighten);
+        stroke.drawCoverage(painter, first, last);
+    }
+    m_maskStroke = grown;
+    const QRect covered = deviceRect(stroke.boundingRect(first, last), transform, dpr) & m_mask.rect();
+    m_maskRect |= covered;
+
+    // Only the new segments' area changes on the layer.
+    const QRect area = deviceRect(stroke.boundingRect(m_topStroke->pointCount() - 1, last), transform, dpr) &
+                       m_composite.rect();
+    if (area.isEmpty())
+        return {};
+    copyFromCommitted(area);
+    compositeThroughMask(stroke, area);
+    m_topRect |= area;
+    ++m_topGrowths;
+    return area;
+}
+
+namespace {
+
+// x * a / 255 for the four channels of a premultiplied pixel, rounded the
+// way the raster engine rounds when it blends a colour with a coverage.
+inline uint byteMul(uint x, uint a)
+{
+    uint t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+} // namespace
+
+void StrokeLayerCache::compositeThroughMask(const PathDrawable &stroke, const QRect &rect)
+{
+    // What stroking with the stroke's pen does to a pixel it covers by m:
+    // source-over of the colour at coverage m, or clearing by m.
+    const bool clears = dynamic_cast<const EraseDrawable *>(&stroke) != nullptr;
+    const auto *paint = dynamic_cast<const FreeStyleDrawable *>(&stroke);
+    const uint colour = paint ? qPremultiply(paint->color().rgba()) : 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const uchar *coverage = m_mask.constScanLine(y);
+        auto *pixel = reinterpret_cast<uint *>(m_composite.scanLine(y));
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const uint m = coverage[x];
+            if (m == 0)
+                continue;
+            if (clears) {
+                pixel[x] = byteMul(pixel[x], 255 - m);
+            } else {
+                const uint source = byteMul(colour, m);
+                pixel[x] = source + byteMul(pixel[x], 255 - qAlpha(source));
+            }
+        }
+    }
 }

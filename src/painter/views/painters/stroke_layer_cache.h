@@ -1,6 +1,7 @@
 #pragma once
 #include "painter/controllers/drawables/background/background_drawable.h"
 #include "painter/controllers/drawables/drawable.h"
+#include "painter/controllers/drawables/path/path_drawable.h"
 #include <QImage>
 #include <QRect>
 #include <QTransform>
@@ -9,33 +10,55 @@
 
 // Keeps the stroke layer of the painter view between paints. Every drawable
 // but the last (the stroke in progress, replaced on each pointer move) is
-// painted once into a cached raster; each paint copies that raster into the
-// layer only where the last stroke was or is, and draws the last stroke on
-// top. The result is the same layer a full repaint draws, pixel for pixel,
-// since it is the same drawing calls on the same pixels in the same order.
+// painted once into a cached raster; the layer is that raster with the last
+// stroke drawn on top.
+//
+// While the last stroke grows point by point, each call adds only its new
+// segment to the stroke's own coverage mask (at view resolution, through the
+// current transform) and redoes only that segment's area: the raster there,
+// with the stroke's paint composited through the mask. A translucent stroke
+// thus never darkens where it crosses itself, and a move costs the same
+// whatever the stroke's length and the drawing's size. The mask follows the
+// stroke's pen as closely as a raster can, but where segments meet its
+// anti-aliased edge can differ slightly from one stroke of the whole path, so
+// once the stroke is finished (finishTopStroke) it is drawn whole again; from
+// then on the layer is the same as a full repaint, pixel for pixel (the same
+// drawing calls on the same pixels in the same order).
 class StrokeLayerCache {
 public:
     // The layer for `drawables` drawn with `transform` into `pixelSize` device
     // pixels. `changed` receives the device-pixel area that may differ from
     // the layer returned by the previous call.
     const QImage &layer(const DrawableList &drawables, const BackgroundDrawablePtr &background,
-                        const QTransform &transform, const QSizeF &paintSize, const QSize &pixelSize, qreal dpr,
-                        QRect *changed = nullptr);
+                        const QTransform &transform, const QSizeF &paintSize, const QSize &pixelSize,
+                        qreal dpr, QRect *changed = nullptr);
 
     void clear();
     bool isValid() const { return m_valid; }
+    // The last stroke is finished: the next call draws it whole. Returns the
+    // device-pixel area that will change.
+    QRect finishTopStroke();
     // Where the last stroke sits in the current layer (device pixels).
     QRect topStrokeRect() const { return m_topRect; }
+    // How often the last stroke was drawn whole, and how often grown.
+    int topStrokeDraws() const { return m_topDraws; }
+    int topStrokeGrowths() const { return m_topGrowths; }
     // How many drawables the cached raster holds; how often it was rebuilt.
     std::size_t cachedCount() const { return m_key.size(); }
     int rebuildCount() const { return m_rebuilds; }
 
     // Device-pixel area a drawable can touch; none when it cannot be told.
-    static std::optional<QRect> deviceBounds(const Drawable &drawable, const QTransform &transform, qreal dpr);
+    static std::optional<QRect> deviceBounds(const Drawable &drawable, const QTransform &transform,
+                                             qreal dpr);
+    // Device-pixel area of a painter-coordinate area that a stroke can touch.
+    static QRect deviceRect(const QRectF &painterArea, const QTransform &transform, qreal dpr);
 
 private:
     void flatten(const DrawablePtr &drawable);
     void copyFromCommitted(const QRect &rect);
+    QRect growTopStroke(const std::shared_ptr<const PathDrawable> &grown, const QTransform &transform,
+                        qreal dpr);
+    void compositeThroughMask(const PathDrawable &stroke, const QRect &rect);
 
     QImage m_committed;
     QImage m_composite;
@@ -53,6 +76,15 @@ private:
     QSize m_pixelSize;
     qreal m_dpr = 1;
     QRect m_topRect;
+    // The last stroke as the layer holds it; whether it is to be drawn whole.
+    std::shared_ptr<const PathDrawable> m_topStroke;
+    bool m_finishTop = false;
+    // The coverage of m_maskStroke (all its points), in m_maskRect.
+    QImage m_mask;
+    std::shared_ptr<const PathDrawable> m_maskStroke;
+    QRect m_maskRect;
+    int m_topDraws = 0;
+    int m_topGrowths = 0;
     bool m_valid = false;
     int m_rebuilds = 0;
 };

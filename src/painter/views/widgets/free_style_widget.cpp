@@ -83,14 +83,10 @@ void FreeStyleWidgetState::handleHorizontalDragUpdate(QPointF position)
 {
     if (!m_currentDrawable || !m_controller)
         return;
-    QList<QPointF> points = m_currentDrawable->points();
-    points.append(m_globalToLocal(position));
-
-    std::shared_ptr<const PathDrawable> next;
-    if (auto stroke = std::dynamic_pointer_cast<const FreeStyleDrawable>(m_currentDrawable))
-        next = std::make_shared<const FreeStyleDrawable>(points, stroke->strokeWidth(), stroke->color());
-    else
-        next = std::make_shared<const EraseDrawable>(points, m_currentDrawable->strokeWidth());
+    // The current points followed by the new one, in a drawable of the same
+    // kind with the same width and colour. The versions of a stroke share
+    // their points, so this costs the same however long the stroke is.
+    const std::shared_ptr<const PathDrawable> next = m_currentDrawable->extended(m_globalToLocal(position));
 
     m_controller->replaceDrawable(m_currentDrawable, next, false);
     // Kept even when the replacement did not happen: the stroke just stops

@@ -118,8 +118,7 @@ void QuilloPainter::layoutChild()
         return;
     const QTransform t = m_controller ? m_controller->transformation() : QTransform();
     const qreal s = t.m11();
-    m_child->setGeometry(
-        QRect(qRound(t.dx()), qRound(t.dy()), qRound(width() * s), qRound(height() * s)));
+    m_child->setGeometry(QRect(qRound(t.dx()), qRound(t.dy()), qRound(width() * s), qRound(height() * s)));
 }
 
 void QuilloPainter::onTransformationChanged()
@@ -138,39 +137,61 @@ void QuilloPainter::endStroke()
 bool QuilloPainter::handleNotification(const QuilloPainterNotification &notification)
 {
     // Stops here: the caller never sees the painter's own notifications.
-    if (dynamic_cast<const DrawableNotification<PathDrawable> *>(&notification))
+    if (dynamic_cast<const DrawableNotification<PathDrawable> *>(&notification)) {
         qCDebug(lcPainterView) << "stroke finished";
+        // Drawn from its coverage mask while in progress; now drawn whole.
+        const QRect device = m_cache.finishTopStroke();
+        if (!device.isEmpty()) {
+            const qreal dpr = devicePixelRatioF();
+            const QRectF logical(QPointF(device.topLeft()) / dpr, QSizeF(device.size()) / dpr);
+            update(logical.toAlignedRect().adjusted(-1, -1, 1, 1) & rect());
+        }
+    }
     return true;
 }
 
-QRect QuilloPainter::dirtyRectFor(const Painter &oldPainter, const Painter &newPainter) const
+std::optional<QRect> QuilloPainter::dirtyRectFor(const Painter &oldPainter, const Painter &newPainter) const
 {
     // Only when the cache is in use and at most the last drawable changed (a
-    // pointer move, a new stroke, an undo of one stroke); a null rect means
-    // the whole view.
+    // pointer move, a new stroke, an undo of one stroke); none means the
+    // whole view.
     if (!m_cachingEnabled || !m_cache.isValid() || oldPainter.background() != newPainter.background())
-        return {};
+        return std::nullopt;
     const DrawableList &before = oldPainter.drawables();
     const DrawableList &after = newPainter.drawables();
     qsizetype common = 0;
     while (common < before.size() && common < after.size() && before[common] == after[common])
         ++common;
     if (common + 1 < before.size())
-        return {};
+        return std::nullopt;
 
     const QTransform transform = m_controller->transformation();
     const qreal dpr = devicePixelRatioF();
+    auto toLogical = [&](const QRect &device) {
+        const QRectF logical(QPointF(device.topLeft()) / dpr, QSizeF(device.size()) / dpr);
+        return logical.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
+    };
+
+    // A pointer move: only the new segment, from the last point before.
+    if (before.size() == after.size() && common + 1 == after.size()) {
+        const auto grown = std::dynamic_pointer_cast<const PathDrawable>(after.last());
+        const auto previous = std::dynamic_pointer_cast<const PathDrawable>(before.last());
+        if (grown && previous && grown->continues(*previous)) {
+            const QRectF area = grown->boundingRect(previous->pointCount() - 1, grown->pointCount() - 1);
+            return toLogical(StrokeLayerCache::deviceRect(area, transform, dpr));
+        }
+    }
+
     QRect device = m_cache.topStrokeRect();
     for (const DrawableList *list : {&before, &after}) {
         for (qsizetype i = common; i < list->size(); ++i) {
             const std::optional<QRect> bounds = StrokeLayerCache::deviceBounds(*list->at(i), transform, dpr);
             if (!bounds)
-                return {};
+                return std::nullopt;
             device |= *bounds;
         }
     }
-    const QRectF logical(QPointF(device.topLeft()) / dpr, QSizeF(device.size()) / dpr);
-    return logical.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
+    return toLogical(device);
 }
 
 void QuilloPainter::onValueChanged()
@@ -189,12 +210,12 @@ void QuilloPainter::onValueChanged()
     Painter next(value.drawables(), value.background());
     if (!next.shouldRepaint(&m_painter))
         return;
-    const QRect dirty = dirtyRectFor(m_painter, next);
+    const std::optional<QRect> dirty = dirtyRectFor(m_painter, next);
     m_painter = std::move(next);
-    if (dirty.isEmpty())
+    if (!dirty)
         update();
-    else
-        update(dirty);
+    else if (!dirty->isEmpty())
+        update(*dirty);
 }
 
 void QuilloPainter::paintEvent(QPaintEvent *)
@@ -210,8 +231,8 @@ void QuilloPainter::paintEvent(QPaintEvent *)
     if (m_painter.background())
         m_painter.background()->draw(painter, kPaintSize);
     const QImage &layer =
-        m_cache.layer(m_painter.drawables(), m_painter.background(), m_controller->transformation(), kPaintSize,
-                      Painter::layerPixelSize(*this), devicePixelRatioF());
+        m_cache.layer(m_painter.drawables(), m_painter.background(), m_controller->transformation(),
+                      kPaintSize, Painter::layerPixelSize(*this), devicePixelRatioF());
     Painter::compositeLayer(painter, layer);
 }
 
@@ -332,8 +353,8 @@ void QuilloPainter::handleTouch(QTouchEvent *event)
             }
             break;
         case QEventPoint::Updated:
-            if (!m_freeStyle->detector().handleMove(key, point.position()) && m_panning && m_panPointer == key &&
-                !m_pinching) {
+            if (!m_freeStyle->detector().handleMove(key, point.position()) && m_panning &&
+                m_panPointer == key && !m_pinching) {
                 const QPointF delta = point.position() - m_panLast;
                 m_panLast = point.position();
                 const QTransform t = m_controller->transformation();

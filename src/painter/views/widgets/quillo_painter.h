@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class PainterController;
 class QuilloPainterNotification;
@@ -30,11 +31,12 @@ class QTouchEvent;
 // drawing surface would move the picture under a pen that is about to draw.
 //
 // Repaints keep every stroke but the last in a cached raster (see
-// StrokeLayerCache): a pointer move repaints only the stroke in progress.
+// StrokeLayerCache): a pointer move repaints only its new segment's area.
 class QuilloPainter : public QWidget {
     Q_OBJECT
 public:
-    explicit QuilloPainter(PainterController *controller, QWidget *child = nullptr, QWidget *parent = nullptr);
+    explicit QuilloPainter(PainterController *controller, QWidget *child = nullptr,
+                           QWidget *parent = nullptr);
     ~QuilloPainter() override;
 
     PainterController *controller() const { return m_controller; }
@@ -78,7 +80,7 @@ private:
     void endStroke();
     void setClampedTransformation(qreal scale, QPointF translation);
     void layoutChild();
-    QRect dirtyRectFor(const Painter &oldPainter, const Painter &newPainter) const;
+    std::optional<QRect> dirtyRectFor(const Painter &oldPainter, const Painter &newPainter) const;
 
     QPointer<PainterController> m_controller;
     QPointer<QWidget> m_child;

@@ -1,8 +1,17 @@
 #include "painter/controllers/drawables/path/erase_drawable.h"
 
-EraseDrawable::EraseDrawable(QList<QPointF> points, double strokeWidth, bool hidden)
-    : PathDrawable(std::move(points), strokeWidth, hidden)
+EraseDrawable::EraseDrawable(const QList<QPointF> &points, double strokeWidth, bool hidden)
+    : PathDrawable(points, strokeWidth, hidden)
 {
+}
+
+EraseDrawable::EraseDrawable(const EraseDrawable &base, QPointF point) : PathDrawable(base, point)
+{
+}
+
+std::shared_ptr<const PathDrawable> EraseDrawable::extended(QPointF point) const
+{
+    return std::make_shared<const EraseDrawable>(*this, point);
 }
 
 QPen EraseDrawable::paint() const

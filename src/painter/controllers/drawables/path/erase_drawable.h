@@ -5,7 +5,11 @@
 // layer it is drawn into.
 class EraseDrawable : public PathDrawable {
 public:
-    EraseDrawable(QList<QPointF> points, double strokeWidth, bool hidden = false);
+    EraseDrawable(const QList<QPointF> &points, double strokeWidth, bool hidden = false);
+    // `base` followed by `point`.
+    EraseDrawable(const EraseDrawable &base, QPointF point);
+
+    std::shared_ptr<const PathDrawable> extended(QPointF point) const override;
 
 protected:
     QPen paint() const override;

@@ -1,27 +1,81 @@
 #pragma once
 #include "painter/controllers/drawables/drawable.h"
+#include <QPainterPath>
 #include <QPen>
 #include <QPointF>
+#include <QRectF>
+#include <span>
+#include <vector>
 
 // A polyline stroke. Concrete kinds supply the pen and the composition mode.
+//
+// A stroke in progress gains one point per pointer move, and each move makes a
+// new drawable. Those versions share one append-only store of points: each
+// version sees only its own first pointCount() points, which are never
+// written again, so every version stays immutable while making the next one
+// costs the same whatever the stroke's length.
 class PathDrawable : public Drawable {
 public:
-    PathDrawable(QList<QPointF> points, double strokeWidth, bool hidden = false);
+    PathDrawable(const QList<QPointF> &points, double strokeWidth, bool hidden = false);
 
-    const QList<QPointF> &points() const { return m_points; }
+    // The stroke's points, in order. The view stays valid while the drawable lives.
+    std::span<const QPointF> points() const { return {m_store->points.data(), size_t(m_count)}; }
+    qsizetype pointCount() const { return m_count; }
     double strokeWidth() const { return m_strokeWidth; }
 
+    // The same stroke with `point` appended: a new drawable of the same kind
+    // with the same other fields.
+    virtual std::shared_ptr<const PathDrawable> extended(QPointF point) const = 0;
+    // Whether this stroke was made from `earlier` by extended() (or is it),
+    // with no other extension of a version in between, and paints alike: its
+    // points then begin with all of `earlier`'s. Constant time; unrelated
+    // strokes are never said to continue each other.
+    bool continues(const PathDrawable &earlier) const;
+
     void draw(QPainter &canvas, const QSizeF &size) const override;
+    // Paints where the points `first` to `last` (both included) of the
+    // stroke lie under its pen, as opaque white, with the canvas's own
+    // composition mode: the coverage of a stroke in progress, grown move by
+    // move and composited with the stroke's paint, so that a translucent
+    // stroke still never darkens where it crosses itself. From the first
+    // point on it covers what draw() covers.
+    void drawCoverage(QPainter &mask, qsizetype first, qsizetype last) const;
 
     // Area the stroke can touch, in painter coordinates (half the width around
     // every point, plus a pixel for anti-aliasing).
     QRectF boundingRect() const;
+    // The same for the points `first` to `last` (both included).
+    QRectF boundingRect(qsizetype first, qsizetype last) const;
 
 protected:
+    // The stroke `base` followed by `point`.
+    PathDrawable(const PathDrawable &base, QPointF point);
+
     virtual QPen paint() const = 0;
     virtual bool clears() const { return false; }
 
 private:
-    const QList<QPointF> m_points;
-    const double m_strokeWidth;
+    // Points written once each, in order. The versions of one stroke form a
+    // chain that keeps its `lineage` across a move to a larger store; a
+    // version extended a second time starts a chain of its own.
+    struct Store {
+        std::vector<QPointF> points;
+        quint64 lineage = 0;
+        bool sealed = false; // moved to a larger store: not to be extended
+    };
+
+    // The polyline through the points `first` to `last`; from the first
+    // point it begins with a zero-length segment, so a single point still
+    // strokes into a round dot.
+    QPainterPath pathOf(qsizetype first, qsizetype last) const;
+    void strokePath(QPainter &canvas, const QPainterPath &path, const QPen &pen, bool dot) const;
+    QRectF withMargin(QRectF pointBounds) const;
+    static quint64 newLineage();
+
+    std::shared_ptr<Store> m_store;
+    qsizetype m_count = 0;
+    double m_strokeWidth;
+    // Bounds of the points, and whether they are all one point.
+    QRectF m_pointBounds;
+    bool m_isDot = true;
 };
