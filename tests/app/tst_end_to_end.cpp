@@ -6,6 +6,7 @@
 #include "app/modules/home/views/home_view.h"
 #include "app/modules/home/views/widgets/home_tab_bar.h"
 #include "app/modules/widgets/catalog_grid_view.h"
+#include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
 #include "app/routes/app_pages.h"
@@ -238,6 +239,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<PaintWidget *>(router->currentPage()), 5000);
         auto *reopened = qobject_cast<PaintWidget *>(router->currentPage());
         QCOMPARE(reopened->imageId(), big);
+        // (the reopened picture is decoded off the UI thread: let it show first)
+        QTRY_VERIFY_WITH_TIMEOUT(reopened->findChild<MemoryImageWidget *>()->isReady(), 5000);
         drawAndSave(reopened, green, false);
         // The new stroke runs down the middle; the earlier one shows on top
         // as part of the reopened picture.
