@@ -27,6 +27,20 @@
 //   already holds tables (not made by this program), is opened for reading
 //   only: the drafts are listed if they can be read, every write fails with
 //   DraftStoreError, and the file is never stamped or changed.
+//
+// Saving and reopening a draft with its layers (the coloring screen):
+// - save: saveDraft(DraftImage(pageId, DraftImage::encodePicture(draftPng),
+//   std::nullopt, DraftImage::currentTimeText()), layers) with
+//   layers.colourLayer the PNG of everything drawn on transparency at
+//   document resolution, layers.pagePicture the page picture's file bytes,
+//   and layers.thumbnail the draft picture scaled by
+//   DraftImageLayers::makeThumbnail (or empty: the store makes it). Encode
+//   the PNGs off the UI thread.
+// - reopen: getDraftLayers(pageId); with hasLayers(), lay the page picture
+//   (decoded from pagePicture) over the colour layer and start the history
+//   from that layer. Otherwise (nothing, or no colour layer) the draft
+//   reopens from getDraftImage(pageId)'s picture, as drafts of earlier
+//   builds always do.
 #include "app/data/models/draft_image.h"
 #include "app/data/models/draft_image_layers.h"
 
