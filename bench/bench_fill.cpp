@@ -1,0 +1,208 @@
+// Cost of the fill on a generated 2048 x 2048 page: a sea with islands, and
+// overlapping circles of all sizes with curves across, in anti-aliased black
+// lines on white, with gaps of 2 to 10 pixels cut into the circles.
+// - precompute: the page's line analysis, the first run (fresh memory) and
+//   the median of the runs after it;
+// - click to painted pixels: the fill of one region worked out and painted
+//   into a document-sized layer, for one click in each of many regions of
+//   all sizes (by size class, and over all), and the fill's megapixels per
+//   second;
+// - the regions of a gap-closing width other than the default, made at its
+//   first use.
+// The last line is "summary: fill_click_p95_ms=X precompute_ms=Y", Y the
+// median precompute.
+#include "painter/controllers/drawables/fill/fill_drawable.h"
+#include "painter/fill/line_analysis.h"
+#include "painter/fill/region_fill.h"
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 2048;
+constexpr int kPrecomputeRuns = 9;
+constexpr int kMaxClicks = 600;
+
+QImage generatePage()
+{
+    QRandomGenerator random(12);
+    QImage page(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.setRenderHint(QPainter::Antialiasing);
+    struct Circle {
+        QPointF centre;
+        double radius;
+    };
+    std::vector<Circle> circles;
+    // A sea on the left with a few islands; circles of all sizes on the
+    // right, crossed by a few curves.
+    for (int i = 0; i < 150; ++i) {
+        const bool island = i < 12;
+        // Radii spread evenly on a log scale, 5 to 640 pixels.
+        const double radius =
+            island ? 10 + random.bounded(50.0) : 5 * std::pow(128.0, random.generateDouble());
+        const QPointF centre(island ? 80 + random.bounded(500.0) : 800 + random.bounded(kSide - 800.0),
+                             random.bounded(double(kSide)));
+        circles.push_back({centre, radius});
+        p.setPen(QPen(Qt::black, 2 + random.bounded(3.0)));
+        p.drawEllipse(centre, radius, radius);
+    }
+    for (int i = 0; i < 5; ++i) {
+        QPainterPath curve(QPointF(900 + random.bounded(kSide - 900.0), 0));
+        curve.cubicTo(QPointF(900 + random.bounded(kSide - 900.0), random.bounded(double(kSide))),
+                      QPointF(900 + random.bounded(kSide - 900.0), random.bounded(double(kSide))),
+                      QPointF(900 + random.bounded(kSide - 900.0), kSide));
+        p.setPen(QPen(Qt::black, 3));
+        p.drawPath(curve);
+    }
+    // Gaps: short white cuts across circle lines.
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    for (int i = 0; i < 200; ++i) {
+        const Circle &c = circles[random.bounded(int(circles.size()))];
+        const double angle = random.bounded(2 * M_PI);
+        const double gap = 2 + random.bounded(9);
+        const QPointF at = c.centre + c.radius * QPointF(std::cos(angle), std::sin(angle));
+        p.drawEllipse(at, gap / 2, gap / 2);
+    }
+    return page;
+}
+
+double percentile(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(q * double(values.size() - 1) + 0.5))];
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main()
+{
+    const QImage page = generatePage();
+    if (qEnvironmentVariableIsSet("BENCH_FILL_PAGE"))
+        page.save(qEnvironmentVariable("BENCH_FILL_PAGE"));
+
+    std::vector<double> precompute;
+    LineAnalysisPtr analysis;
+    for (int run = 0; run < kPrecomputeRuns; ++run) {
+        analysis.reset();
+        QElapsedTimer timer;
+        timer.start();
+        analysis = LineAnalysis::analyze(page);
+        precompute.push_back(msSince(timer));
+    }
+    const double precomputeFirst = precompute.front();
+    const double precomputeMedian = percentile({precompute.begin() + 1, precompute.end()}, 0.5);
+    const LineAnalysis::Regions &regions = analysis->regions(LineAnalysis::kDefaultGapClosing);
+    std::printf("page %dx%d: %d basins, %zu regions at gap closing %d\n", kSide, kSide,
+                analysis->basinCount(), regions.bounds.size(), LineAnalysis::kDefaultGapClosing);
+    std::printf("precompute: first %.1f ms, median of the next %d %.1f ms (min %.1f, max %.1f)\n",
+                precomputeFirst, kPrecomputeRuns - 1, precomputeMedian,
+                *std::min_element(precompute.begin() + 1, precompute.end()),
+                *std::max_element(precompute.begin() + 1, precompute.end()));
+
+    // One click in each region met by random points, up to kMaxClicks,
+    // the larger regions first so that all sizes are in.
+    QRandomGenerator random(7);
+    QHash<std::int32_t, QPoint> clickOf;
+    for (int tries = 0; tries < 400000 && clickOf.size() < kMaxClicks; ++tries) {
+        const QPoint at(random.bounded(kSide), random.bounded(kSide));
+        const std::int32_t basin = analysis->basinAt(at.x(), at.y());
+        if (basin >= 0)
+            clickOf.insert(regions.regionOfBasin[basin], at);
+    }
+
+    QImage layer(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    // Warm-up: the first fill sets up its working memory.
+    {
+        const RegionFill warm = RegionFill::compute(*analysis, clickOf.begin().value(), 10);
+        QPainter painter(&layer);
+        FillDrawable(warm, Qt::red).draw(painter, QSizeF(kSide, kSide));
+    }
+
+    struct Click {
+        std::int64_t pixels;
+        double computeMs;
+        double totalMs;
+    };
+    std::vector<Click> clicks;
+    int hue = 0;
+    for (auto it = clickOf.cbegin(); it != clickOf.cend(); ++it) {
+        QElapsedTimer timer;
+        timer.start();
+        const RegionFill fill = RegionFill::compute(*analysis, it.value(), LineAnalysis::kDefaultGapClosing);
+        const double computeMs = msSince(timer);
+        const auto drawable = std::make_shared<const FillDrawable>(fill, QColor::fromHsv(hue, 180, 230));
+        {
+            QPainter painter(&layer);
+            drawable->draw(painter, QSizeF(kSide, kSide));
+        }
+        clicks.push_back({fill.pixelCount(), computeMs, msSince(timer)});
+        hue = (hue + 37) % 360;
+    }
+
+    std::vector<double> all;
+    std::int64_t pixels = 0;
+    double computeTotal = 0;
+    double clickTotal = 0;
+    struct SizeClass {
+        const char *name;
+        std::int64_t below;
+        std::vector<double> ms;
+    };
+    SizeClass classes[] = {{"under 1 kpx", 1000, {}},
+                           {"1 to 10 kpx", 10000, {}},
+                           {"10 to 100 kpx", 100000, {}},
+                           {"100 kpx to 1 Mpx", 1000000, {}},
+                           {"1 Mpx and more", std::numeric_limits<std::int64_t>::max(), {}}};
+    std::int64_t largest = 0;
+    for (const Click &c : clicks) {
+        all.push_back(c.totalMs);
+        pixels += c.pixels;
+        computeTotal += c.computeMs;
+        clickTotal += c.totalMs;
+        largest = std::max(largest, c.pixels);
+        for (SizeClass &k : classes) {
+            if (c.pixels < k.below) {
+                k.ms.push_back(c.totalMs);
+                break;
+            }
+        }
+    }
+    std::printf("click to painted pixels, %zu regions (largest %.2f Mpx):\n", clicks.size(),
+                double(largest) / 1e6);
+    for (const SizeClass &k : classes) {
+        if (!k.ms.empty())
+            std::printf("  %-17s %4zu regions: median %.2f ms, p95 %.2f ms, max %.2f ms\n", k.name,
+                        k.ms.size(), percentile(k.ms, 0.5), percentile(k.ms, 0.95), percentile(k.ms, 1.0));
+    }
+    const double p95 = percentile(all, 0.95);
+    std::printf("  all               %4zu regions: median %.2f ms, p95 %.2f ms, max %.2f ms\n", all.size(),
+                percentile(all, 0.5), p95, percentile(all, 1.0));
+    std::printf("fill rate: %.0f Mpx/s worked out, %.0f Mpx/s worked out and painted\n",
+                double(pixels) / 1e3 / computeTotal, double(pixels) / 1e3 / clickTotal);
+
+    QElapsedTimer timer;
+    timer.start();
+    analysis->regions(4);
+    std::printf("regions at gap closing 4, first use: %.2f ms\n", msSince(timer));
+
+    std::printf("summary: fill_click_p95_ms=%.2f precompute_ms=%.1f\n", p95, precomputeMedian);
+    return 0;
+}

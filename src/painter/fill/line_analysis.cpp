@@ -1,0 +1,479 @@
+#include "painter/fill/line_analysis.h"
+#include "painter/painter_logging.h"
+#include <QElapsedTimer>
+#include <QPromise>
+#include <QThreadPool>
+#include <algorithm>
+#include <limits>
+#include <thread>
+
+namespace {
+
+constexpr int kCap2 = LineAnalysis::kDistanceCap2;
+// Vertical distances from this far on give squared distances past the cap.
+constexpr int kColumnCap = 16;
+static_assert(kColumnCap * kColumnCap > kCap2 && (kColumnCap - 1) * (kColumnCap - 1) <= kCap2);
+
+int workerCount()
+{
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+}
+
+// Runs work(part, begin, end) over 0 .. count cut in workerCount() parts,
+// each on a thread of its own; the calling thread takes part 0.
+template <typename Work> void inParallel(int count, const Work &work)
+{
+    const int parts = workerCount();
+    std::vector<std::thread> helpers;
+    helpers.reserve(parts - 1);
+    for (int t = 1; t < parts; ++t)
+        helpers.emplace_back([&work, t, parts, count] {
+            work(t, int(std::int64_t(count) * t / parts), int(std::int64_t(count) * (t + 1) / parts));
+        });
+    work(0, 0, int(std::int64_t(count) / parts));
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+// Darkness times opacity, 0..255.
+void computeInk(const QImage &page, std::uint8_t *ink, int first, int last)
+{
+    const int w = page.width();
+    const QImage::Format format = page.format();
+    for (int y = first; y < last; ++y) {
+        const QRgb *px = reinterpret_cast<const QRgb *>(page.constScanLine(y));
+        std::uint8_t *out = ink + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = px[x];
+            const int luma = (qRed(c) * 77 + qGreen(c) * 150 + qBlue(c) * 29 + 128) >> 8;
+            if (format == QImage::Format_ARGB32_Premultiplied) {
+                // With premultiplied channels, (255 - luma) * alpha is alpha minus the luma.
+                out[x] = std::uint8_t(std::max(0, qAlpha(c) - luma));
+            } else {
+                const int alpha = format == QImage::Format_RGB32 ? 255 : qAlpha(c);
+                out[x] = std::uint8_t(((255 - luma) * alpha + 127) / 255);
+            }
+        }
+    }
+}
+
+// Squared distance of every pixel to the nearest line pixel, capped at kCap2:
+// distances down each column, then the lower envelope of parabolas along
+// each row (exact Euclidean distances).
+void distanceColumns(const std::uint8_t *ink, std::uint8_t *grid, int w, int h, int x0, int x1)
+{
+    for (int x = x0; x < x1; ++x)
+        grid[x] = ink[x] >= LineAnalysis::kLineInk ? 0 : kColumnCap;
+    for (int y = 1; y < h; ++y) {
+        const std::uint8_t *in = ink + std::size_t(y) * w;
+        const std::uint8_t *above = grid + std::size_t(y - 1) * w;
+        std::uint8_t *out = grid + std::size_t(y) * w;
+        for (int x = x0; x < x1; ++x)
+            out[x] = in[x] >= LineAnalysis::kLineInk ? 0 : std::uint8_t(std::min(above[x] + 1, kColumnCap));
+    }
+    for (int y = h - 2; y >= 0; --y) {
+        const std::uint8_t *below = grid + std::size_t(y + 1) * w;
+        std::uint8_t *out = grid + std::size_t(y) * w;
+        for (int x = x0; x < x1; ++x)
+            out[x] = std::uint8_t(std::min<int>(out[x], below[x] + 1));
+    }
+}
+
+void distanceRows(std::uint8_t *grid, int w, int first, int last)
+{
+    // Lower envelope of the parabolas (x - u)^2 + g(u)^2 of the row's pixels
+    // u within the cap of a line vertically, in whole numbers: source[k]
+    // gives the least value from start[k] on.
+    std::vector<int> source(w);
+    std::vector<int> start(w);
+    std::vector<int> height(w);
+    for (int y = first; y < last; ++y) {
+        std::uint8_t *g = grid + std::size_t(y) * w;
+        auto f = [g](int x, int u) { return (x - u) * (x - u) + g[u] * g[u]; };
+        int k = -1;
+        for (int u = 0; u < w; ++u) {
+            if (g[u] >= kColumnCap)
+                continue;
+            while (k >= 0 && f(start[k], source[k]) > f(start[k], u))
+                --k;
+            if (k < 0) {
+                k = 0;
+                source[0] = u;
+                start[0] = 0;
+                height[0] = g[u] * g[u];
+            } else {
+                // The first x where u is below source[k].
+                const int v = source[k];
+                const int from = 1 + (u * u - v * v + g[u] * g[u] - g[v] * g[v]) / (2 * (u - v));
+                if (from < w) {
+                    ++k;
+                    source[k] = u;
+                    start[k] = from;
+                    height[k] = g[u] * g[u];
+                }
+            }
+        }
+        if (k < 0) {
+            std::fill(g, g + w, std::uint8_t(kCap2));
+            continue;
+        }
+        for (int x = w - 1; x >= 0; --x) {
+            const int dx = x - source[k];
+            const int d = dx * dx + height[k];
+            if (x == start[k])
+                --k;
+            g[x] = std::uint8_t(std::min(d, kCap2));
+        }
+    }
+}
+
+// Where each free pixel climbs: to the 4-neighbour with the largest
+// (distance, place) if that is larger than its own; a summit otherwise.
+// Written into the basin grid as kUnlabelled - direction until labelled.
+enum Climb : int { Summit = 0, Left, Right, Up, Down };
+constexpr std::int32_t kLine = -1;
+constexpr std::int32_t kUnlabelled = -2;
+
+void computeClimb(const std::uint8_t *d2, std::int32_t *basin, int w, int h, int first, int last)
+{
+    for (int y = first; y < last; ++y) {
+        const std::uint8_t *row = d2 + std::size_t(y) * w;
+        std::int32_t *out = basin + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            int best = row[x];
+            if (best == 0) {
+                out[x] = kLine;
+                continue;
+            }
+            // Keys compare by distance, then by place in column order: left <
+            // up < self < down < right. Ties thus climb along rows, so that
+            // walking a wide flat area reads memory in order. Line pixels
+            // (distance 0) never win.
+            int bestIndex = 0;
+            int dir = Summit;
+            auto consider = [&](int d, int index, Climb to) {
+                if (d > best || (d == best && index > bestIndex)) {
+                    best = d;
+                    bestIndex = index;
+                    dir = to;
+                }
+            };
+            if (x > 0)
+                consider(row[x - 1], -2, Left);
+            if (y > 0)
+                consider(row[x - w], -1, Up);
+            if (y + 1 < h)
+                consider(row[x + w], 1, Down);
+            if (x + 1 < w)
+                consider(row[x + 1], 2, Right);
+            out[x] = kUnlabelled - dir;
+        }
+    }
+}
+
+// The highest pass between each pair of basins met (open addressing).
+class PassTable {
+public:
+    struct Entry {
+        std::uint64_t key;
+        int level;
+    };
+
+    PassTable() : m_entries(std::size_t(1) << m_bits, Entry{kEmpty, 0}) {}
+
+    void add(std::int32_t a, std::int32_t b, int level)
+    {
+        if (a > b)
+            std::swap(a, b);
+        const std::uint64_t key = (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
+        if (key == m_entries[m_last].key) {
+            m_entries[m_last].level = std::max(m_entries[m_last].level, level);
+            return;
+        }
+        const std::size_t mask = m_entries.size() - 1;
+        std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - m_bits));
+        while (m_entries[i].key != kEmpty && m_entries[i].key != key)
+            i = (i + 1) & mask;
+        if (m_entries[i].key == key) {
+            m_entries[i].level = std::max(m_entries[i].level, level);
+        } else {
+            m_entries[i] = {key, level};
+            if (++m_count * 2 > m_entries.size()) {
+                grow();
+                return;
+            }
+        }
+        m_last = i;
+    }
+
+    template <typename Visit> void forEach(const Visit &visit) const
+    {
+        for (const Entry &e : m_entries) {
+            if (e.key != kEmpty)
+                visit(std::int32_t(e.key >> 32), std::int32_t(e.key & 0xFFFFFFFFu), e.level);
+        }
+    }
+
+private:
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+
+    void grow()
+    {
+        std::vector<Entry> old = std::move(m_entries);
+        ++m_bits;
+        m_entries.assign(std::size_t(1) << m_bits, Entry{kEmpty, 0});
+        m_count = 0;
+        m_last = 0;
+        for (const Entry &e : old) {
+            if (e.key != kEmpty)
+                add(std::int32_t(e.key >> 32), std::int32_t(e.key & 0xFFFFFFFFu), e.level);
+        }
+    }
+
+    int m_bits = 12;
+    std::vector<Entry> m_entries;
+    std::size_t m_count = 0;
+    std::size_t m_last = 0;
+};
+
+// Bounds, sizes and passes of the basins met in a band of rows.
+struct BasinSurvey {
+    explicit BasinSurvey(std::int32_t basins)
+        : minX(basins, std::numeric_limits<int>::max()), minY(basins, std::numeric_limits<int>::max()),
+          maxX(basins, -1), maxY(basins, -1), area(basins, 0)
+    {
+    }
+    std::vector<int> minX, minY, maxX, maxY;
+    std::vector<std::int32_t> area;
+    PassTable passes;
+};
+
+void surveyBasins(const std::int32_t *basin, const std::uint8_t *d2, int w, int h, int first, int last,
+                  BasinSurvey &survey)
+{
+    for (int y = first; y < last; ++y) {
+        const std::int32_t *row = basin + std::size_t(y) * w;
+        const std::int32_t *below = y + 1 < h ? row + w : nullptr;
+        const std::uint8_t *drow = d2 + std::size_t(y) * w;
+        std::int32_t runBasin = -1;
+        int runStart = 0;
+        auto closeRun = [&](int end) {
+            if (runBasin < 0)
+                return;
+            survey.area[runBasin] += end - runStart;
+            survey.minX[runBasin] = std::min(survey.minX[runBasin], runStart);
+            survey.maxX[runBasin] = std::max(survey.maxX[runBasin], end - 1);
+            survey.minY[runBasin] = std::min(survey.minY[runBasin], y);
+            survey.maxY[runBasin] = std::max(survey.maxY[runBasin], y);
+        };
+        for (int x = 0; x < w; ++x) {
+            const std::int32_t b = row[x];
+            if (b != runBasin) {
+                closeRun(x);
+                runBasin = b;
+                runStart = x;
+            }
+            if (b < 0)
+                continue;
+            // A pass lies as far from the lines as the nearer of its two pixels.
+            if (x + 1 < w && row[x + 1] >= 0 && row[x + 1] != b)
+                survey.passes.add(b, row[x + 1], std::min(drow[x], drow[x + 1]));
+            if (below && below[x] >= 0 && below[x] != b)
+                survey.passes.add(b, below[x], std::min(drow[x], drow[x + w]));
+        }
+        closeRun(w);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
+                                                          const std::function<bool()> &isCancelled)
+{
+    if (input.isNull() || input.width() <= 0 || input.height() <= 0)
+        return nullptr;
+    auto cancelled = [&] { return isCancelled && isCancelled(); };
+    QElapsedTimer timer;
+    timer.start();
+
+    QImage page = input;
+    const QImage::Format format = page.format();
+    if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_RGB32)
+        page = page.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    std::shared_ptr<LineAnalysis> analysis(new LineAnalysis);
+    LineAnalysis &a = *analysis;
+    const int w = page.width();
+    const int h = page.height();
+    const std::size_t n = std::size_t(w) * h;
+    a.m_size = QSize(w, h);
+    a.m_ink.reset(new std::uint8_t[n]);
+    inParallel(h, [&](int, int first, int last) { computeInk(page, a.m_ink.get(), first, last); });
+    if (cancelled())
+        return nullptr;
+
+    const std::unique_ptr<std::uint8_t[]> d2(new std::uint8_t[n]);
+    inParallel(w, [&](int, int x0, int x1) { distanceColumns(a.m_ink.get(), d2.get(), w, h, x0, x1); });
+    inParallel(h, [&](int, int first, int last) { distanceRows(d2.get(), w, first, last); });
+    if (cancelled())
+        return nullptr;
+
+    a.m_basin.reset(new std::int32_t[n]);
+    std::int32_t *basin = a.m_basin.get();
+    inParallel(h, [&](int, int first, int last) { computeClimb(d2.get(), basin, w, h, first, last); });
+    if (cancelled())
+        return nullptr;
+
+    // Basins: every free pixel takes the basin of the summit its climb ends
+    // at; each climb is walked once, the pixels on the way taking its basin.
+    const std::ptrdiff_t step[] = {0, -1, 1, -std::ptrdiff_t(w), std::ptrdiff_t(w)};
+    std::vector<std::size_t> path;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (basin[i] >= kLine)
+            continue;
+        std::size_t at = i;
+        std::int32_t label;
+        for (;;) {
+            path.push_back(at);
+            const int dir = kUnlabelled - basin[at];
+            if (dir == Summit) {
+                label = std::int32_t(a.m_basinPeak.size());
+                a.m_basinPeak.push_back(d2[at]);
+                break;
+            }
+            at = std::size_t(std::ptrdiff_t(at) + step[dir]);
+            if (basin[at] >= 0) {
+                label = basin[at];
+                break;
+            }
+        }
+        for (std::size_t p : path)
+            basin[p] = label;
+        path.clear();
+    }
+    if (cancelled())
+        return nullptr;
+
+    // Bounds, sizes and passes, a band of rows per thread, then put together.
+    const std::int32_t basins = a.basinCount();
+    std::vector<std::unique_ptr<BasinSurvey>> surveys(workerCount());
+    inParallel(h, [&](int part, int first, int last) {
+        surveys[part] = std::make_unique<BasinSurvey>(basins);
+        surveyBasins(basin, d2.get(), w, h, first, last, *surveys[part]);
+    });
+    BasinSurvey &all = *surveys[0];
+    for (std::size_t s = 1; s < surveys.size(); ++s) {
+        const BasinSurvey &part = *surveys[s];
+        for (std::int32_t b = 0; b < basins; ++b) {
+            all.minX[b] = std::min(all.minX[b], part.minX[b]);
+            all.minY[b] = std::min(all.minY[b], part.minY[b]);
+            all.maxX[b] = std::max(all.maxX[b], part.maxX[b]);
+            all.maxY[b] = std::max(all.maxY[b], part.maxY[b]);
+            all.area[b] += part.area[b];
+        }
+        part.passes.forEach([&](std::int32_t p, std::int32_t q, int level) { all.passes.add(p, q, level); });
+    }
+    a.m_basinArea = std::move(all.area);
+    a.m_basinBounds.resize(basins);
+    for (std::int32_t b = 0; b < basins; ++b)
+        a.m_basinBounds[b] = QRect(QPoint(all.minX[b], all.minY[b]), QPoint(all.maxX[b], all.maxY[b]));
+    // The passes grouped by level (a counting sort).
+    std::vector<std::int32_t> perLevel(kCap2 + 1, 0);
+    all.passes.forEach([&](std::int32_t, std::int32_t, int level) { ++perLevel[level]; });
+    a.m_edgeStart.assign(kCap2 + 2, 0);
+    for (int level = 0; level <= kCap2; ++level)
+        a.m_edgeStart[level + 1] = a.m_edgeStart[level] + perLevel[level];
+    a.m_edges.resize(a.m_edgeStart.back());
+    std::vector<std::int32_t> fillAt(a.m_edgeStart.begin(), a.m_edgeStart.end() - 1);
+    all.passes.forEach([&](std::int32_t p, std::int32_t q, int level) {
+        a.m_edges[fillAt[level]++] = {p, q};
+    });
+    surveys.clear();
+    if (cancelled())
+        return nullptr;
+
+    a.m_regions[kDefaultGapClosing] = a.buildRegions(kDefaultGapClosing);
+    qCDebug(lcPainter) << "line analysis" << w << "x" << h << "in" << timer.elapsed() << "ms," << basins
+                       << "basins," << a.m_edges.size() << "passes";
+    return analysis;
+}
+
+QFuture<std::shared_ptr<const LineAnalysis>> LineAnalysis::analyzeAsync(const QImage &page, QThreadPool *pool)
+{
+    auto promise = std::make_shared<QPromise<std::shared_ptr<const LineAnalysis>>>();
+    QFuture<std::shared_ptr<const LineAnalysis>> future = promise->future();
+    promise->start();
+    (pool ? pool : QThreadPool::globalInstance())->start([promise, page] {
+        std::shared_ptr<const LineAnalysis> result = analyze(page, [&] { return promise->isCanceled(); });
+        if (result)
+            promise->addResult(std::move(result));
+        promise->finish();
+    });
+    return future;
+}
+
+const LineAnalysis::Regions &LineAnalysis::regions(int gapClosing) const
+{
+    gapClosing = std::clamp(gapClosing, 0, kMaxGapClosing);
+    QMutexLocker lock(&m_regionsMutex);
+    std::unique_ptr<Regions> &slot = m_regions[gapClosing];
+    if (!slot)
+        slot = buildRegions(gapClosing);
+    return *slot;
+}
+
+std::unique_ptr<LineAnalysis::Regions> LineAnalysis::buildRegions(int gapClosing) const
+{
+    // A pixel is deep when at least half the width plus one pixel from the
+    // lines (4 d^2 >= (g + 2)^2, in whole numbers; the widest setting asks
+    // for the cap): a pass that is deep joins,
+    // a shallow one closes its gap. Passes are taken from the highest down; a
+    // basin group with no deep pixel yet joins at its highest pass whatever
+    // lies beyond.
+    const int deep4 = std::min((gapClosing + 2) * (gapClosing + 2), 4 * kCap2);
+    const std::int32_t basins = basinCount();
+    std::vector<std::int32_t> parent(basins);
+    for (std::int32_t b = 0; b < basins; ++b)
+        parent[b] = b;
+    std::vector<std::uint8_t> peak = m_basinPeak;
+    auto find = [&](std::int32_t b) {
+        while (parent[b] != b) {
+            parent[b] = parent[parent[b]];
+            b = parent[b];
+        }
+        return b;
+    };
+    for (int level = kCap2; level >= 1; --level) {
+        const bool deep = 4 * level >= deep4;
+        for (std::int32_t e = m_edgeStart[level]; e < m_edgeStart[level + 1]; ++e) {
+            std::int32_t ra = find(m_edges[e].a);
+            std::int32_t rb = find(m_edges[e].b);
+            if (ra == rb)
+                continue;
+            if (!deep && 4 * peak[ra] >= deep4 && 4 * peak[rb] >= deep4)
+                continue; // a gap between two regions: closed
+            if (ra > rb)
+                std::swap(ra, rb);
+            parent[rb] = ra;
+            peak[ra] = std::max(peak[ra], peak[rb]);
+        }
+    }
+
+    auto regions = std::make_unique<Regions>();
+    regions->regionOfBasin.resize(basins);
+    std::vector<std::int32_t> dense(basins, -1);
+    for (std::int32_t b = 0; b < basins; ++b) {
+        const std::int32_t root = find(b);
+        if (dense[root] < 0) {
+            dense[root] = std::int32_t(regions->bounds.size());
+            regions->bounds.push_back(QRect());
+            regions->area.push_back(0);
+        }
+        const std::int32_t r = dense[root];
+        regions->regionOfBasin[b] = r;
+        regions->bounds[r] |= m_basinBounds[b];
+        regions->area[r] += m_basinArea[b];
+    }
+    return regions;
+}

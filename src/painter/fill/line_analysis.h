@@ -1,0 +1,105 @@
+#pragma once
+#include <QFuture>
+#include <QImage>
+#include <QMutex>
+#include <QRect>
+#include <QSize>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QThreadPool;
+
+// What the fill needs to know about a page's lines, worked out once per page
+// (at document resolution) and shared read-only by every fill on that page.
+//
+// A pixel is line where its ink (darkness times opacity) reaches kLineInk, so
+// black lines on transparent and on opaque white read alike. The free pixels
+// are cut into basins: every free pixel climbs to its 4-neighbour farthest
+// from the lines until it reaches a summit, and the pixels that reach the same
+// summit form a basin. A basin is a corner or a stretch of a region; gaps in
+// the lines are where two basins meet at a low pass (a pixel close to lines on
+// both sides). For a gap-closing width, the regions are then the basins joined
+// through their passes: a pass at least half that width from the lines joins,
+// a lower one closes its gap, except that a basin that never gets that far
+// from the lines (a corner, a narrow end, a small enclosed area) joins the
+// neighbour of its highest pass. Corners and narrow tips thus stay with their
+// region, which plain thickening of the lines would cut off.
+class LineAnalysis {
+public:
+    // Pixels darker than this (0..255, darkness times opacity) are line.
+    static constexpr int kLineInk = 128;
+    static constexpr int kMaxGapClosing = 30;
+    static constexpr int kDefaultGapClosing = 10;
+    // Squared distances to the lines are kept up to this (almost 16 pixels);
+    // farther is all alike, every gap-closing width decides below it.
+    static constexpr int kDistanceCap2 = 255;
+
+    // The regions of the page for one gap-closing width.
+    struct Regions {
+        // Region of each basin (dense, 0 .. count - 1).
+        std::vector<std::int32_t> regionOfBasin;
+        // Per region: the free pixels' bounds and number.
+        std::vector<QRect> bounds;
+        std::vector<std::int64_t> area;
+    };
+
+    // Analyses `page` (any format; document resolution). Runs a few threads
+    // of its own; meant for a worker thread. Returns null when `page` is
+    // empty or `isCancelled` answers true between two steps.
+    static std::shared_ptr<const LineAnalysis> analyze(const QImage &page,
+                                                       const std::function<bool()> &isCancelled = {});
+    // analyze() on `pool` (the global pool by default). Cancelling the future
+    // stops the work at its next step.
+    static QFuture<std::shared_ptr<const LineAnalysis>> analyzeAsync(const QImage &page,
+                                                                     QThreadPool *pool = nullptr);
+
+    QSize size() const { return m_size; }
+    int width() const { return m_size.width(); }
+    int height() const { return m_size.height(); }
+
+    // Ink of a pixel, 0 (none) to 255 (opaque black).
+    const std::uint8_t *inkLine(int y) const { return m_ink.get() + std::size_t(y) * m_size.width(); }
+    int inkAt(int x, int y) const { return inkLine(y)[x]; }
+    bool isLine(int x, int y) const { return basinAt(x, y) < 0; }
+    // Basin of a pixel; -1 for line pixels.
+    const std::int32_t *basinLine(int y) const { return m_basin.get() + std::size_t(y) * m_size.width(); }
+    std::int32_t basinAt(int x, int y) const { return basinLine(y)[x]; }
+    std::int32_t basinCount() const { return std::int32_t(m_basinPeak.size()); }
+
+    // The regions for `gapClosing` (clamped to 0 .. kMaxGapClosing). The
+    // default width's are made by analyze(); another width's are made at
+    // their first use (a pass over the basins, a few milliseconds for a large
+    // page) and kept. Safe from any thread.
+    const Regions &regions(int gapClosing) const;
+
+private:
+    struct Edge {
+        std::int32_t a;
+        std::int32_t b;
+    };
+
+    LineAnalysis() = default;
+    std::unique_ptr<Regions> buildRegions(int gapClosing) const;
+
+    QSize m_size;
+    // Per pixel, row by row (left uninitialised when made: every step
+    // writes all of them).
+    std::unique_ptr<std::uint8_t[]> m_ink;
+    std::unique_ptr<std::int32_t[]> m_basin;
+    // Per basin: squared distance of its summit to the lines, bounds, pixels.
+    std::vector<std::uint8_t> m_basinPeak;
+    std::vector<QRect> m_basinBounds;
+    std::vector<std::int32_t> m_basinArea;
+    // Passes between basins, grouped by their squared distance to the lines
+    // (m_edges[m_edgeStart[s] .. m_edgeStart[s + 1]) are the passes at s).
+    std::vector<Edge> m_edges;
+    std::vector<std::int32_t> m_edgeStart;
+
+    mutable QMutex m_regionsMutex;
+    mutable std::array<std::unique_ptr<Regions>, kMaxGapClosing + 1> m_regions;
+};
+
+using LineAnalysisPtr = std::shared_ptr<const LineAnalysis>;

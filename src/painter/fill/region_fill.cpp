@@ -1,0 +1,177 @@
+#include "painter/fill/region_fill.h"
+#include <QPainter>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Empty: not filled (another region's free pixels); Region: the region's
+// own; Under: taken under a line's edge; Candidate: a line pixel or a speck
+// not (yet) taken.
+enum Mark : std::uint8_t { Empty = 0, Region = 1, Under = 2, Candidate = 3 };
+
+// Working grid of a fill. Kept per thread and reused: a fresh page-sized
+// buffer on every click would cost more than the fill itself.
+std::uint8_t *scratchGrid(std::size_t size)
+{
+    thread_local std::vector<std::uint8_t> grid;
+    if (grid.size() < size)
+        grid.resize(size);
+    std::fill(grid.begin(), grid.begin() + std::ptrdiff_t(size), Empty);
+    return grid.data();
+}
+
+bool isFilled(std::uint8_t mark)
+{
+    return mark == Region || mark == Under;
+}
+
+} // namespace
+
+RegionFill RegionFill::compute(const LineAnalysis &analysis, QPoint at, int gapClosing)
+{
+    RegionFill fill;
+    if (!QRect(QPoint(0, 0), analysis.size()).contains(at))
+        return fill;
+    const std::int32_t basin = analysis.basinAt(at.x(), at.y());
+    if (basin < 0)
+        return fill; // on a line
+    const LineAnalysis::Regions &regions = analysis.regions(gapClosing);
+    const std::int32_t *regionOf = regions.regionOfBasin.data();
+    const std::int32_t region = regionOf[basin];
+
+    // The region's bounds, widened by the reach under the lines.
+    const QRect area = regions.bounds[region].adjusted(-kEdgeReach, -kEdgeReach, kEdgeReach, kEdgeReach) &
+                       QRect(QPoint(0, 0), analysis.size());
+    const int w = area.width();
+    const int h = area.height();
+    const int left = area.left();
+    const int top = area.top();
+    std::uint8_t *mark = scratchGrid(std::size_t(w) * h);
+
+    // The region's own pixels, and what may be taken under the lines.
+    std::int64_t regionPixels = 0;
+    for (int y = 0; y < h; ++y) {
+        const std::int32_t *basins = analysis.basinLine(top + y) + left;
+        std::uint8_t *out = mark + std::size_t(y) * w;
+        // Neighbouring pixels mostly share a basin: look each run up once.
+        std::int32_t lastBasin = -1;
+        std::uint8_t lastMark = Candidate;
+        for (int x = 0; x < w; ++x) {
+            const std::int32_t b = basins[x];
+            if (b != lastBasin) {
+                lastBasin = b;
+                if (b < 0)
+                    lastMark = Candidate;
+                else if (regionOf[b] == region)
+                    lastMark = Region;
+                else
+                    lastMark = regions.area[regionOf[b]] <= kSpeckArea ? Candidate : Empty;
+            }
+            out[x] = lastMark;
+            regionPixels += lastMark == Region;
+        }
+    }
+
+    // Under the lines' edges: into line pixels that touch the region, then
+    // on into ever darker ones, until a core pixel or kEdgeReach steps.
+    // Specks enclosed in the lines are taken whatever their ink.
+    auto ink = [&](int x, int y) { return analysis.inkLine(top + y)[left + x]; };
+    auto isSpeck = [&](int x, int y) { return analysis.basinLine(top + y)[left + x] >= 0; };
+    std::vector<QPoint> front;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t *row = mark + std::size_t(y) * w;
+        const std::uint8_t *above = y > 0 ? row - w : nullptr;
+        const std::uint8_t *below = y + 1 < h ? row + w : nullptr;
+        for (int x = 0; x < w; ++x) {
+            if (row[x] != Candidate)
+                continue;
+            bool touches = false;
+            for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, w - 1) && !touches; ++nx)
+                touches =
+                    row[nx] == Region || (above && above[nx] == Region) || (below && below[nx] == Region);
+            if (touches)
+                front.push_back(QPoint(x, y));
+        }
+    }
+    for (const QPoint &p : front)
+        mark[std::size_t(p.y()) * w + p.x()] = Under;
+    std::vector<QPoint> next;
+    for (int reach = 1; reach < kEdgeReach && !front.empty(); ++reach) {
+        for (const QPoint &p : front) {
+            const int from = ink(p.x(), p.y());
+            if (from >= kCoreInk)
+                continue;
+            for (int ny = std::max(p.y() - 1, 0); ny <= std::min(p.y() + 1, h - 1); ++ny) {
+                for (int nx = std::max(p.x() - 1, 0); nx <= std::min(p.x() + 1, w - 1); ++nx) {
+                    std::uint8_t &m = mark[std::size_t(ny) * w + nx];
+                    if (m == Candidate && (ink(nx, ny) >= from || isSpeck(nx, ny))) {
+                        m = Under;
+                        next.push_back(QPoint(nx, ny));
+                    }
+                }
+            }
+        }
+        front.swap(next);
+        next.clear();
+    }
+
+    // Rectangles: the runs of each row; a run alike to one of the row above
+    // lengthens that one's rectangle.
+    struct Open {
+        int x0;
+        int x1;
+        qsizetype rect;
+    };
+    std::vector<Open> open;
+    std::vector<Open> nextOpen;
+    std::int64_t pixels = 0;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t *row = mark + std::size_t(y) * w;
+        std::size_t o = 0;
+        int x = 0;
+        for (;;) {
+            while (x < w && !isFilled(row[x]))
+                ++x;
+            if (x == w)
+                break;
+            const int x0 = x;
+            while (x < w && isFilled(row[x]))
+                ++x;
+            const int x1 = x - 1;
+            pixels += x1 - x0 + 1;
+            while (o < open.size() && open[o].x0 < x0)
+                ++o;
+            if (o < open.size() && open[o].x0 == x0 && open[o].x1 == x1) {
+                fill.m_rects[open[o].rect].setBottom(top + y);
+                nextOpen.push_back(open[o]);
+            } else {
+                nextOpen.push_back({x0, x1, fill.m_rects.size()});
+                fill.m_rects.append(QRect(left + x0, top + y, x1 - x0 + 1, 1));
+            }
+        }
+        open.swap(nextOpen);
+        nextOpen.clear();
+    }
+    for (const QRect &r : std::as_const(fill.m_rects))
+        fill.m_bounds |= r;
+    fill.m_pixels = pixels;
+    fill.m_regionPixels = regionPixels;
+    return fill;
+}
+
+QImage RegionFill::toImage(QColor color) const
+{
+    if (isEmpty())
+        return {};
+    QImage image(m_bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    for (const QRect &r : m_rects) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y - m_bounds.top())) - m_bounds.left();
+            std::fill(line + r.left(), line + r.right() + 1, premultiplied);
+        }
+    }
+    return image;
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include "painter/fill/line_analysis.h"
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <cstdint>
+
+// The pixels of one region of a page, worked out once at the click: the
+// region's free pixels plus a few pixels under the edge of its lines, up to
+// their darkest pixels, so that no light seam shows between the fill and the
+// lines laid over it. The cost follows the region's bounds, not the page's.
+//
+// The pixels are kept as disjoint rectangles of whole pixels (runs of a row,
+// runs alike in consecutive rows joined): a fill of half a page is a few tens
+// of thousands of rectangles rather than a page-sized picture.
+class RegionFill {
+public:
+    // How far, in pixels, the fill may reach under a line's edge.
+    static constexpr int kEdgeReach = 3;
+    // Line pixels this dark (0..255) are a line's core: the fill stops there.
+    static constexpr int kCoreInk = 224;
+    // Enclosed free areas this small (pixels) are specks inside the lines,
+    // covered like the line around them.
+    static constexpr int kSpeckArea = 4;
+
+    RegionFill() = default;
+
+    // The region under `at` (page pixels), gaps in its lines up to
+    // `gapClosing` pixels closed. Empty when `at` lies on a line or off the page.
+    static RegionFill compute(const LineAnalysis &analysis, QPoint at, int gapClosing);
+
+    bool isEmpty() const { return m_rects.isEmpty(); }
+    // Disjoint rectangles of page pixels, top to bottom.
+    const QList<QRect> &rects() const { return m_rects; }
+    QRect bounds() const { return m_bounds; }
+    // Pixels filled: those of the region and those under its lines' edges.
+    std::int64_t pixelCount() const { return m_pixels; }
+    std::int64_t regionPixelCount() const { return m_regionPixels; }
+
+    // The fill as a premultiplied picture of bounds() in `color`, transparent
+    // elsewhere.
+    QImage toImage(QColor color) const;
+
+private:
+    QList<QRect> m_rects;
+    QRect m_bounds;
+    std::int64_t m_pixels = 0;
+    std::int64_t m_regionPixels = 0;
+};
