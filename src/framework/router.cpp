@@ -5,15 +5,13 @@
 #include "framework/dialog_scrim.h"
 #include "framework/notice_service.h"
 #include "framework/screen_frame.h"
+#include "logging/log_categories.h"
 
 #include <QGraphicsOpacityEffect>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
-
-Q_LOGGING_CATEGORY(lcRouter, "kelvory.framework.router", QtWarningMsg)
 
 namespace {
 Router *s_router = nullptr;

@@ -1,11 +1,10 @@
 #include "platform/connectivity_service.h"
 
-#include <QLoggingCategory>
+#include "logging/log_categories.h"
+
 #include <QNetworkInformation>
 #include <QPointer>
 #include <QTimer>
-
-Q_LOGGING_CATEGORY(lcConnectivity, "kelvory.platform.connectivity", QtInfoMsg)
 
 ConnectivityService *ConnectivityService::instance()
 {

@@ -1,14 +1,13 @@
 #include "platform/gallery_saver.h"
 
+#include "logging/log_categories.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
-
-Q_LOGGING_CATEGORY(lcGallery, "kelvory.platform.gallery", QtWarningMsg)
 
 namespace {
 QVariantMap answer(bool ok, const QString &path, const QString &error)

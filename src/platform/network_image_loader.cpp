@@ -1,10 +1,11 @@
 #include "platform/network_image_loader.h"
 
+#include "logging/log_categories.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFutureWatcher>
 #include <QImageReader>
-#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -16,8 +17,6 @@
 #include <QtConcurrent>
 #include <cmath>
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcImageLoader, "kelvory.platform.imageloader", QtWarningMsg)
 
 namespace {
 constexpr qint64 diskCacheSize = 256 * 1024 * 1024;
@@ -284,8 +283,9 @@ QByteArray NetworkImageLoader::withoutExternalReferences(const QByteArray &svg)
             writer.writeStartElement(in.qualifiedName().toString());
             open.append(in.name().toString());
             for (const QXmlStreamNamespaceDeclaration &ns : in.namespaceDeclarations()) {
-                const QString name =
-                    ns.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + ns.prefix().toString();
+                const QString name = ns.prefix().isEmpty()
+                                         ? QStringLiteral("xmlns")
+                                         : QStringLiteral("xmlns:") + ns.prefix().toString();
                 writer.writeAttribute(name, ns.namespaceUri().toString());
             }
             for (const QXmlStreamAttribute &a : attributes) {

@@ -1,20 +1,18 @@
 #include "catalog_library.h"
 
 #include "line_art.h"
+#include "logging/log_categories.h"
 
 #include <QCollator>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QLoggingCategory>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtConcurrent>
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcCatalogService, "kelvory.catalogservice", QtInfoMsg)
 
 namespace {
 constexpr int entrySize = 8;  // pictures per "A to Z" entry

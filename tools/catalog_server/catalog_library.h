@@ -4,10 +4,7 @@
 // file names are read here, so building a library is fast; the pictures are
 // rendered later, on demand (see line_art.h).
 #include <QList>
-#include <QLoggingCategory>
 #include <QString>
-
-Q_DECLARE_LOGGING_CATEGORY(lcCatalogService)
 
 struct CatalogPicture {
     qint64 id = 0;

@@ -1,6 +1,7 @@
 #include "line_art.h"
 
 #include "catalog_library.h"
+#include "logging/log_categories.h"
 
 #include <QImageReader>
 #include <QPainter>

@@ -2,6 +2,7 @@
 
 #include "config/build_settings.h"
 #include "line_art.h"
+#include "logging/log_categories.h"
 
 #include <QBuffer>
 #include <QHttpServer>

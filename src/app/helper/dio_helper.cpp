@@ -1,18 +1,17 @@
 #include "app/helper/dio_helper.h"
 
+#include "logging/log_categories.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcDio, "kelvory.app.helper.dio", QtInfoMsg)
 
 namespace {
 QString statusText(int status, const QString &reason)

@@ -1,11 +1,11 @@
 #include "app/providers/draft_image_provider.h"
 
 #include "app/common/util/app_logger.h"
+#include "logging/log_categories.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QPromise>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -16,8 +16,6 @@
 #include <QUuid>
 #include <atomic>
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcDraftStore, "kelvory.drafts.store", QtWarningMsg)
 
 namespace {
 const QString kTable = QStringLiteral("draft_images");

@@ -1,7 +1,8 @@
 #pragma once
 // The text of diagnostic lines: "Error: <Class> <Class>(0x...) <message>"
-// and "Info: ..." in the same form. Callers write them to their module's
-// logging category, errors as warnings and information as debug entries.
+// and "Info: ..." in the same form. Callers write them to their area's
+// category (logging/log_categories.h): errors as warnings, information lines
+// as info or debug messages, which are off unless QT_LOGGING_RULES enables them.
 #include <QString>
 
 class QObject;

@@ -1,15 +1,11 @@
 #include "app/common/util/app_snackbar_util.h"
 
-#include <QWidget> // notice_service.h needs the complete type
-
 #include "framework/notice_service.h"
+#include "logging/log_categories.h"
 
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-
-Q_LOGGING_CATEGORY(lcSnackBar, "kelvory.app.common.snackbar", QtInfoMsg)
 
 namespace {
 constexpr int kIconSize = 48;

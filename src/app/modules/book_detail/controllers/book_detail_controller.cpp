@@ -2,8 +2,7 @@
 
 #include "app/data/models/catalog_error.h"
 #include "config/catalog_origin.h"
-
-Q_LOGGING_CATEGORY(lcBookDetail, "kelvory.app.book_detail", QtInfoMsg)
+#include "logging/log_categories.h"
 
 BookDetailController::BookDetailController() : PagedListController(QStringLiteral("coloring_books"), true)
 {

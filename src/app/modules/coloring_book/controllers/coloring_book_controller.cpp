@@ -6,10 +6,7 @@
 #include "app/data/models/catalog_error.h"
 #include "app/helper/device_helper.h"
 #include "app/helper/dio_helper.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcColoringBook, "kelvory.app.coloring_book", QtInfoMsg)
+#include "logging/log_categories.h"
 
 namespace {
 const QString kPrefix = QStringLiteral("getColoringBooks - error: ");

@@ -4,8 +4,7 @@
 #include "app/data/models/catalog_error.h"
 #include "app/helper/device_helper.h"
 #include "config/catalog_origin.h"
-
-Q_LOGGING_CATEGORY(lcColoringBookDetail, "kelvory.app.coloring_book_detail", QtInfoMsg)
+#include "logging/log_categories.h"
 
 ColoringBookDetailController::ColoringBookDetailController()
     : PagedListController(QStringLiteral("coloring_books"), true)

@@ -6,12 +6,10 @@
 #include "app/providers/draft_image_provider.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
+#include "logging/log_categories.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QPointer>
-
-Q_LOGGING_CATEGORY(lcDrafts, "kelvory.app.drafts", QtWarningMsg)
 
 DraftImageController::DraftImageController() = default;
 
@@ -37,7 +35,7 @@ void DraftImageController::onApplicationStateChanged(Qt::ApplicationState state)
 
 void DraftImageController::onResumed()
 {
-    qCDebug(lcDrafts).noquote() << AppLogger::infoLine(this, QStringLiteral("onResumed"));
+    qCDebug(lcDraftImage).noquote() << AppLogger::infoLine(this, QStringLiteral("onResumed"));
     getAllDraftImages();
 }
 
@@ -51,13 +49,13 @@ QFuture<void> DraftImageController::getAllDraftImages()
         .then(this, [this](const QList<DraftImage> &drafts) { draftImages.assign(drafts); })
         .onFailed(this,
                   [this](const std::exception &e) {
-                      qCWarning(lcDrafts).noquote()
+                      qCWarning(lcDraftImage).noquote()
                           << AppLogger::errorLine(this, QStringLiteral("getAllDraftImages - error: ") +
                                                             QString::fromStdString(e.what()));
                   })
         .onFailed(this,
                   [this] {
-                      qCWarning(lcDrafts).noquote() << AppLogger::errorLine(
+                      qCWarning(lcDraftImage).noquote() << AppLogger::errorLine(
                           this, QStringLiteral("getAllDraftImages - error: unknown error"));
                   })
         .then(this, [this] { isLoading = false; });
@@ -77,7 +75,7 @@ void DraftImageController::deleteDraftImage(qint64 id)
         connect(dialog, &DraftDeleteDialog::yesPressed, this, [this, id] { confirmDelete(id); });
         router->openDialog(dialog);
     } catch (const std::exception &e) {
-        qCWarning(lcDrafts).noquote() << AppLogger::errorLine(
+        qCWarning(lcDraftImage).noquote() << AppLogger::errorLine(
             this, QStringLiteral("deleteDraftImage - error: ") + QString::fromStdString(e.what()));
     }
 }
@@ -97,7 +95,7 @@ void DraftImageController::confirmDelete(qint64 id)
               })
         .onFailed(this, [this](const std::exception &e) {
             // The row stays; tell the user and leave the dialog for another try.
-            qCWarning(lcDrafts).noquote() << AppLogger::errorLine(
+            qCWarning(lcDraftImage).noquote() << AppLogger::errorLine(
                 this, QStringLiteral("deleteDraftImage - error: ") + QString::fromStdString(e.what()));
             AppSnackBarUtil::errorSnackBar(
                 TranslationService::instance().text(QStringLiteral("errorMessage")));

@@ -4,10 +4,7 @@
 #include "app/helper/shared_preference_helper.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcLanguage, "kelvory.language", QtWarningMsg)
+#include "logging/log_categories.h"
 
 bool LanguageController::updateLanguageMode(const QLocale &locale)
 {

@@ -1,8 +1,7 @@
 #include "app/modules/newest_image/controllers/newest_image_controller.h"
 
 #include "config/catalog_origin.h"
-
-Q_LOGGING_CATEGORY(lcNewestImage, "kelvory.app.newest_image", QtInfoMsg)
+#include "logging/log_categories.h"
 
 NewestImageController::NewestImageController() : PagedListController(QStringLiteral("coloring_images"), true)
 {

@@ -1,8 +1,7 @@
 #include "app/modules/popular_image/controllers/popular_image_controller.h"
 
 #include "config/catalog_origin.h"
-
-Q_LOGGING_CATEGORY(lcPopularImage, "kelvory.app.popular_image", QtInfoMsg)
+#include "logging/log_categories.h"
 
 PopularImageController::PopularImageController()
     : PagedListController(QStringLiteral("coloring_images/popular"), true)

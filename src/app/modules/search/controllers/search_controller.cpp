@@ -1,8 +1,7 @@
 #include "app/modules/search/controllers/search_controller.h"
 
 #include "config/catalog_origin.h"
-
-Q_LOGGING_CATEGORY(lcSearch, "kelvory.app.search", QtInfoMsg)
+#include "logging/log_categories.h"
 
 SearchController::SearchController() : PagedListController(QStringLiteral("coloring_images/search"), false)
 {

@@ -7,20 +7,18 @@
 #include "config/build_settings.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
+#include "logging/log_categories.h"
 #include "platform/url_launcher.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcSetting, "kelvory.setting", QtWarningMsg)
 
 namespace {
 const QColor kBlack87(0, 0, 0, 0xDE);
@@ -72,9 +70,15 @@ void SettingRow::setTexts(const QString &title, const QString &subtitle)
     m_subtitle->setText(subtitle);
 }
 
-QString SettingRow::title() const { return m_title->text(); }
+QString SettingRow::title() const
+{
+    return m_title->text();
+}
 
-QString SettingRow::subtitle() const { return m_subtitle->text(); }
+QString SettingRow::subtitle() const
+{
+    return m_subtitle->text();
+}
 
 void SettingRow::mouseReleaseEvent(QMouseEvent *event)
 {
@@ -154,7 +158,8 @@ bool SettingView::openUrl()
     if (UrlLauncher::launch(url))
         return true;
     // Nobody waits for this: the failure reaches the log only.
-    qCWarning(lcSetting).noquote() << AppLogger::errorLine(this, QStringLiteral("Could not launch ") + url.toString());
+    qCWarning(lcSetting).noquote() << AppLogger::errorLine(this, QStringLiteral("Could not launch ") +
+                                                                     url.toString());
     return false;
 }
 

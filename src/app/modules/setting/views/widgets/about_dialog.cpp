@@ -5,16 +5,14 @@
 #include "config/build_settings.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
+#include "logging/log_categories.h"
 #include "platform/app_info.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcAbout, "kelvory.setting.about", QtWarningMsg)
 
 namespace {
 QLabel *paragraph(const QString &text, QWidget *parent)
@@ -28,8 +26,8 @@ QLabel *paragraph(const QString &text, QWidget *parent)
 
 QString AboutDialog::ownershipLine(const QDate &today)
 {
-    return QStringLiteral("©") + QString::number(today.year()) + QLatin1Char(' ')
-           + QString::fromUtf8(BuildSettings::webName);
+    return QStringLiteral("©") + QString::number(today.year()) + QLatin1Char(' ') +
+           QString::fromUtf8(BuildSettings::webName);
 }
 
 AboutDialog::AboutDialog(const QString &version, const QDate &today, QWidget *parent) : QFrame(parent)
@@ -93,7 +91,8 @@ bool AboutDialog::show()
 {
     const AppInfo info = AppInfo::current();
     if (info.version.isEmpty()) {
-        qCWarning(lcAbout).noquote() << AppLogger::errorLine(nullptr, QStringLiteral("AboutDialog - error: no application information"));
+        qCWarning(lcSetting).noquote() << AppLogger::errorLine(
+            nullptr, QStringLiteral("AboutDialog - error: no application information"));
         return false;
     }
     if (Router *r = Router::instance()) {

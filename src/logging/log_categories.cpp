@@ -1,0 +1,30 @@
+#include "logging/log_categories.h"
+
+Q_LOGGING_CATEGORY(lcRouter, "kelvory.framework.router", QtWarningMsg)
+
+Q_LOGGING_CATEGORY(lcConnectivity, "kelvory.platform.connectivity", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcGallery, "kelvory.platform.gallery", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcImageLoader, "kelvory.platform.image_loader", QtWarningMsg)
+
+Q_LOGGING_CATEGORY(lcBookDetail, "kelvory.app.book_detail", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcColoringBook, "kelvory.app.coloring_book", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcColoringBookDetail, "kelvory.app.coloring_book_detail", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcDio, "kelvory.app.dio", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcDraftImage, "kelvory.app.draft_image", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcDraftStore, "kelvory.app.draft_store", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcLanguage, "kelvory.app.language", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcNewestImage, "kelvory.app.newest_image", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcPopularImage, "kelvory.app.popular_image", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcSearch, "kelvory.app.search", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcSetting, "kelvory.app.setting", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcSnackBar, "kelvory.app.snackbar", QtWarningMsg)
+
+Q_LOGGING_CATEGORY(lcCatalogService, "kelvory.tools.catalog_service", QtWarningMsg)
+
+QList<LogCategories::Category> LogCategories::all()
+{
+    return {lcRouter,       lcConnectivity,       lcGallery,      lcImageLoader, lcBookDetail,
+            lcColoringBook, lcColoringBookDetail, lcDio,          lcDraftImage,  lcDraftStore,
+            lcLanguage,     lcNewestImage,        lcPopularImage, lcSearch,      lcSetting,
+            lcSnackBar,     lcCatalogService};
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Every diagnostic category of Kelvory, named kelvory.<layer>.<area> (layers:
+// framework, painter, platform, app, tools). Each writes warnings and errors
+// by default; information and debug lines appear only when QT_LOGGING_RULES
+// enables them, e.g. "kelvory.*.info=true;kelvory.*.debug=true".
+// QtCore only, so that every layer can link it, the painting engine and the
+// local catalog service included.
+#include <QList>
+#include <QLoggingCategory>
+
+// framework
+Q_DECLARE_LOGGING_CATEGORY(lcRouter)
+
+// platform
+Q_DECLARE_LOGGING_CATEGORY(lcConnectivity)
+Q_DECLARE_LOGGING_CATEGORY(lcGallery)
+Q_DECLARE_LOGGING_CATEGORY(lcImageLoader)
+
+// app
+Q_DECLARE_LOGGING_CATEGORY(lcBookDetail)
+Q_DECLARE_LOGGING_CATEGORY(lcColoringBook)
+Q_DECLARE_LOGGING_CATEGORY(lcColoringBookDetail)
+Q_DECLARE_LOGGING_CATEGORY(lcDio)
+Q_DECLARE_LOGGING_CATEGORY(lcDraftImage)
+Q_DECLARE_LOGGING_CATEGORY(lcDraftStore)
+Q_DECLARE_LOGGING_CATEGORY(lcLanguage)
+Q_DECLARE_LOGGING_CATEGORY(lcNewestImage)
+Q_DECLARE_LOGGING_CATEGORY(lcPopularImage)
+Q_DECLARE_LOGGING_CATEGORY(lcSearch)
+Q_DECLARE_LOGGING_CATEGORY(lcSetting)
+Q_DECLARE_LOGGING_CATEGORY(lcSnackBar)
+
+// tools
+Q_DECLARE_LOGGING_CATEGORY(lcCatalogService)
+
+// Still defined next to their code (painter/painter_logging.cpp,
+// painter/views/widgets/quillo_painter.cpp, app/modules/widgets/
+// paint_widget.cpp), under names and levels that predate this list.
+Q_DECLARE_LOGGING_CATEGORY(lcPainter)
+Q_DECLARE_LOGGING_CATEGORY(lcPainterView)
+Q_DECLARE_LOGGING_CATEGORY(lcPaint)
+
+namespace LogCategories {
+using Category = const QLoggingCategory &(*)();
+// Every category defined in log_categories.cpp, in the order above.
+QList<Category> all();
+} // namespace LogCategories
