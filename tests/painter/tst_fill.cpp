@@ -1,0 +1,453 @@
+// The fill: regions from the page's lines, gaps closed up to the setting,
+// corners kept, no light seam under the lines, and the fill drawable painted,
+// erased and undone like a stroke.
+#include "painter/controllers/drawables/fill/fill_drawable.h"
+#include "painter/controllers/drawables/path/erase_drawable.h"
+#include "painter/controllers/painter_controller.h"
+#include "painter/fill/line_analysis.h"
+#include "painter/fill/region_fill.h"
+#include "painter/views/painters/painter.h"
+#include <QPainter>
+#include <QPainterPath>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+
+constexpr QRgb kFill = 0xFF2F80E0;
+
+enum class Background { Transparent, White };
+
+// A blank page of `size` in the given background.
+QImage blankPage(QSize size, Background background)
+{
+    QImage page(size, QImage::Format_ARGB32_Premultiplied);
+    page.fill(background == Background::White ? Qt::white : Qt::transparent);
+    return page;
+}
+
+QPainter *linePainter(QImage &page, qreal width)
+{
+    auto *p = new QPainter(&page);
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(QPen(Qt::black, width));
+    p->setBrush(Qt::NoBrush);
+    return p;
+}
+
+// An anti-aliased ring of `radius` (line centre) and `width` around the
+// centre of the page, with a cut of `gap` whole pixels at its right side.
+QImage ringPage(QSize size, qreal radius, qreal width, int gap, Background background)
+{
+    QImage page = blankPage(size, background);
+    std::unique_ptr<QPainter> p(linePainter(page, width));
+    const QPointF centre(size.width() / 2.0, size.height() / 2.0);
+    p->drawEllipse(centre, radius, radius);
+    if (gap > 0) {
+        p->setCompositionMode(QPainter::CompositionMode_Source);
+        const QRect cut(int(centre.x() + radius - width - 2), int(centre.y()) - gap / 2, int(2 * width + 4),
+                        gap);
+        p->fillRect(cut, background == Background::White ? QColor(Qt::white) : QColor(Qt::transparent));
+    }
+    return page;
+}
+
+LineAnalysisPtr analyze(const QImage &page)
+{
+    LineAnalysisPtr analysis = LineAnalysis::analyze(page);
+    if (!analysis)
+        qFatal("no analysis");
+    return analysis;
+}
+
+// The fill drawn into a transparent layer of `size`.
+QImage layerOf(const DrawableList &drawables, QSize size)
+{
+    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter p(&layer);
+    Painter(drawables, nullptr).paint(p, QSizeF(size));
+    return layer;
+}
+
+QImage layerOf(const RegionFill &fill, QSize size, QRgb color = kFill)
+{
+    return layerOf({std::make_shared<const FillDrawable>(fill, QColor::fromRgba(color))}, size);
+}
+
+bool contains(const RegionFill &fill, QPoint p)
+{
+    for (const QRect &r : fill.rects()) {
+        if (r.contains(p))
+            return true;
+    }
+    return false;
+}
+
+double distance(QPointF a, QPointF b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+// `top` composited over `bottom` (premultiplied source-over).
+QRgb over(QRgb top, QRgb bottom)
+{
+    const int a = qAlpha(top);
+    auto mix = [a](int t, int b) { return t + (b * (255 - a) + 127) / 255; };
+    return qRgba(mix(qRed(top), qRed(bottom)), mix(qGreen(top), qGreen(bottom)),
+                 mix(qBlue(top), qBlue(bottom)), mix(a, qAlpha(bottom)));
+}
+
+int lightness(QRgb c)
+{
+    return qRed(c) * 77 + qGreen(c) * 150 + qBlue(c) * 29;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Background)
+
+class TestFill : public QObject {
+    Q_OBJECT
+private slots:
+    void closedRingFillsItsInsideUpToTheLine_data()
+    {
+        QTest::addColumn<Background>("background");
+        QTest::newRow("black on transparent") << Background::Transparent;
+        QTest::newRow("black on white") << Background::White;
+    }
+    void closedRingFillsItsInsideUpToTheLine()
+    {
+        QFETCH(Background, background);
+        const QSize size(160, 160);
+        const QPointF centre(80, 80);
+        const qreal radius = 50;
+        const qreal width = 4;
+        const QImage page = ringPage(size, radius, width, 0, background);
+        const LineAnalysisPtr analysis = analyze(page);
+
+        const RegionFill inside =
+            RegionFill::compute(*analysis, QPoint(80, 80), LineAnalysis::kDefaultGapClosing);
+        QVERIFY(!inside.isEmpty());
+        const QImage layer = layerOf(inside, size);
+        // The user sees the page's lines over the fill over white paper. No
+        // pixel up to the line's centre may be lighter than the fill with the
+        // line over it: that would be paper showing through.
+        const QImage lines = ringPage(size, radius, width, 0, Background::Transparent);
+        int covered = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const qreal r = distance(QPointF(x + 0.5, y + 0.5), centre);
+                const QRgb line = lines.pixel(x, y);
+                const QRgb filled = layer.pixel(x, y);
+                if (r <= radius) {
+                    const QRgb seen = over(line, over(filled, qRgb(255, 255, 255)));
+                    const QRgb expected = over(line, kFill);
+                    if (lightness(seen) > lightness(expected) + 256)
+                        QFAIL(qPrintable(QStringLiteral("light pixel at %1,%2 (r %3)").arg(x).arg(y).arg(r)));
+                    covered += qAlpha(filled) == 255;
+                } else if (r > radius + width / 2 + 1) {
+                    QCOMPARE(qAlpha(filled), 0);
+                }
+            }
+        }
+        QVERIFY(covered > 7000); // the disc of radius 50 is about 7850 pixels
+
+        // Clicked outside, the fill takes the outside and leaves the inside.
+        const RegionFill outside =
+            RegionFill::compute(*analysis, QPoint(3, 3), LineAnalysis::kDefaultGapClosing);
+        QVERIFY(contains(outside, QPoint(156, 156)));
+        QVERIFY(!contains(outside, QPoint(80, 80)));
+        QVERIFY(!contains(outside, QPoint(80, 80 - int(radius) + 4)));
+    }
+
+    void gapsCloseUpToTheSetting_data()
+    {
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<bool>("leaks");
+        for (int gap = 1; gap <= 12; ++gap) {
+            QTest::addRow("gap %d, setting %d", gap, gap) << gap << gap << false;
+            QTest::addRow("gap %d, setting 30", gap) << gap << 30 << false;
+        }
+        QTest::newRow("gap 3, default setting") << 3 << LineAnalysis::kDefaultGapClosing << false;
+        QTest::newRow("gap 10, default setting") << 10 << LineAnalysis::kDefaultGapClosing << false;
+        QTest::newRow("gap 1, no gap closing") << 1 << 0 << true;
+        QTest::newRow("gap 6, setting 2") << 6 << 2 << true;
+        QTest::newRow("gap 12, setting 4") << 12 << 4 << true;
+        QTest::newRow("gap 12, setting 8") << 12 << 8 << true;
+    }
+    void gapsCloseUpToTheSetting()
+    {
+        QFETCH(int, gap);
+        QFETCH(int, setting);
+        QFETCH(bool, leaks);
+        const QSize size(220, 220);
+        const QPointF centre(110, 110);
+        const qreal radius = 60;
+        const QImage page = ringPage(size, radius, 3, gap, Background::Transparent);
+        const LineAnalysisPtr analysis = analyze(page);
+        const RegionFill fill = RegionFill::compute(*analysis, QPoint(110, 110), setting);
+
+        int outside = 0;
+        int inside = 0;
+        for (const QRect &r : fill.rects()) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const qreal d = distance(QPointF(x + 0.5, y + 0.5), centre);
+                    outside += d > radius + 3;
+                    inside += d < radius - 3;
+                }
+            }
+        }
+        QVERIFY2(inside > 9000, qPrintable(QString::number(inside)));
+        if (leaks)
+            QVERIFY2(outside > 10000, qPrintable(QString::number(outside)));
+        else
+            QCOMPARE(outside, 0);
+    }
+
+    void thinWedgeKeepsItsSharpCorner()
+    {
+        // A wedge of about 11 degrees: thickening its lines by half the gap
+        // setting would cut off its first 70 pixels or so.
+        const QSize size(240, 120);
+        QImage page = blankPage(size, Background::White);
+        const QPointF apex(10, 60), upper(230, 39), lower(230, 81);
+        {
+            std::unique_ptr<QPainter> p(linePainter(page, 2));
+            p->drawPolygon(QPolygonF({apex, upper, lower}));
+        }
+        const LineAnalysisPtr analysis = analyze(page);
+        const RegionFill fill =
+            RegionFill::compute(*analysis, QPoint(200, 60), LineAnalysis::kDefaultGapClosing);
+        QVERIFY(!fill.isEmpty());
+        QPainterPath wedge;
+        wedge.addPolygon(QPolygonF({apex, upper, lower}));
+        int free = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                if (!wedge.contains(QPointF(x + 0.5, y + 0.5)) || analysis->isLine(x, y))
+                    continue;
+                ++free;
+                if (!contains(fill, QPoint(x, y)))
+                    QFAIL(qPrintable(QStringLiteral("free pixel %1,%2 of the wedge left out").arg(x).arg(y)));
+            }
+        }
+        QVERIFY(free > 2500);
+    }
+
+    void thousandsOfTinyRegionsFillOneByOne()
+    {
+        // 64 x 64 cells of 8 pixels, each with about 6 x 6 free pixels: far
+        // smaller than the gap setting, yet each is its own region.
+        const int cell = 8;
+        const int cells = 64;
+        QImage page = blankPage(QSize(cell * cells + 1, cell * cells + 1), Background::Transparent);
+        {
+            std::unique_ptr<QPainter> p(linePainter(page, 1.5));
+            for (int i = 0; i <= cells; ++i) {
+                p->drawLine(QPointF(i * cell + 0.5, 0), QPointF(i * cell + 0.5, cell * cells + 1));
+                p->drawLine(QPointF(0, i * cell + 0.5), QPointF(cell * cells + 1, i * cell + 0.5));
+            }
+        }
+        const LineAnalysisPtr analysis = analyze(page);
+        for (int cy = 0; cy < cells; ++cy) {
+            for (int cx = 0; cx < cells; ++cx) {
+                const QRect own(cx * cell, cy * cell, cell + 1, cell + 1);
+                const QPoint centre = own.center();
+                const RegionFill fill =
+                    RegionFill::compute(*analysis, centre, LineAnalysis::kDefaultGapClosing);
+                if (!contains(fill, centre) || !own.contains(fill.bounds()))
+                    QFAIL(qPrintable(QStringLiteral("cell %1,%2: bounds %3,%4 %5x%6")
+                                         .arg(cx)
+                                         .arg(cy)
+                                         .arg(fill.bounds().x())
+                                         .arg(fill.bounds().y())
+                                         .arg(fill.bounds().width())
+                                         .arg(fill.bounds().height())));
+                QVERIFY(fill.regionPixelCount() >= 25);
+            }
+        }
+    }
+
+    void pageFormatsGiveTheSameRegions_data()
+    {
+        QTest::addColumn<QImage>("page");
+        const QImage transparent = ringPage(QSize(120, 120), 40, 3, 4, Background::Transparent);
+        const QImage white = ringPage(QSize(120, 120), 40, 3, 4, Background::White);
+        QTest::newRow("black on white, premultiplied") << white;
+        QTest::newRow("black on white, rgb32") << white.convertToFormat(QImage::Format_RGB32);
+        QTest::newRow("black on white, grayscale") << white.convertToFormat(QImage::Format_Grayscale8);
+        QTest::newRow("black on transparent, argb32") << transparent.convertToFormat(QImage::Format_ARGB32);
+        QTest::newRow("black on transparent, rgba8888")
+            << transparent.convertToFormat(QImage::Format_RGBA8888);
+    }
+    void pageFormatsGiveTheSameRegions()
+    {
+        QFETCH(QImage, page);
+        const QImage reference = ringPage(QSize(120, 120), 40, 3, 4, Background::Transparent);
+        const RegionFill expected = RegionFill::compute(*analyze(reference), QPoint(60, 60), 10);
+        const RegionFill fill = RegionFill::compute(*analyze(page), QPoint(60, 60), 10);
+        QVERIFY(!fill.isEmpty());
+        QCOMPARE(fill.rects(), expected.rects());
+    }
+
+    void nothingToFillOnALineOrOffThePage()
+    {
+        const QImage page = ringPage(QSize(120, 120), 40, 4, 0, Background::White);
+        const LineAnalysisPtr analysis = analyze(page);
+        QVERIFY(RegionFill::compute(*analysis, QPoint(100, 60), 10).isEmpty()); // on the ring
+        QVERIFY(RegionFill::compute(*analysis, QPoint(-1, 60), 10).isEmpty());
+        QVERIFY(RegionFill::compute(*analysis, QPoint(60, 120), 10).isEmpty());
+        QVERIFY(LineAnalysis::analyze(QImage()) == nullptr);
+    }
+
+    void analysisRunsOnAWorkerAndCanBeCancelled()
+    {
+        const QImage page = ringPage(QSize(300, 300), 100, 3, 0, Background::White);
+        QFuture<LineAnalysisPtr> future = LineAnalysis::analyzeAsync(page);
+        future.waitForFinished();
+        QCOMPARE(future.resultCount(), 1);
+        const LineAnalysisPtr analysis = future.result();
+        QVERIFY(analysis);
+        QCOMPARE(analysis->size(), page.size());
+        QCOMPARE(RegionFill::compute(*analysis, QPoint(150, 150), 10).rects(),
+                 RegionFill::compute(*analyze(page), QPoint(150, 150), 10).rects());
+
+        QVERIFY(LineAnalysis::analyze(page, [] { return true; }) == nullptr);
+    }
+
+    void fillDrawablePaintsItsPixels_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<qreal>("devicePixelRatio");
+        QTest::addColumn<QRgb>("color");
+        QTest::newRow("page pixels") << 1.0 << 1.0 << kFill;
+        QTest::newRow("translucent") << 1.0 << 1.0 << qRgba(200, 40, 40, 0x80);
+        QTest::newRow("zoomed 3x") << 3.0 << 1.0 << kFill;
+        QTest::newRow("zoomed 2.6x") << 2.6 << 1.0 << kFill;
+        QTest::newRow("device pixel ratio 2") << 1.0 << 2.0 << kFill;
+        QTest::newRow("zoomed 1.5x, ratio 2") << 1.5 << 2.0 << qRgba(200, 40, 40, 0x80);
+    }
+    void fillDrawablePaintsItsPixels()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(qreal, devicePixelRatio);
+        QFETCH(QRgb, color);
+        const QImage page = ringPage(QSize(100, 100), 30, 3, 0, Background::Transparent);
+        const RegionFill fill = RegionFill::compute(*analyze(page), QPoint(50, 50), 10);
+        const QImage raster = fill.toImage(QColor::fromRgba(color));
+        QCOMPARE(raster.size(), fill.bounds().size());
+
+        const qreal factor = scale * devicePixelRatio;
+        QImage layer(QSize(100, 100) * factor, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(devicePixelRatio);
+        layer.fill(Qt::transparent);
+        {
+            QPainter p(&layer);
+            p.scale(scale, scale);
+            FillDrawable(fill, QColor::fromRgba(color)).draw(p, QSizeF(100, 100));
+        }
+        // Every device pixel shows the page pixel under its centre.
+        for (int y = 0; y < layer.height(); ++y) {
+            for (int x = 0; x < layer.width(); ++x) {
+                const QPoint source(int(std::floor((x + 0.5) / factor)), int(std::floor((y + 0.5) / factor)));
+                const QPoint inRaster = source - fill.bounds().topLeft();
+                const QRgb expected = raster.rect().contains(inRaster) ? raster.pixel(inRaster) : 0u;
+                if (layer.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("device pixel %1,%2: %3, expected %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(layer.pixel(x, y), 8, 16)
+                                         .arg(expected, 8, 16)));
+            }
+        }
+    }
+
+    void erasingClearsAFillAndALaterFillCoversIt()
+    {
+        const QSize size(100, 100);
+        const QImage page = ringPage(size, 40, 3, 0, Background::Transparent);
+        const LineAnalysisPtr analysis = analyze(page);
+        const RegionFill region = RegionFill::compute(*analysis, QPoint(50, 50), 10);
+        const auto red = std::make_shared<const FillDrawable>(region, QColor(Qt::red));
+        const auto erase = std::make_shared<const EraseDrawable>(QList<QPointF>{{20, 50}, {80, 50}}, 10);
+        const auto blue = std::make_shared<const FillDrawable>(region, QColor(Qt::blue));
+
+        const QImage erased = layerOf({red, erase}, size);
+        QCOMPARE(qAlpha(erased.pixel(50, 50)), 0);
+        QCOMPARE(erased.pixel(50, 30), QColor(Qt::red).rgba());
+
+        // A new fill of the region after the erase covers it all again, in
+        // its own colour.
+        const QImage refilled = layerOf({red, erase, blue}, size);
+        QCOMPARE(refilled, layerOf(region, size, QColor(Qt::blue).rgba()));
+    }
+
+    void fillIsOneHistoryEntry()
+    {
+        const QSize size(100, 100);
+        const QImage page = ringPage(size, 40, 3, 0, Background::Transparent);
+        const RegionFill region = RegionFill::compute(*analyze(page), QPoint(50, 50), 10);
+        const auto fill = std::make_shared<const FillDrawable>(region, QColor(Qt::red));
+        const QImage filled = layerOf(region, size, QColor(Qt::red).rgba());
+
+        PainterController controller{PainterControllerValue(PainterSettings::create(), {})};
+        controller.addDrawables({fill});
+        QCOMPARE(layerOf(controller.drawables(), size), filled);
+        controller.undo();
+        QVERIFY(controller.drawables().isEmpty());
+        QVERIFY(!controller.canUndo());
+        controller.redo();
+        QCOMPARE(controller.drawables(), DrawableList{fill});
+        QCOMPARE(layerOf(controller.drawables(), size), filled);
+
+        // An erase gesture over it, undone: the fill is back as it was.
+        controller.groupDrawables();
+        controller.addDrawables(
+            {std::make_shared<const EraseDrawable>(QList<QPointF>{{10, 50}, {90, 50}}, 20)}, false);
+        QCOMPARE(qAlpha(layerOf(controller.drawables(), size).pixel(50, 50)), 0);
+        controller.undo();
+        QCOMPARE(controller.drawables(), DrawableList{fill});
+        QCOMPARE(layerOf(controller.drawables(), size), filled);
+    }
+
+    void mapCountriesDoNotLeak()
+    {
+        const QString path = QStringLiteral("/usr/share/tuxpaint/starters/worldmap_europe.png");
+        QImage map(path);
+        if (map.isNull())
+            QSKIP("the map page is not installed");
+        // At document resolution (long side 2048), as the coloring screen has it.
+        const qreal k = 2048.0 / map.width();
+        QImage page(map.size() * k, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::transparent);
+        {
+            QPainter p(&page);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(page.rect(), map);
+        }
+        const LineAnalysisPtr analysis = analyze(page);
+        // Places on the map's own pixels: three countries, two seas.
+        auto at = [k](int x, int y) { return QPoint(int(x * k), int(y * k)); };
+        const QList<QPoint> countries = {at(100, 280), at(165, 225), at(230, 200)};
+        const QPoint mediterranean = at(250, 300), atlantic = at(30, 200);
+        for (const QPoint &country : countries) {
+            const RegionFill fill = RegionFill::compute(*analysis, country, LineAnalysis::kDefaultGapClosing);
+            QVERIFY(contains(fill, country));
+            QVERIFY2(fill.pixelCount() > 10000 && fill.pixelCount() < 100000,
+                     qPrintable(QString::number(fill.pixelCount())));
+            for (const QPoint &other : countries + QList<QPoint>{mediterranean, atlantic})
+                QVERIFY(other == country || !contains(fill, other));
+        }
+        const RegionFill sea =
+            RegionFill::compute(*analysis, mediterranean, LineAnalysis::kDefaultGapClosing);
+        QVERIFY(contains(sea, atlantic));
+        for (const QPoint &country : countries)
+            QVERIFY(!contains(sea, country));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFill)
+#include "tst_fill.moc"
