@@ -12,6 +12,7 @@
 #include "framework/router.h"
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
+#include "painter/controllers/drawables/path/path_drawable.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include "platform/widget_capture.h"
@@ -303,6 +304,53 @@ private slots:
         // Every stroke undone: leaving asks nothing.
         m_screen->requestLeave();
         QCOMPARE(router()->currentRouteName(), QString("/home"));
+    }
+
+    // The drawing lives in page space: after resizes of the window (and a
+    // zoom), each stroke point shows at the same place of the page picture.
+    void strokesStayOnThePageAcrossWindowSizes()
+    {
+        m_frame->resize(1100, 800);
+        m_screen->applyBackground(QImage(400, 500, QImage::Format_RGB32));
+        QCoreApplication::processEvents();
+        QuilloPainter *view = m_screen->painterView();
+        drag(view, QPoint(view->width() / 4, view->height() / 3),
+             QPoint(view->width() / 2, view->height() / 2));
+        const auto stroke =
+            std::dynamic_pointer_cast<const PathDrawable>(m_screen->controller()->drawables().at(0));
+        QVERIFY(stroke);
+        const QList<QPointF> points(stroke->points().begin(), stroke->points().end());
+        const QSizeF document = view->documentSize();
+        QCOMPARE(document.toSize(), QSize(1638, 2048));
+
+        const QList<QSize> windows{{640, 520}, {1920, 1080}, {1100, 800}};
+        for (const QSize &window : windows) {
+            m_frame->resize(window);
+            QCoreApplication::processEvents();
+            QCOMPARE(QList<QPointF>(stroke->points().begin(), stroke->points().end()), points);
+            // The page picture (the child) covers the document as shown.
+            const QRect page = view->child()->geometry();
+            const QImage shown = view->grab().toImage();
+            for (const QPointF &point : {points.first(), points.last()}) {
+                const QPointF at = view->toViewCoordinates(point);
+                // Same fraction of the page, within a pixel of the window.
+                QVERIFY2(qAbs((at.x() - page.x()) / page.width() - point.x() / document.width()) <
+                             1.5 / page.width(),
+                         qPrintable(QStringLiteral("window %1x%2").arg(window.width()).arg(window.height())));
+                QVERIFY(qAbs((at.y() - page.y()) / page.height() - point.y() / document.height()) <
+                        1.5 / page.height());
+                QCOMPARE(shown.pixel(at.toPoint() * shown.devicePixelRatio()), 0xFF0284C7u);
+            }
+        }
+        // Zoomed in, then resized: still on the same place of the page.
+        view->zoomBy(2.0, view->toViewCoordinates(points.last()));
+        m_frame->resize(700, 600);
+        QCoreApplication::processEvents();
+        const QRect page = view->child()->geometry();
+        const QPointF at = view->toViewCoordinates(points.last());
+        QVERIFY(qAbs((at.x() - page.x()) / page.width() - points.last().x() / document.width()) <
+                1.5 / page.width());
+        QCOMPARE(view->grab().toImage().pixel(at.toPoint()), 0xFF0284C7u);
     }
 
     void draftPictureIsTransparentWhereRenderIsWhite()

@@ -155,14 +155,16 @@ private slots:
         f.drag({QPoint(60, 60), QPoint(140, 140)});
         QCOMPARE(pointsOf(*f.stroke(0)), (QList<QPointF>{{80, 80}, {120, 120}}));
 
-        // On screen the stroke is under the pointer and twice as thick.
+        // On screen the stroke is under the pointer and as wide as the
+        // settings say while drawn: stored as half the width in painter units.
+        QCOMPARE(f.stroke(0)->strokeWidth(), 2.5);
         const QImage image = f.image();
         QCOMPARE(image.pixel(100, 100), kStrokeColor);
-        QCOMPARE(image.pixel(103, 97), kStrokeColor); // ~4.2 px off the line: inside 5 px
-        QVERIFY(image.pixel(107, 93) != kStrokeColor);
+        QCOMPARE(image.pixel(101, 99), kStrokeColor);  // ~1.4 px off the line: inside 2.5 px
+        QVERIFY(image.pixel(103, 97) != kStrokeColor); // ~4.2 px off: outside
         f.view.resetZoom();
         QCOMPARE(f.image().pixel(100, 100), kStrokeColor);
-        QVERIFY(f.image().pixel(102, 98) != kStrokeColor); // 2.8 px off: outside 2.5 px
+        QVERIFY(f.image().pixel(102, 98) != kStrokeColor); // 2.8 px off: outside 1.25 px
     }
 
     void noneModePansAndDoesNotDraw()

@@ -6,6 +6,7 @@
 #include "app/data/models/draft_image.h"
 #include "app/modules/home/views/widgets/render_image_dialog.h"
 #include "app/modules/widgets/colour_picker/colour_picker.h"
+#include "app/modules/widgets/paint/paint_document.h"
 #include "app/providers/draft_image_provider.h"
 #include "config/catalog_origin.h"
 #include "framework/loading_overlay.h"
@@ -361,6 +362,8 @@ void PaintWidget::initBackground()
 void PaintWidget::applyBackground(const QImage &image)
 {
     m_backgroundImage = image;
+    // The drawing's page space: the painting area's proportions at working size.
+    m_painter->setDocumentSize(PaintDocument::workingSize(image.size()));
     m_backgroundError->hide();
     m_controller->setBackground(std::make_shared<const ImageBackgroundDrawable>(image));
     m_region->show();

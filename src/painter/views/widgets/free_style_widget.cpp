@@ -45,8 +45,10 @@ void DragGestureDetector::cancel()
 
 FreeStyleWidgetState::FreeStyleWidgetState(PainterController *controller,
                                            std::function<QPointF(QPointF)> globalToLocal,
-                                           std::function<bool(const QuilloPainterNotification &)> notify)
+                                           std::function<bool(const QuilloPainterNotification &)> notify,
+                                           std::function<double()> widthScale)
     : m_controller(controller), m_globalToLocal(std::move(globalToLocal)), m_notify(std::move(notify)),
+      m_widthScale(std::move(widthScale)),
       m_detector({[this](QPointF p) { handleHorizontalDragDown(p); },
                   [this](QPointF p) { handleHorizontalDragUpdate(p); }, [this] { handleHorizontalDragUp(); }})
 {
@@ -60,15 +62,15 @@ void FreeStyleWidgetState::handleHorizontalDragDown(QPointF position)
     // do not touch the stroke in progress.
     const FreeStyleSettings settings = m_controller->freeStyleSettings();
     const QPointF point = m_globalToLocal(position);
+    const double width = settings.strokeWidth * (m_widthScale ? m_widthScale() : 1.0);
     std::shared_ptr<const PathDrawable> drawable;
     switch (settings.mode) {
     case FreeStyleMode::draw:
-        drawable = std::make_shared<const FreeStyleDrawable>(QList<QPointF>{point}, settings.strokeWidth,
-                                                             settings.color);
+        drawable = std::make_shared<const FreeStyleDrawable>(QList<QPointF>{point}, width, settings.color);
         m_controller->addDrawables({drawable});
         break;
     case FreeStyleMode::erase:
-        drawable = std::make_shared<const EraseDrawable>(QList<QPointF>{point}, settings.strokeWidth);
+        drawable = std::make_shared<const EraseDrawable>(QList<QPointF>{point}, width);
         // Group first, so the erase stroke clears only what was drawn before.
         m_controller->groupDrawables();
         m_controller->addDrawables({drawable}, false);

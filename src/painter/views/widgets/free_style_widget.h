@@ -47,11 +47,14 @@ private:
 
 // Turns the tracked pointer's drag into a free-style or erase stroke through
 // the controller's undoable operations: one history entry per gesture. Points
-// are stored in painter coordinates; `globalToLocal` converts view positions.
+// are stored in painter coordinates; `globalToLocal` converts view positions,
+// `widthScale` gives the painter units per view pixel at the press (the
+// settings' width is what the stroke measures on screen as it is drawn).
 class FreeStyleWidgetState {
 public:
     FreeStyleWidgetState(PainterController *controller, std::function<QPointF(QPointF)> globalToLocal,
-                         std::function<bool(const QuilloPainterNotification &)> notify);
+                         std::function<bool(const QuilloPainterNotification &)> notify,
+                         std::function<double()> widthScale = {});
 
     void setController(PainterController *controller) { m_controller = controller; }
     const std::shared_ptr<const PathDrawable> &currentDrawable() const { return m_currentDrawable; }
@@ -65,6 +68,7 @@ private:
     PainterController *m_controller;
     std::function<QPointF(QPointF)> m_globalToLocal;
     std::function<bool(const QuilloPainterNotification &)> m_notify;
+    std::function<double()> m_widthScale;
     std::shared_ptr<const PathDrawable> m_currentDrawable;
     DragGestureDetector m_detector;
 };

@@ -31,7 +31,11 @@ QuilloPainter::QuilloPainter(PainterController *controller, QWidget *child, QWid
     setAttribute(Qt::WA_AcceptTouchEvents);
     m_freeStyle = std::make_unique<FreeStyleWidgetState>(
         controller, [this](QPointF position) { return toPainterCoordinates(position); },
-        [this](const QuilloPainterNotification &notification) { return handleNotification(notification); });
+        [this](const QuilloPainterNotification &notification) { return handleNotification(notification); },
+        [this] {
+            const qreal shown = fitScale() * zoom();
+            return shown > 0 ? 1.0 / shown : 1.0;
+        });
 
     if (m_child) {
         m_child->setParent(this);
@@ -75,11 +79,54 @@ qreal QuilloPainter::zoom() const
     return m_controller ? m_controller->transformation().m11() : 1.0;
 }
 
+void QuilloPainter::setDocumentSize(const QSizeF &size)
+{
+    if (size == m_documentSize)
+        return;
+    m_documentSize = size;
+    m_cache.clear();
+    if (m_controller)
+        m_controller->setTransformation(QTransform());
+    layoutChild();
+    update();
+}
+
+QSizeF QuilloPainter::contentSize() const
+{
+    return m_documentSize.isEmpty() ? QSizeF(size()) : m_documentSize;
+}
+
+qreal QuilloPainter::fitScale() const
+{
+    if (m_documentSize.isEmpty())
+        return 1.0;
+    return qMin(width() / m_documentSize.width(), height() / m_documentSize.height());
+}
+
+QTransform QuilloPainter::fitTransform() const
+{
+    if (m_documentSize.isEmpty())
+        return QTransform();
+    const qreal fit = fitScale();
+    // Centred: the view has the document's proportions up to a rounding.
+    return QTransform(fit, 0, 0, fit, (width() - m_documentSize.width() * fit) / 2,
+                      (height() - m_documentSize.height() * fit) / 2);
+}
+
+QTransform QuilloPainter::viewTransform() const
+{
+    const QTransform zoomPan = m_controller ? m_controller->transformation() : QTransform();
+    return zoomPan * fitTransform();
+}
+
 QPointF QuilloPainter::toPainterCoordinates(QPointF viewPosition) const
 {
-    if (!m_controller)
-        return viewPosition;
-    return m_controller->transformation().inverted().map(viewPosition);
+    return viewTransform().inverted().map(viewPosition);
+}
+
+QPointF QuilloPainter::toViewCoordinates(QPointF documentPoint) const
+{
+    return viewTransform().map(documentPoint);
 }
 
 void QuilloPainter::setClampedTransformation(qreal scale, QPointF translation)
@@ -90,7 +137,8 @@ void QuilloPainter::setClampedTransformation(qreal scale, QPointF translation)
     const qreal maxScale = settings.enabled ? settings.maxScale : 1.0;
     // Never smaller than the view, never moved past its edges.
     scale = qMax(1.0, qBound(settings.minScale, scale, qMax(settings.minScale, maxScale)));
-    const qreal w = width(), h = height();
+    const QSizeF content = contentSize();
+    const qreal w = content.width(), h = content.height();
     const qreal tx = qBound(w - scale * w, translation.x(), 0.0);
     const qreal ty = qBound(h - scale * h, translation.y(), 0.0);
     m_controller->setTransformation(QTransform(scale, 0, 0, scale, tx, ty));
@@ -103,7 +151,17 @@ void QuilloPainter::zoomBy(qreal factor, QPointF anchor)
     const QPointF painterPoint = toPainterCoordinates(anchor);
     const ScaleSettings &settings = m_controller->settings()->scale();
     const qreal scale = qBound(settings.minScale, zoom() * factor, settings.maxScale);
-    setClampedTransformation(scale, anchor - painterPoint * scale);
+    // The document point under the anchor stays there.
+    setClampedTransformation(scale, fitTransform().inverted().map(anchor) - painterPoint * scale);
+}
+
+void QuilloPainter::panBy(QPointF viewDelta)
+{
+    if (!m_controller)
+        return;
+    const qreal fit = fitScale();
+    const QTransform t = m_controller->transformation();
+    setClampedTransformation(t.m11(), QPointF(t.dx(), t.dy()) + viewDelta / (fit > 0 ? fit : 1.0));
 }
 
 void QuilloPainter::resetZoom()
@@ -116,9 +174,8 @@ void QuilloPainter::layoutChild()
 {
     if (!m_child)
         return;
-    const QTransform t = m_controller ? m_controller->transformation() : QTransform();
-    const qreal s = t.m11();
-    m_child->setGeometry(QRect(qRound(t.dx()), qRound(t.dy()), qRound(width() * s), qRound(height() * s)));
+    const QRectF shown = viewTransform().mapRect(QRectF(QPointF(0, 0), contentSize()));
+    m_child->setGeometry(shown.toRect());
 }
 
 void QuilloPainter::onTransformationChanged()
@@ -165,7 +222,7 @@ std::optional<QRect> QuilloPainter::dirtyRectFor(const Painter &oldPainter, cons
     if (common + 1 < before.size())
         return std::nullopt;
 
-    const QTransform transform = m_controller->transformation();
+    const QTransform transform = viewTransform();
     const qreal dpr = devicePixelRatioF();
     auto toLogical = [&](const QRect &device) {
         const QRectF logical(QPointF(device.topLeft()) / dpr, QSizeF(device.size()) / dpr);
@@ -223,16 +280,16 @@ void QuilloPainter::paintEvent(QPaintEvent *)
     if (!m_controller)
         return;
     QPainter painter(this);
-    painter.setTransform(m_controller->transformation());
+    const QTransform transform = viewTransform();
+    painter.setTransform(transform);
     if (!m_cachingEnabled) {
         m_painter.paint(painter, kPaintSize);
         return;
     }
     if (m_painter.background())
         m_painter.background()->draw(painter, kPaintSize);
-    const QImage &layer =
-        m_cache.layer(m_painter.drawables(), m_painter.background(), m_controller->transformation(),
-                      kPaintSize, Painter::layerPixelSize(*this), devicePixelRatioF());
+    const QImage &layer = m_cache.layer(m_painter.drawables(), m_painter.background(), transform, kPaintSize,
+                                        Painter::layerPixelSize(*this), devicePixelRatioF());
     Painter::compositeLayer(painter, layer);
 }
 
@@ -267,8 +324,7 @@ void QuilloPainter::mouseMoveEvent(QMouseEvent *event)
     if (m_panning && m_panPointer == key && m_controller) {
         const QPointF delta = event->position() - m_panLast;
         m_panLast = event->position();
-        const QTransform t = m_controller->transformation();
-        setClampedTransformation(t.m11(), QPointF(t.dx(), t.dy()) + delta);
+        panBy(delta);
     }
 }
 
@@ -357,8 +413,7 @@ void QuilloPainter::handleTouch(QTouchEvent *event)
                 m_panPointer == key && !m_pinching) {
                 const QPointF delta = point.position() - m_panLast;
                 m_panLast = point.position();
-                const QTransform t = m_controller->transformation();
-                setClampedTransformation(t.m11(), QPointF(t.dx(), t.dy()) + delta);
+                panBy(delta);
             }
             break;
         case QEventPoint::Released:
@@ -397,7 +452,8 @@ void QuilloPainter::handleTouch(QTouchEvent *event)
     const qreal scale = m_pinchStartScale * distance / m_pinchStartDistance;
     const ScaleSettings &settings = m_controller->settings()->scale();
     const qreal bounded = qBound(settings.minScale, scale, settings.maxScale);
-    setClampedTransformation(bounded, center - m_pinchStartPainterCenter * bounded);
+    setClampedTransformation(bounded,
+                             fitTransform().inverted().map(center) - m_pinchStartPainterCenter * bounded);
 }
 
 void QuilloPainter::handleNativeGesture(QNativeGestureEvent *event)

@@ -16,9 +16,21 @@ class QTouchEvent;
 // The painter view: shows a controller's drawing with a caller's widget laid
 // over it, zooms and pans, and turns pointer drags into strokes.
 //
+// Page space: strokes are stored in the coordinates of a document of fixed
+// size (setDocumentSize; without one, the view's own logical pixels). The
+// view shows the document fitted into its rectangle (centred, proportions
+// kept), then zoomed and panned by the controller's transformation, which is
+// kept in document units: view = fit(transformation(document point)). A
+// resize only changes the fit, so strokes never move relative to the page.
+//
+// Stroke width: the settings' width is in view logical pixels, as the slider
+// shows it. At the press it is divided by fit x zoom, so the stroke looks as
+// wide as the slider says while it is drawn; it is stored in document units,
+// and so grows and shrinks with later zooms and window sizes like the page.
+//
 // Composition: the strokes are painted into the view; `child` is a child
-// widget above them, given the content rectangle (the view's own rectangle,
-// scaled and moved by the zoom), so it must scale its content to its size
+// widget above them, given the document's rectangle as the view shows it
+// (fitted, scaled and moved by the zoom), so it must scale its content to its size
 // (e.g. QLabel::setScaledContents). It is made transparent for mouse events so
 // input reaches the painter. render()/grab() of this widget or any parent
 // paints strokes and child, also while no window is shown.
@@ -48,14 +60,25 @@ public:
     bool layerCachingEnabled() const { return m_cachingEnabled; }
     const StrokeLayerCache &layerCache() const { return m_cache; }
 
+    // The document the strokes live in; an empty size: the view's pixels.
+    void setDocumentSize(const QSizeF &size);
+    QSizeF documentSize() const { return m_documentSize; }
+    // View logical pixels per document unit at zoom 1.
+    qreal fitScale() const;
+    // Document point -> view position: the fit after the zoom and pan.
+    QTransform viewTransform() const;
+
     // Current zoom factor (1 = unzoomed).
     qreal zoom() const;
     // Zooms by `factor` keeping the painter point under `anchor` (view
     // coordinates) in place, within the scale settings' limits.
     void zoomBy(qreal factor, QPointF anchor);
     void resetZoom();
-    // Unzoomed painter coordinates of a view position.
+    // Pans by a distance in view pixels, within the edges.
+    void panBy(QPointF viewDelta);
+    // Document (unzoomed painter) coordinates of a view position.
     QPointF toPainterCoordinates(QPointF viewPosition) const;
+    QPointF toViewCoordinates(QPointF documentPoint) const;
 
     QSize sizeHint() const override { return QSize(400, 400); }
 
@@ -78,12 +101,16 @@ private:
     bool inputEnabled() const;
     bool scaleEnabled() const;
     void endStroke();
+    // scale and translation in document units.
     void setClampedTransformation(qreal scale, QPointF translation);
+    QSizeF contentSize() const;
+    QTransform fitTransform() const;
     void layoutChild();
     std::optional<QRect> dirtyRectFor(const Painter &oldPainter, const Painter &newPainter) const;
 
     QPointer<PainterController> m_controller;
     QPointer<QWidget> m_child;
+    QSizeF m_documentSize;
     Painter m_painter;
     StrokeLayerCache m_cache;
     bool m_cachingEnabled = true;
