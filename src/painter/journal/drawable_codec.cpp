@@ -1,0 +1,297 @@
+#include "painter/journal/drawable_codec.h"
+#include "painter/controllers/drawables/fill/fill_drawable.h"
+#include "painter/controllers/drawables/path/erase_drawable.h"
+#include "painter/controllers/drawables/path/free_style_drawable.h"
+#include "painter/controllers/drawables/raster/raster_drawable.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr quint8 kHidden = 0x01;
+constexpr quint8 kFixedPoints = 0x02;
+// Points in units of 1/1024 painter unit when they are whole ones.
+constexpr double kFixedScale = 1024.0;
+constexpr double kFixedLimit = 1099511627776.0; // 2^40: deltas stay far within 64 bits
+// A picture larger than this on a side is no drawing's.
+constexpr int kMaxPictureSide = 32768;
+
+[[noreturn]] void corrupt(const char *what)
+{
+    throw DrawableCodecError(std::string("drawable record: ") + what);
+}
+
+void writeDouble(QByteArray &out, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits = qToLittleEndian(bits);
+    out.append(reinterpret_cast<const char *>(&bits), sizeof bits);
+}
+
+double readDouble(QByteArrayView data, qsizetype &pos)
+{
+    if (data.size() - pos < 8)
+        corrupt("cut short");
+    quint64 bits;
+    std::memcpy(&bits, data.data() + pos, sizeof bits);
+    pos += 8;
+    bits = qFromLittleEndian(bits);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value))
+        corrupt("a number that is not finite");
+    return value;
+}
+
+quint64 zigzag(qint64 v)
+{
+    return (quint64(v) << 1) ^ quint64(v >> 63);
+}
+
+qint64 unzigzag(quint64 v)
+{
+    return qint64(v >> 1) ^ -qint64(v & 1);
+}
+
+bool isFixed(double v)
+{
+    const double scaled = v * kFixedScale; // exact: a power of two
+    return std::abs(scaled) < kFixedLimit && scaled == std::floor(scaled);
+}
+
+void writeColour(QByteArray &out, const QColor &colour)
+{
+    DrawableCodec::writeVarint(out, quint64(colour.rgba64()));
+}
+
+QColor readColour(QByteArrayView data, qsizetype &pos)
+{
+    return QColor::fromRgba64(QRgba64::fromRgba64(DrawableCodec::readVarint(data, pos)));
+}
+
+void writeBytes(QByteArray &out, const QByteArray &bytes)
+{
+    DrawableCodec::writeVarint(out, quint64(bytes.size()));
+    out.append(bytes);
+}
+
+QByteArrayView readBytes(QByteArrayView data, qsizetype &pos)
+{
+    const quint64 size = DrawableCodec::readVarint(data, pos);
+    if (size > quint64(data.size() - pos))
+        corrupt("cut short");
+    const QByteArrayView bytes = data.sliced(pos, qsizetype(size));
+    pos += qsizetype(size);
+    return bytes;
+}
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        throw DrawableCodecError("drawable record: cannot write a picture: " +
+                                 writer.errorString().toStdString());
+    return bytes;
+}
+
+QImage readPng(QByteArrayView bytes, QImage::Format format)
+{
+    QByteArray copy = bytes.toByteArray();
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        corrupt("a picture of no or of an unlikely size");
+    QImage image = reader.read();
+    if (image.isNull())
+        corrupt("a picture that does not decode");
+    return image.convertToFormat(format);
+}
+
+void writePath(const PathDrawable &path, DrawableCodec::Kind kind, const QColor *colour, QByteArray &out)
+{
+    const std::span<const QPointF> points = path.points();
+    bool fixed = true;
+    for (const QPointF &p : points)
+        fixed = fixed && isFixed(p.x()) && isFixed(p.y());
+    out.append(char(kind));
+    out.append(char((path.hidden() ? kHidden : 0) | (fixed ? kFixedPoints : 0)));
+    writeDouble(out, path.strokeWidth());
+    if (colour)
+        writeColour(out, *colour);
+    DrawableCodec::writeVarint(out, points.size());
+    if (fixed) {
+        qint64 lastX = 0;
+        qint64 lastY = 0;
+        for (const QPointF &p : points) {
+            const qint64 x = qint64(p.x() * kFixedScale);
+            const qint64 y = qint64(p.y() * kFixedScale);
+            DrawableCodec::writeVarint(out, zigzag(x - lastX));
+            DrawableCodec::writeVarint(out, zigzag(y - lastY));
+            lastX = x;
+            lastY = y;
+        }
+    } else {
+        for (const QPointF &p : points) {
+            writeDouble(out, p.x());
+            writeDouble(out, p.y());
+        }
+    }
+}
+
+QList<QPointF> readPoints(QByteArrayView data, qsizetype &pos, bool fixed)
+{
+    const quint64 count = DrawableCodec::readVarint(data, pos);
+    // Each point takes two bytes at least.
+    if (count == 0 || count > quint64(data.size() - pos) / 2)
+        corrupt("a stroke of no or of too many points");
+    QList<QPointF> points;
+    points.reserve(qsizetype(count));
+    qint64 x = 0;
+    qint64 y = 0;
+    for (quint64 i = 0; i < count; ++i) {
+        if (fixed) {
+            x += unzigzag(DrawableCodec::readVarint(data, pos));
+            y += unzigzag(DrawableCodec::readVarint(data, pos));
+            points.append(QPointF(double(x) / kFixedScale, double(y) / kFixedScale));
+        } else {
+            const double px = readDouble(data, pos);
+            points.append(QPointF(px, readDouble(data, pos)));
+        }
+    }
+    return points;
+}
+
+// The fill's pixels as a grey mask of its bounds: 255 filled, 0 not.
+QImage fillMask(const RegionFill &fill)
+{
+    const QRect bounds = fill.bounds();
+    QImage mask(bounds.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    for (const QRect &r : fill.rects())
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memset(mask.scanLine(y - bounds.top()) + (r.left() - bounds.left()), 0xFF,
+                        size_t(r.width()));
+    return mask;
+}
+
+QImage colouredMask(const QImage &mask, const QColor &colour)
+{
+    QImage image(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb premultiplied = qPremultiply(colour.rgba());
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar *in = mask.constScanLine(y);
+        QRgb *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x)
+            out[x] = in[x] >= 0x80 ? premultiplied : 0;
+    }
+    return image;
+}
+
+} // namespace
+
+void DrawableCodec::writeVarint(QByteArray &out, quint64 value)
+{
+    while (value >= 0x80) {
+        out.append(char((value & 0x7F) | 0x80));
+        value >>= 7;
+    }
+    out.append(char(value));
+}
+
+quint64 DrawableCodec::readVarint(QByteArrayView data, qsizetype &pos)
+{
+    quint64 value = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+        const quint8 byte = readByte(data, pos);
+        value |= quint64(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            return value;
+    }
+    corrupt("a number too long");
+}
+
+quint8 DrawableCodec::readByte(QByteArrayView data, qsizetype &pos)
+{
+    if (pos < 0 || pos >= data.size())
+        corrupt("cut short");
+    return quint8(data[pos++]);
+}
+
+void DrawableCodec::write(const Drawable &drawable, QByteArray &out)
+{
+    if (const auto *stroke = dynamic_cast<const FreeStyleDrawable *>(&drawable)) {
+        const QColor colour = stroke->color();
+        writePath(*stroke, FreeStyle, &colour, out);
+    } else if (const auto *erase = dynamic_cast<const EraseDrawable *>(&drawable)) {
+        writePath(*erase, Erase, nullptr, out);
+    } else if (const auto *fill = dynamic_cast<const FillDrawable *>(&drawable)) {
+        out.append(char(Fill));
+        out.append(char(fill->hidden() ? kHidden : 0));
+        writeColour(out, fill->color());
+        const QRect bounds = fill->fill().bounds();
+        writeVarint(out, zigzag(bounds.left()));
+        writeVarint(out, zigzag(bounds.top()));
+        writeBytes(out, fill->fill().isEmpty() ? QByteArray() : png(fillMask(fill->fill())));
+    } else if (const auto *raster = dynamic_cast<const RasterDrawable *>(&drawable)) {
+        out.append(char(Raster));
+        out.append(char(raster->hidden() ? kHidden : 0));
+        writeDouble(out, raster->topLeft().x());
+        writeDouble(out, raster->topLeft().y());
+        writeBytes(out, raster->image().isNull() ? QByteArray() : png(raster->image()));
+    } else {
+        out.append(char(Unknown));
+    }
+}
+
+DrawablePtr DrawableCodec::read(QByteArrayView data, qsizetype &pos)
+{
+    const quint8 kind = readByte(data, pos);
+    if (kind == Unknown)
+        return nullptr;
+    const quint8 flags = readByte(data, pos);
+    const bool hidden = flags & kHidden;
+    switch (kind) {
+    case FreeStyle:
+    case Erase: {
+        const double width = readDouble(data, pos);
+        if (width < 0)
+            corrupt("a negative stroke width");
+        const QColor colour = kind == FreeStyle ? readColour(data, pos) : QColor();
+        const QList<QPointF> points = readPoints(data, pos, flags & kFixedPoints);
+        if (kind == FreeStyle)
+            return std::make_shared<const FreeStyleDrawable>(points, width, colour, hidden);
+        return std::make_shared<const EraseDrawable>(points, width, hidden);
+    }
+    case Fill: {
+        const QColor colour = readColour(data, pos);
+        const qint64 left = unzigzag(readVarint(data, pos));
+        const qint64 top = unzigzag(readVarint(data, pos));
+        const QByteArrayView mask = readBytes(data, pos);
+        if (mask.isEmpty())
+            return std::make_shared<const RasterDrawable>(QImage(), QPointF(left, top), hidden);
+        return std::make_shared<const RasterDrawable>(
+            colouredMask(readPng(mask, QImage::Format_Grayscale8), colour), QPointF(left, top), hidden);
+    }
+    case Raster: {
+        const double x = readDouble(data, pos);
+        const double y = readDouble(data, pos);
+        const QByteArrayView picture = readBytes(data, pos);
+        return std::make_shared<const RasterDrawable>(
+            picture.isEmpty() ? QImage() : readPng(picture, QImage::Format_ARGB32_Premultiplied),
+            QPointF(x, y), hidden);
+    }
+    default:
+        corrupt("a drawable of an unknown kind");
+    }
+}

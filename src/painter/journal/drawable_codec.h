@@ -1,0 +1,43 @@
+#pragma once
+#include "painter/controllers/drawables/drawable.h"
+#include <QByteArray>
+#include <QByteArrayView>
+#include <stdexcept>
+
+// Bytes that are not what the codec wrote (cut short, out of range, a
+// picture that does not decode).
+class DrawableCodecError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A compact binary form of the drawables a drawing is made of, so that they
+// can be written down and made again in another process:
+// - free-style and erase strokes: width, colour (16 bits a channel), hidden
+//   flag and points. Points that are whole multiples of 1/1024 (what pointer
+//   input at most zooms gives) are written as varint deltas of that unit,
+//   others as doubles: either way they read back exactly.
+// - a fill: its colour, its place and its pixels as a grey PNG mask; it
+//   reads back as a RasterDrawable that paints the same pixels.
+// - a raster: its place and its picture as PNG.
+// Groups are not written (a drawing's groups are opened first, see
+// DrawingJournal); any other kind is written as an unknown drawable that
+// reads back as nothing (nullptr), so that the drawables after it keep their
+// places.
+//
+// Drawables are immutable, so writing may run on any thread. Fills and
+// rasters encode a PNG: keep them off the UI thread.
+class DrawableCodec {
+public:
+    enum Kind : quint8 { Unknown = 0, FreeStyle = 1, Erase = 2, Fill = 3, Raster = 4 };
+
+    static void write(const Drawable &drawable, QByteArray &out);
+    // Reads the drawable at `pos` and moves `pos` past it. Throws
+    // DrawableCodecError.
+    static DrawablePtr read(QByteArrayView data, qsizetype &pos);
+
+    // The pieces the codec writes with, for formats built around it.
+    static void writeVarint(QByteArray &out, quint64 value);
+    static quint64 readVarint(QByteArrayView data, qsizetype &pos);
+    static quint8 readByte(QByteArrayView data, qsizetype &pos);
+};

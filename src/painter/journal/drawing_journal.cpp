@@ -1,0 +1,116 @@
+#include "painter/journal/drawing_journal.h"
+#include "painter/controllers/drawables/grouped_drawable.h"
+#include "painter/journal/drawable_codec.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace {
+// Bumped when the form of records changes; records of another form are not
+// read.
+constexpr quint8 kChangeFormat = 1;
+constexpr quint8 kHeaderFormat = 1;
+} // namespace
+
+DrawableList DrawingJournal::leaves(const DrawableList &drawables)
+{
+    DrawableList out;
+    out.reserve(drawables.size());
+    // Lists still to walk, each with the next position in it.
+    std::vector<std::pair<const DrawableList *, qsizetype>> stack{{&drawables, 0}};
+    while (!stack.empty()) {
+        auto &[list, next] = stack.back();
+        if (next == list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const DrawablePtr &d = list->at(next++);
+        if (const auto *group = dynamic_cast<const GroupedDrawable *>(d.get()))
+            stack.emplace_back(&group->drawables(), 0);
+        else
+            out.append(d);
+    }
+    return out;
+}
+
+DrawingJournal::Change DrawingJournal::diff(const DrawableList &before, const DrawableList &after)
+{
+    Change change;
+    const qsizetype common = std::min(before.size(), after.size());
+    while (change.keep < common && before.at(change.keep) == after.at(change.keep))
+        ++change.keep;
+    change.appended = after.mid(change.keep);
+    return change;
+}
+
+QByteArray DrawingJournal::encode(const Change &change)
+{
+    QByteArray out;
+    out.append(char(kChangeFormat));
+    DrawableCodec::writeVarint(out, quint64(change.keep));
+    DrawableCodec::writeVarint(out, quint64(change.appended.size()));
+    for (const DrawablePtr &d : change.appended)
+        DrawableCodec::write(*d, out);
+    return out;
+}
+
+DrawingJournal::Change DrawingJournal::decode(QByteArrayView record)
+{
+    qsizetype pos = 0;
+    if (DrawableCodec::readByte(record, pos) != kChangeFormat)
+        throw DrawableCodecError("change record: a form this build does not read");
+    Change change;
+    const quint64 keep = DrawableCodec::readVarint(record, pos);
+    const quint64 count = DrawableCodec::readVarint(record, pos);
+    // Each drawable takes a byte at least.
+    if (keep > quint64(std::numeric_limits<qsizetype>::max()) || count > quint64(record.size() - pos))
+        throw DrawableCodecError("change record: counts out of range");
+    change.keep = qsizetype(keep);
+    change.appended.reserve(qsizetype(count));
+    for (quint64 i = 0; i < count; ++i)
+        change.appended.append(DrawableCodec::read(record, pos));
+    if (pos != record.size())
+        throw DrawableCodecError("change record: bytes after its end");
+    return change;
+}
+
+DrawableList DrawingJournal::replay(DrawableList base, const QList<QByteArray> &records)
+{
+    for (const QByteArray &record : records) {
+        const Change change = decode(record);
+        if (change.keep > base.size())
+            throw DrawableCodecError(QStringLiteral("change record: keeps %1 drawables of %2")
+                                         .arg(change.keep)
+                                         .arg(base.size())
+                                         .toStdString());
+        base.resize(change.keep);
+        base.append(change.appended);
+    }
+    base.removeAll(nullptr);
+    return base;
+}
+
+QByteArray DrawingJournal::encodeHeader(const Header &header)
+{
+    QByteArray out;
+    out.append(char(kHeaderFormat));
+    DrawableCodec::writeVarint(out, quint64(header.baseCount));
+    return out;
+}
+
+DrawingJournal::Header DrawingJournal::decodeHeader(QByteArrayView bytes)
+{
+    qsizetype pos = 0;
+    if (DrawableCodec::readByte(bytes, pos) != kHeaderFormat)
+        throw DrawableCodecError("journal header: a form this build does not read");
+    Header header;
+    const quint64 baseCount = DrawableCodec::readVarint(bytes, pos);
+    if (baseCount > 1'000'000)
+        throw DrawableCodecError("journal header: counts out of range");
+    header.baseCount = qsizetype(baseCount);
+    if (pos != bytes.size())
+        throw DrawableCodecError("journal header: bytes after its end");
+    return header;
+}

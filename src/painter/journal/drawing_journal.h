@@ -1,0 +1,55 @@
+#pragma once
+#include "painter/controllers/drawables/drawable.h"
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+// How a drawing's changes are written down and played back.
+//
+// A drawing is looked at as its leaves: its drawables with every group
+// opened, in paint order. A group paints exactly as its members one by one,
+// so the leaves paint the same picture; and an erase gesture, which wraps
+// the drawing in a new group, changes the leaves only by the erase stroke
+// it appends. Between two settled states of a drawing the leaves then differ
+// by a common beginning and a new end: a stroke, an erase or a fill appends
+// one leaf; an undo drops the last; a redo appends it again. A change is
+// written as "keep the first `keep` leaves, then append these", so undo and
+// redo need nothing of their own, and each record holds only what is new.
+//
+// Playing the records back in order over the drawing the journal started
+// from gives the leaves of the last recorded state.
+class DrawingJournal {
+public:
+    struct Change {
+        qsizetype keep = 0;
+        DrawableList appended;
+    };
+
+    // The first record of a journal: what the playback needs besides the
+    // change records.
+    struct Header {
+        // Leaves of the drawing when the journal started (made from a
+        // colour layer: see RecoveryJournal::setBaseLayer).
+        qsizetype baseCount = 0;
+    };
+
+    // The drawing's leaves, in paint order. No recursion: erase groups nest
+    // one level per erase stroke.
+    static DrawableList leaves(const DrawableList &drawables);
+    // The change that turns the leaves `before` into the leaves `after`
+    // (drawables compared by identity).
+    static Change diff(const DrawableList &before, const DrawableList &after);
+
+    // Any thread (drawables are immutable); fills and rasters encode PNGs.
+    static QByteArray encode(const Change &change);
+    // Throws DrawableCodecError.
+    static Change decode(QByteArrayView record);
+
+    // `base` with every record applied in order, drawables that read back
+    // as nothing left out at the end. Throws DrawableCodecError, also for a
+    // record that keeps more leaves than there are.
+    static DrawableList replay(DrawableList base, const QList<QByteArray> &records);
+
+    static QByteArray encodeHeader(const Header &header);
+    static Header decodeHeader(QByteArrayView header);
+};

@@ -1,0 +1,278 @@
+// Writing drawables down and playing a drawing's changes back: the codec of
+// strokes, erase strokes, fills and pictures, and the change records of a
+// drawing driven by real gestures, undo and redo.
+#include "painter/controllers/drawables/fill/fill_drawable.h"
+#include "painter/controllers/drawables/grouped_drawable.h"
+#include "painter/controllers/drawables/path/erase_drawable.h"
+#include "painter/controllers/drawables/path/free_style_drawable.h"
+#include "painter/controllers/drawables/raster/raster_drawable.h"
+#include "painter/controllers/painter_controller.h"
+#include "painter/fill/line_analysis.h"
+#include "painter/fill/region_fill.h"
+#include "painter/journal/drawable_codec.h"
+#include "painter/journal/drawing_journal.h"
+#include "painter/views/painters/painter.h"
+#include "painter/views/widgets/free_style_widget.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+
+constexpr QSize kCanvas(200, 160);
+
+QImage render(const DrawableList &drawables, qreal zoom = 1)
+{
+    QImage image(kCanvas * zoom, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(zoom, zoom);
+    Painter(drawables).paint(p, QSizeF(kCanvas));
+    return image;
+}
+
+QByteArray encoded(const DrawablePtr &drawable)
+{
+    QByteArray out;
+    DrawableCodec::write(*drawable, out);
+    return out;
+}
+
+DrawablePtr roundTrip(const DrawablePtr &drawable)
+{
+    const QByteArray bytes = encoded(drawable);
+    qsizetype pos = 0;
+    DrawablePtr back = DrawableCodec::read(bytes, pos);
+    if (pos != bytes.size())
+        qWarning("read %lld of %lld bytes", qlonglong(pos), qlonglong(bytes.size()));
+    return back;
+}
+
+QList<QPointF> pointsOf(const PathDrawable &path)
+{
+    return QList<QPointF>(path.points().begin(), path.points().end());
+}
+
+// A page with two boxes side by side, for fills.
+QImage twoBoxes()
+{
+    QImage page(kCanvas, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.setPen(QPen(Qt::black, 4));
+    p.drawRect(10, 10, 80, 120);
+    p.drawRect(110, 10, 80, 120);
+    return page;
+}
+
+// A drawing driven like the painter view drives it.
+struct Drawing {
+    PainterController controller{PainterControllerValue(PainterSettings::create(), {})};
+    FreeStyleWidgetState input{&controller, [](QPointF p) { return p; }, nullptr};
+
+    void drag(const QList<QPointF> &points, FreeStyleMode mode = FreeStyleMode::draw)
+    {
+        controller.setFreeStyleMode(mode);
+        input.handleHorizontalDragDown(points.first());
+        for (qsizetype i = 1; i < points.size(); ++i)
+            input.handleHorizontalDragUpdate(points.at(i));
+        input.handleHorizontalDragUp();
+    }
+    DrawableList leaves() const { return DrawingJournal::leaves(controller.drawables()); }
+};
+
+// A kind the codec does not know.
+class Sticker : public Drawable {
+public:
+    void draw(QPainter &canvas, const QSizeF &) const override { canvas.fillRect(0, 0, 5, 5, Qt::green); }
+};
+
+} // namespace
+
+class TestDrawingJournal : public QObject {
+    Q_OBJECT
+private slots:
+    void strokesReadBackExactly_data()
+    {
+        QTest::addColumn<DrawablePtr>("drawable");
+        QTest::addColumn<int>("maxBytesPerPoint");
+        QList<QPointF> whole, fractional, far;
+        for (int i = 0; i < 60; ++i) {
+            whole << QPointF(20 + i * 2, 30 + (i % 7) * 3);
+            fractional << QPointF(20 + i * 2.0 / 3.0, 30.1 + i * 0.7);
+            far << QPointF(-1e6 + i * 0.25, 1e6 - i * 0.5);
+        }
+        QTest::newRow("whole pixels, compact")
+            << DrawablePtr(std::make_shared<const FreeStyleDrawable>(whole, 5.0, QColor(0xFF0284C7))) << 6;
+        QTest::newRow("zoomed input, doubles")
+            << DrawablePtr(std::make_shared<const FreeStyleDrawable>(fractional, 12.5, QColor(0xFF0284C7)))
+            << 17;
+        QTest::newRow("far quarter pixels")
+            << DrawablePtr(std::make_shared<const FreeStyleDrawable>(far, 2.0, QColor(Qt::red))) << 5;
+        QTest::newRow("translucent colour")
+            << DrawablePtr(std::make_shared<const FreeStyleDrawable>(whole, 30.0, QColor(10, 200, 30, 77)))
+            << 6;
+        QTest::newRow("erase") << DrawablePtr(std::make_shared<const EraseDrawable>(fractional, 40.0)) << 17;
+        QTest::newRow("one point, hidden") << DrawablePtr(std::make_shared<const FreeStyleDrawable>(
+                                                  QList<QPointF>{{50, 50}}, 9.0, QColor(Qt::blue), true))
+                                           << 40;
+    }
+    void strokesReadBackExactly()
+    {
+        QFETCH(DrawablePtr, drawable);
+        QFETCH(int, maxBytesPerPoint);
+        const auto *path = dynamic_cast<const PathDrawable *>(drawable.get());
+        const QByteArray bytes = encoded(drawable);
+        QVERIFY2(bytes.size() <= 12 + path->pointCount() * maxBytesPerPoint,
+                 qPrintable(QString::number(bytes.size())));
+        const DrawablePtr back = roundTrip(drawable);
+        const auto *backPath = dynamic_cast<const PathDrawable *>(back.get());
+        QVERIFY(backPath);
+        QCOMPARE(typeid(*backPath), typeid(*path));
+        QCOMPARE(pointsOf(*backPath), pointsOf(*path));
+        QCOMPARE(backPath->strokeWidth(), path->strokeWidth());
+        QCOMPARE(backPath->hidden(), path->hidden());
+        if (const auto *stroke = dynamic_cast<const FreeStyleDrawable *>(path))
+            QCOMPARE(static_cast<const FreeStyleDrawable *>(backPath)->color(), stroke->color());
+        // Written again, the same bytes.
+        QCOMPARE(encoded(back), bytes);
+    }
+
+    void fillReadsBackAsThePixelsItPaints()
+    {
+        const std::shared_ptr<const LineAnalysis> analysis = LineAnalysis::analyze(twoBoxes());
+        QVERIFY(analysis);
+        const RegionFill region =
+            RegionFill::compute(*analysis, QPoint(50, 70), LineAnalysis::kDefaultGapClosing);
+        QVERIFY(!region.isEmpty());
+        const auto under = std::make_shared<const FreeStyleDrawable>(QList<QPointF>{{0, 70}, {200, 70}}, 20.0,
+                                                                     QColor(Qt::yellow));
+        const auto fill = std::make_shared<const FillDrawable>(region, QColor(200, 0, 0, 180));
+        const DrawablePtr back = roundTrip(fill);
+        const auto *raster = dynamic_cast<const RasterDrawable *>(back.get());
+        QVERIFY(raster);
+        QCOMPARE(raster->boundingRect(), fill->boundingRect());
+        // The same pixels over what lies beneath, at 1x and zoomed.
+        for (qreal zoom : {1.0, 3.0})
+            QCOMPARE(render({under, back}, zoom), render({under, fill}, zoom));
+        // A picture read back is written as it is.
+        QCOMPARE(render({roundTrip(back)}), render({back}));
+        QVERIFY(encoded(fill).size() < 2000); // a mask, not a page of pixels
+    }
+
+    void damagedBytesNeverReadAsADrawable()
+    {
+        QList<QPointF> points;
+        for (int i = 0; i < 20; ++i)
+            points << QPointF(i * 1.5, i * 0.3);
+        const QByteArray strokes[] = {
+            encoded(std::make_shared<const FreeStyleDrawable>(points, 5.0, QColor(Qt::red))),
+            encoded(std::make_shared<const EraseDrawable>(points.mid(0, 4), 5.0)),
+            encoded(std::make_shared<const RasterDrawable>(twoBoxes(), QPointF(3, 4)))};
+        for (const QByteArray &whole : strokes) {
+            // Every shorter piece fails cleanly.
+            for (qsizetype n = 0; n < whole.size(); ++n) {
+                qsizetype pos = 0;
+                QVERIFY_THROWS_EXCEPTION(DrawableCodecError, DrawableCodec::read(whole.first(n), pos));
+            }
+        }
+        // Bytes of no drawable: an unknown kind, a point count past the end,
+        // a number too long, a picture that is no PNG.
+        const QByteArray hostile[] = {QByteArray("\x09\x00", 2),
+                                      QByteArray("\x01\x02\0\0\0\0\0\0\x14\x40\x01\xff\x7f", 13),
+                                      QByteArray(12, '\xff'),
+                                      QByteArray("\x04\x00", 2) + QByteArray(16, '\0') +
+                                          QByteArray("\x03"
+                                                     "abc")};
+        for (const QByteArray &bytes : hostile) {
+            qsizetype pos = 0;
+            QVERIFY_THROWS_EXCEPTION(DrawableCodecError, DrawableCodec::read(bytes, pos));
+        }
+        // Change records: cut short, trailing bytes, another form.
+        const QByteArray record =
+            DrawingJournal::encode({0, {std::make_shared<const EraseDrawable>(points, 3.0)}});
+        QVERIFY_THROWS_EXCEPTION(DrawableCodecError, DrawingJournal::decode(record.chopped(1)));
+        QVERIFY_THROWS_EXCEPTION(DrawableCodecError, DrawingJournal::decode(record + 'x'));
+        QVERIFY_THROWS_EXCEPTION(DrawableCodecError,
+                                 DrawingJournal::decode(QByteArray(1, '\x07') + record.mid(1)));
+        QVERIFY_THROWS_EXCEPTION(DrawableCodecError, DrawingJournal::decodeHeader(QByteArray("\x01\x80", 2)));
+    }
+
+    // The records of a drawing's settled states, played back over its start,
+    // give its leaves (the same drawables, written alike) and its picture.
+    void changesPlayBackToTheDrawing()
+    {
+        Drawing d;
+        const DrawablePtr before = std::make_shared<const FreeStyleDrawable>(
+            QList<QPointF>{{5, 5}, {190, 150}}, 14.0, QColor(Qt::darkGreen));
+        d.controller.addDrawables({before});
+        const DrawableList base = d.leaves();
+        DrawableList recorded = base;
+        QList<QByteArray> records;
+        QStringList steps;
+        auto settle = [&](const QString &step) {
+            const DrawableList now = d.leaves();
+            const DrawingJournal::Change change = DrawingJournal::diff(recorded, now);
+            records.append(DrawingJournal::encode(change));
+            recorded = now;
+            steps
+                << QStringLiteral("%1: keep %2 + %3").arg(step).arg(change.keep).arg(change.appended.size());
+            const DrawableList played = DrawingJournal::replay(base, records);
+            QCOMPARE(played.size(), now.size());
+            for (qsizetype i = 0; i < now.size(); ++i)
+                QCOMPARE(encoded(played[i]), encoded(now[i]));
+            QCOMPARE(render(played), render(d.controller.drawables()));
+        };
+        d.drag({{20, 20}, {60, 40}, {120, 30}});
+        settle("draw");
+        d.drag({{30, 100}, {150, 100}}, FreeStyleMode::erase);
+        settle("erase");
+        d.drag({{40, 130}, {45, 20}});
+        settle("draw");
+        d.controller.undo();
+        settle("undo");
+        d.controller.undo();
+        settle("undo erase");
+        d.controller.redo();
+        settle("redo erase");
+        d.drag({{100, 10}, {100, 150}}, FreeStyleMode::erase);
+        d.drag({{10, 80}, {190, 80}, {190, 90}});
+        settle("erase and draw");
+        d.controller.undo();
+        d.controller.undo();
+        d.controller.undo();
+        d.controller.undo();
+        settle("undo all");
+        QCOMPARE(d.leaves(), base);
+        QCOMPARE(steps, (QStringList{"draw: keep 1 + 1", "erase: keep 2 + 1", "draw: keep 3 + 1",
+                                     "undo: keep 3 + 0", "undo erase: keep 2 + 0", "redo erase: keep 2 + 1",
+                                     "erase and draw: keep 3 + 2", "undo all: keep 1 + 0"}));
+        // Erase groups nest one level per erase stroke; their leaves are flat.
+        for (const DrawablePtr &leaf : recorded)
+            QVERIFY(!dynamic_cast<const GroupedDrawable *>(leaf.get()));
+    }
+
+    void playbackKeepsPlacesOfUnknownKindsAndRejectsWhatDoesNotAddUp()
+    {
+        const auto a =
+            std::make_shared<const FreeStyleDrawable>(QList<QPointF>{{1, 1}}, 3.0, QColor(Qt::red));
+        const auto b = std::make_shared<const EraseDrawable>(QList<QPointF>{{2, 2}}, 3.0);
+        const QList<QByteArray> records{DrawingJournal::encode({0, {a, std::make_shared<Sticker>(), b}}),
+                                        DrawingJournal::encode({3, {a}})};
+        const DrawableList played = DrawingJournal::replay({}, records);
+        QCOMPARE(played.size(), 3);
+        QCOMPARE(encoded(played[0]), encoded(a));
+        QCOMPARE(encoded(played[1]), encoded(b));
+        QCOMPARE(encoded(played[2]), encoded(a));
+        // A base place left empty by the caller is left out too.
+        QCOMPARE(DrawingJournal::replay({nullptr, a}, {DrawingJournal::encode({2, {b}})}).size(), 2);
+        QVERIFY_THROWS_EXCEPTION(DrawableCodecError,
+                                 DrawingJournal::replay({a}, {DrawingJournal::encode({2, {b}})}));
+        QCOMPARE(DrawingJournal::decodeHeader(DrawingJournal::encodeHeader({7})).baseCount, 7);
+    }
+};
+
+QTEST_MAIN(TestDrawingJournal)
+#include "tst_drawing_journal.moc"
