@@ -18,6 +18,7 @@
 #include "config/catalog_origin.h"
 #include "config/translation/app_translation.h"
 #include "framework/dependency_container.h"
+#include "framework/first_frame.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
 #include "framework/screen_frame.h"
@@ -157,6 +158,33 @@ private slots:
         QCOMPARE(panel->model()->rowCount(), 6);
         QVERIFY(panel->grid()->isVisible());
         QCOMPARE(panel->grid()->columnCount(), 4);
+    }
+
+    void firstTabBeforeTheFirstFrameHasOnlyItsPlaceholder()
+    {
+        // At start-up the first tab's panel shows its placeholder in the
+        // first frame and makes its item view only after that frame.
+        useScripted();
+        m_scripted->on(QStringLiteral("/api/v1/coloring_images"), [](const RecordedRequest &req) {
+            const int page = req.value(QStringLiteral("page")).toInt();
+            return ScriptedReply::json(pageOf(CatalogTestServer::records((page - 1) * 20 + 1, 20), 2));
+        });
+        FirstFrame::setPending();
+        router()->toNamed(QStringLiteral("/newest-image"));
+        CatalogGridPanel *panel = currentPage<NewestImageView>()->panel();
+        QVERIFY(!panel->hasGrid());
+        QVERIFY(panel->isShowingPlaceholder());
+        QVERIFY(panel->findChildren<QAbstractScrollArea *>().isEmpty());
+        FirstFrame::markPassed();
+        QTRY_VERIFY(panel->hasGrid());
+
+        // The grid made late still shows the list and drives the loading of more.
+        CatalogGridView *grid = panel->grid();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isShowingPlaceholder(), 5000);
+        QVERIFY(grid->isVisible());
+        QTRY_COMPARE(grid->model()->rowCount(), 20);
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), 40, 5000);
     }
 
     void loadMoreIndicatorWhileAPageLoads()

@@ -6,28 +6,24 @@
 #include "app/modules/widgets/catalog_grid_model.h"
 #include "app/modules/widgets/image_item_widget.h"
 #include "app/modules/widgets/shimmer_load_widget.h"
+#include "framework/first_frame.h"
 
 #include <QStackedLayout>
+#include <utility>
 
 CatalogGridPanel::CatalogGridPanel(RxList<ColoringImage> *list, Tiles tiles, CatalogGridView::Columns columns,
                                    const QString &bookRoute, QWidget *parent)
-    : QWidget(parent), m_tiles(tiles), m_bookRoute(bookRoute)
+    : QWidget(parent), m_tiles(tiles), m_bookRoute(bookRoute), m_columns(columns)
 {
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_model = new CatalogGridModel(list, this);
-    m_grid = new CatalogGridView(this);
-    m_grid->setColumns(columns);
-    if (tiles == Tiles::Pages)
-        m_grid->setItemDelegate(new ImageItemWidget(m_grid));
-    else
-        m_grid->setItemDelegate(new BookItemWidget(m_grid));
-    m_grid->setModel(m_model);
     m_placeholder = new ShimmerLoadWidget(this);
-    m_stack->addWidget(m_grid);
     m_stack->addWidget(m_placeholder);
-    m_stack->setCurrentWidget(m_grid);
-    connect(m_grid, &CatalogGridView::tileActivated, this, &CatalogGridPanel::onTileActivated);
+    if (FirstFrame::hasPassed())
+        grid();
+    else
+        FirstFrame::after(this, [this] { grid(); });
 }
 
 CatalogGridPanel *CatalogGridPanel::forPagedList(PagedListController *controller, RxList<ColoringImage> *list,
@@ -35,12 +31,44 @@ CatalogGridPanel *CatalogGridPanel::forPagedList(PagedListController *controller
                                                  const QString &bookRoute, QWidget *parent)
 {
     auto *panel = new CatalogGridPanel(list, tiles, columns, bookRoute, parent);
-    controller->scrollController()->attach(panel->grid());
+    panel->whenGridReady([controller](CatalogGridView *grid) {
+        controller->scrollController()->attach(grid);
+        grid->setLoadingMore(controller->isLoadingMore().value());
+    });
     observe(panel, {&controller->isLoading()},
             [panel, controller] { panel->setLoading(controller->isLoading().value()); });
-    observe(panel, {&controller->isLoadingMore()},
-            [panel, controller] { panel->grid()->setLoadingMore(controller->isLoadingMore().value()); });
+    observe(panel, {&controller->isLoadingMore()}, [panel, controller] {
+        if (panel->hasGrid())
+            panel->grid()->setLoadingMore(controller->isLoadingMore().value());
+    });
     return panel;
+}
+
+CatalogGridView *CatalogGridPanel::grid()
+{
+    if (m_grid)
+        return m_grid;
+    m_grid = new CatalogGridView(this);
+    m_grid->setColumns(m_columns);
+    if (m_tiles == Tiles::Pages)
+        m_grid->setItemDelegate(new ImageItemWidget(m_grid));
+    else
+        m_grid->setItemDelegate(new BookItemWidget(m_grid));
+    m_grid->setModel(m_model);
+    m_stack->insertWidget(0, m_grid);
+    connect(m_grid, &CatalogGridView::tileActivated, this, &CatalogGridPanel::onTileActivated);
+    showCurrent();
+    for (const auto &ready : std::exchange(m_gridReady, {}))
+        ready(m_grid);
+    return m_grid;
+}
+
+void CatalogGridPanel::whenGridReady(const std::function<void(CatalogGridView *)> &ready)
+{
+    if (m_grid)
+        ready(m_grid);
+    else
+        m_gridReady.append(ready);
 }
 
 bool CatalogGridPanel::isShowingPlaceholder() const
@@ -50,7 +78,16 @@ bool CatalogGridPanel::isShowingPlaceholder() const
 
 void CatalogGridPanel::setLoading(bool loading)
 {
-    m_stack->setCurrentWidget(loading ? m_placeholder : static_cast<QWidget *>(m_grid));
+    m_loading = loading;
+    // The grid is needed as soon as it is to be seen.
+    if (!loading)
+        grid();
+    showCurrent();
+}
+
+void CatalogGridPanel::showCurrent()
+{
+    m_stack->setCurrentWidget(m_loading || !m_grid ? static_cast<QWidget *>(m_placeholder) : m_grid);
 }
 
 void CatalogGridPanel::onTileActivated(int row)

@@ -2,11 +2,17 @@
 // What a catalog screen shows of one list: the placeholder grid while the
 // first fetch runs, else the scrolling grid of page or book tiles. Taps on
 // tiles do what the tiles do (open the page, push the book's screen).
+//
+// A panel made before the window's first frame (the first home tab) shows
+// only its placeholder in that frame and makes the item view right after it:
+// the first fetch has begun by then, so the placeholder is what shows, and
+// the item view with its scroll bars stays out of the start-up.
 #include "app/data/models/coloring_model.h"
 #include "app/modules/widgets/catalog_grid_view.h"
 #include "framework/observable.h"
 
 #include <QWidget>
+#include <functional>
 
 class PagedListController;
 class QStackedLayout;
@@ -29,20 +35,29 @@ public:
                                           Tiles tiles, CatalogGridView::Columns columns,
                                           const QString &bookRoute = QString(), QWidget *parent = nullptr);
 
-    CatalogGridView *grid() const { return m_grid; }
+    // The scrolling grid (made now if it was not made yet).
+    CatalogGridView *grid();
+    bool hasGrid() const { return m_grid != nullptr; }
     CatalogGridModel *model() const { return m_model; }
     ShimmerLoadWidget *placeholder() const { return m_placeholder; }
     bool isShowingPlaceholder() const;
 
     void setLoading(bool loading);
 
+    // Runs `ready` with the grid once it exists (at once if it does).
+    void whenGridReady(const std::function<void(CatalogGridView *)> &ready);
+
 private:
     void onTileActivated(int row);
+    void showCurrent();
 
     Tiles m_tiles;
     QString m_bookRoute;
+    CatalogGridView::Columns m_columns;
     QStackedLayout *m_stack;
     CatalogGridModel *m_model;
-    CatalogGridView *m_grid;
+    CatalogGridView *m_grid = nullptr;
     ShimmerLoadWidget *m_placeholder;
+    bool m_loading = false;
+    QList<std::function<void(CatalogGridView *)>> m_gridReady;
 };

@@ -67,8 +67,10 @@ void ShimmerLoadWidget::paintEvent(QPaintEvent *)
     gradient.setColorAt(0, clear);
     gradient.setColorAt(0.5, QColor::fromRgba(highlightColor));
     gradient.setColorAt(1, clear);
-    p.setClipPath(cards);
-    p.fillRect(QRectF(centre - band / 2, 0, band, height()), gradient);
+    // Only the cards within the band: a rectangle clip costs nothing, where
+    // clipping to the cards' outline would build a mask of the whole widget.
+    p.setClipRect(QRectF(centre - band / 2, 0, band, height()));
+    p.fillPath(cards, gradient);
 }
 
 void ShimmerLoadWidget::timerEvent(QTimerEvent *event)
