@@ -292,9 +292,9 @@ private slots:
         QCOMPARE(await(store.isReadOnly()), false);
         store.shutdown();
         RawDb raw(path);
-        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("2"));
+        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("3"));
         QCOMPARE(raw.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-                 (QStringList{"draft_image_layers", "draft_images"}));
+                 (QStringList{"draft_image_layers", "draft_images", "draft_journal"}));
     }
 
     void firstSaveThenSaveAgain()
@@ -418,8 +418,9 @@ private slots:
         QCOMPARE(await(store.getDraftLayers(2)), std::optional<DraftImageLayers>());
         {
             RawDb raw(path, true);
-            QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("2"));
+            QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("3"));
             QCOMPARE(raw.rows(kDraftRows), before);
+            QCOMPARE(raw.value("SELECT count(*) FROM draft_journal"), QStringLiteral("0"));
         }
 
         // The grid gets thumbnails made from the old pictures, kept for next time.
@@ -449,6 +450,49 @@ private slots:
             QVERIFY(older.exec("UPDATE draft_images SET image = '[1]', updateTime = 'later' WHERE id = 2"));
         }
         QCOMPARE(await(store.getDraftLayers(2)), std::optional<DraftImageLayers>());
+    }
+
+    // A file of the version-2 store (drafts with layers) gains the journal
+    // table, and not one of its rows changes.
+    void versionTwoFileUpgradesWithoutChangingRows()
+    {
+        const QString path = versionOneFile(TestSupport::freshDir("upgrade-2"));
+        QVERIFY(!path.isEmpty());
+        {
+            DraftImageProvider store(path);
+            DraftImageLayers layers;
+            layers.colourLayer = realPng();
+            layers.pagePicture = QByteArray("page");
+            store.saveDraft(DraftImage(2, DraftImage::encodePicture(realPng()), {}, "now"), layers)
+                .waitForFinished();
+        }
+        const QString layerRows =
+            QStringLiteral("SELECT id, hex(thumbnail), hex(colourLayer), hex(pagePicture) "
+                           "FROM draft_image_layers ORDER BY id");
+        QStringList drafts, layerRowsBefore, triggers;
+        {
+            // Back to what the version-2 store leaves.
+            RawDb raw(path);
+            QVERIFY(raw.exec("DROP TABLE draft_journal"));
+            QVERIFY(raw.exec("PRAGMA user_version = 2"));
+            drafts = raw.rows(kDraftRows);
+            layerRowsBefore = raw.rows(layerRows);
+            triggers = raw.rows("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY name");
+        }
+        QCOMPARE(layerRowsBefore.size(), 1);
+        DraftImageProvider store(path);
+        QCOMPARE(await(store.getJournals()).size(), 0);
+        QVERIFY(await(store.appendJournal(
+            2, 9, [] { return QByteArray("change"); }, DraftJournalStart{})));
+        store.shutdown();
+        RawDb raw(path, true);
+        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("3"));
+        QCOMPARE(raw.rows(kDraftRows), drafts);
+        QCOMPARE(raw.rows(layerRows), layerRowsBefore);
+        QCOMPARE(raw.rows("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY name"),
+                 triggers);
+        QCOMPARE(raw.rows("SELECT pageId, kind, record FROM draft_journal ORDER BY seq"),
+                 (QStringList{"2|0|NULL", "2|1|change"}));
     }
 
     void fileNotOursIsNeverWritten_data()
@@ -497,7 +541,7 @@ private slots:
                 QFAIL("the save was not refused");
             } catch (const DraftStoreError &e) {
                 const QString why = QString::fromUtf8(e.what());
-                QVERIFY2(why.contains(newer ? "schema version 99, newer than this build knows (2)"
+                QVERIFY2(why.contains(newer ? "schema version 99, newer than this build knows (3)"
                                             : "no schema version"),
                          e.what());
             }

@@ -14,12 +14,18 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <numeric>
 
 namespace {
 const QString kTable = QStringLiteral("draft_images");
 const QString kLayers = QStringLiteral("draft_image_layers");
+const QString kJournal = QStringLiteral("draft_journal");
+// Rows of a journal: its start, then its changes.
+constexpr int kJournalStart = 0;
+constexpr int kJournalChange = 1;
 
 [[noreturn]] void fail(const QString &what, const QSqlError &error)
 {
@@ -196,11 +202,14 @@ private:
                             .arg(kTable),
                         what);
                     createLayersTable(db);
+                    createJournalTable(db);
                     changed = true;
                 }
-            } else if (version == 1) {
-                // Adds a table; no existing row is touched.
-                createLayersTable(db);
+            } else if (version == 1 || version == 2) {
+                // Adds tables; no existing row is touched.
+                if (version == 1)
+                    createLayersTable(db);
+                createJournalTable(db);
                 changed = true;
             }
             if (changed) {
@@ -240,6 +249,22 @@ private:
                                "id = %5.id; END")
                     .arg(kTable, QLatin1String(e[0]), QLatin1String(e[1]), kLayers, QLatin1String(e[2])),
                 what);
+    }
+
+    // The recovery journals of coloring screens: a start row per journal,
+    // then its change records, in writing order (seq). Kept apart from the
+    // drafts so that no draft row ever changes for a journal.
+    static void createJournalTable(QSqlDatabase &db)
+    {
+        const QString what = QStringLiteral("create the journal table");
+        run(db,
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS %1 (seq INTEGER PRIMARY KEY, pageId INTEGER NOT NULL, "
+                "journalKey INTEGER NOT NULL, kind INTEGER NOT NULL, record BLOB, pagePicture BLOB, "
+                "baseLayer BLOB)")
+                .arg(kJournal),
+            what);
+        run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_page ON %1 (pageId, seq)").arg(kJournal), what);
     }
 
     QString m_path;
@@ -414,6 +439,14 @@ void writeLayers(QSqlDatabase &db, qint64 id, const DraftImageLayers &layers)
     exec(q, QStringLiteral("saveDraft"));
 }
 
+void deleteJournal(QSqlDatabase &db, qint64 pageId, const QString &what)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE pageId = ?").arg(kJournal));
+    q.addBindValue(pageId);
+    exec(q, what);
+}
+
 // Runs `body` in one write transaction.
 template <class F> void inTransaction(QSqlDatabase &db, const QString &what, F body)
 {
@@ -523,6 +556,8 @@ QFuture<DraftImage> DraftImageProvider::saveDraft(const DraftImage &draft, const
                 insertRow(db, result);
             }
             writeLayers(db, result.id, stored);
+            // What the page's journal held is in the draft now.
+            deleteJournal(db, result.id, what);
         });
         return result;
     });
@@ -611,5 +646,128 @@ QFuture<void> DraftImageProvider::deleteDraftImage(qint64 id)
                 exec(q, what);
             }
         });
+    });
+}
+
+QFuture<bool> DraftImageProvider::appendJournal(qint64 pageId, quint64 key,
+                                                std::function<QByteArray()> makeRecord,
+                                                const std::optional<DraftJournalStart> &start)
+{
+    return enqueue<bool>([pageId, key, makeRecord = std::move(makeRecord), start](DraftDbWorker &w) {
+        const QString what = QStringLiteral("appendJournal");
+        QSqlDatabase db = w.database();
+        w.requireWritable(what);
+        // Made before the transaction, so that the file stays locked only
+        // for the writes.
+        const QByteArray record = makeRecord();
+        bool written = false;
+        inTransaction(db, what, [&] {
+            if (start) {
+                deleteJournal(db, pageId, what);
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral(
+                              "INSERT INTO %1 (pageId, journalKey, kind, record, pagePicture, baseLayer) "
+                              "VALUES (?, ?, ?, ?, ?, ?)")
+                              .arg(kJournal));
+                q.addBindValue(pageId);
+                q.addBindValue(qint64(key));
+                q.addBindValue(kJournalStart);
+                q.addBindValue(start->header);
+                q.addBindValue(blobValue(start->pagePicture));
+                q.addBindValue(blobValue(start->baseLayer));
+                exec(q, what);
+            } else {
+                // The journal may be gone (a save, a discard, another screen
+                // on the page): a change without its start is never written.
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE pageId = ? AND kind = ? AND journalKey = ?")
+                              .arg(kJournal));
+                q.addBindValue(pageId);
+                q.addBindValue(kJournalStart);
+                q.addBindValue(qint64(key));
+                exec(q, what);
+                if (!q.next())
+                    return;
+            }
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO %1 (pageId, journalKey, kind, record) VALUES (?, ?, ?, ?)")
+                          .arg(kJournal));
+            q.addBindValue(pageId);
+            q.addBindValue(qint64(key));
+            q.addBindValue(kJournalChange);
+            q.addBindValue(record);
+            exec(q, what);
+            written = true;
+        });
+        return written;
+    });
+}
+
+QFuture<void> DraftImageProvider::clearJournal(qint64 pageId)
+{
+    return enqueue<void>([pageId](DraftDbWorker &w) {
+        const QString what = QStringLiteral("clearJournal");
+        QSqlDatabase db = w.database();
+        w.requireWritable(what);
+        deleteJournal(db, pageId, what);
+    });
+}
+
+QFuture<QList<DraftJournal>> DraftImageProvider::getJournals()
+{
+    return enqueue<QList<DraftJournal>>([](DraftDbWorker &w) {
+        const QString what = QStringLiteral("getJournals");
+        QSqlDatabase db = w.database();
+        QList<DraftJournal> journals;
+        // A file this build does not own keeps its journals to the build
+        // that wrote them: they could not be cleared here.
+        if (w.readOnly())
+            return journals;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        run(q,
+            QStringLiteral("SELECT seq, pageId, journalKey, kind, record, pagePicture, baseLayer FROM %1 "
+                           "ORDER BY pageId, seq")
+                .arg(kJournal),
+            what);
+        QList<qint64> lastSeq;
+        while (q.next()) {
+            const qint64 seq = q.value(0).toLongLong();
+            const qint64 pageId = q.value(1).toLongLong();
+            const quint64 key = quint64(q.value(2).toLongLong());
+            const int kind = q.value(3).toInt();
+            if (journals.isEmpty() || journals.last().pageId != pageId) {
+                DraftJournal journal;
+                journal.pageId = pageId;
+                journal.key = key;
+                if (kind == kJournalStart) {
+                    journal.start.header = q.value(4).toByteArray();
+                    journal.start.pagePicture = q.value(5).toByteArray();
+                    journal.start.baseLayer = q.value(6).toByteArray();
+                } else {
+                    journal.defect = QStringLiteral("changes without a start");
+                }
+                journals.append(journal);
+                lastSeq.append(seq);
+                continue;
+            }
+            DraftJournal &journal = journals.last();
+            lastSeq.last() = seq;
+            if (kind != kJournalChange || key != journal.key)
+                journal.defect = QStringLiteral("rows of more than one journal");
+            else
+                journal.records.append(q.value(4).toByteArray());
+        }
+        if (q.lastError().isValid())
+            fail(what, q.lastError());
+        // The most recently written first.
+        QList<int> order(journals.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return lastSeq[a] > lastSeq[b]; });
+        QList<DraftJournal> sorted;
+        sorted.reserve(journals.size());
+        for (int i : order)
+            sorted.append(journals[i]);
+        return sorted;
     });
 }

@@ -13,16 +13,18 @@
 // the next operation tries to open it again.
 //
 // Tables: the drafts ("id", "image" as the draft picture text, "createTime",
-// "updateTime"), and since schema version 2 the drafts' layers (thumbnail,
-// colour layer, page picture) keyed by the same id. Triggers in the file drop
+// "updateTime"), since schema version 2 the drafts' layers (thumbnail,
+// colour layer, page picture) keyed by the same id, and since version 3 the
+// recovery journals of coloring screens (see DraftJournal). Triggers in the file drop
 // a draft's layers whenever its row is inserted, its picture changed or the
 // row deleted by anything but saveDraft (an earlier build, updateDraftImage),
 // so layers never outlive the picture they were saved with.
 //
 // Schema versions:
-// - an empty file is created at version 2;
-// - a version-1 file (written by earlier builds) is upgraded in one
-//   transaction that adds the layers table and changes no existing row;
+// - an empty file is created at version 3;
+// - a version-1 or version-2 file (written by earlier builds) is upgraded in
+//   one transaction that adds the missing tables (layers, journal) and
+//   changes no existing row;
 // - a file of a newer version than schemaVersion, or a version-0 file that
 //   already holds tables (not made by this program), is opened for reading
 //   only: the drafts are listed if they can be read, every write fails with
@@ -43,11 +45,13 @@
 //   builds always do.
 #include "app/data/models/draft_image.h"
 #include "app/data/models/draft_image_layers.h"
+#include "app/data/models/draft_journal.h"
 
 #include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -66,7 +70,7 @@ public:
     // application's data folder. Made at the first call.
     static DraftImageProvider &db();
     static QString defaultPath();
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
 
     // A store on a file of the caller's choice (tools and tests).
     explicit DraftImageProvider(const QString &path, QObject *parent = nullptr);
@@ -101,8 +105,9 @@ public:
 
     // Updates the row of draft.id ("image", "updateTime"), or inserts it with
     // "createTime" now and "updateTime" "" when there is none, and replaces
-    // its layers with `layers`, all in one transaction: after a crash the
-    // file holds the old row and old layers or the new row and new layers.
+    // its layers with `layers`, and clears the page's recovery journal, all
+    // in one transaction: after a crash the file holds the old row, old
+    // layers and the journal, or the new row and new layers and no journal.
     // An empty layers.thumbnail is made from draft.image on the store's
     // thread. Saves of one id never race. Answers the draft with the times
     // as stored.
@@ -127,6 +132,24 @@ public:
     // gets one made from its picture, one picture at a time, and kept when
     // the file can be written.
     QFuture<QList<DraftThumbnail>> getDraftThumbnails(const QList<qint64> &ids);
+
+    // --- Recovery journals of coloring screens -------------------------------
+
+    // Appends one change record to the journal `key` of `pageId`, in a
+    // transaction of its own (rollback journal, synchronous writes: once the
+    // future has finished the record survives a kill or a power cut). With
+    // `start`, whatever the page's journal held is replaced by a new journal
+    // `key` that begins with `start`. Without it, nothing is written when
+    // the page's journal is not `key` any more (cleared by a save or a
+    // discard, or replaced by another screen): answers whether the record
+    // was written. `makeRecord` runs on the store's thread, first.
+    QFuture<bool> appendJournal(qint64 pageId, quint64 key, std::function<QByteArray()> makeRecord,
+                                const std::optional<DraftJournalStart> &start = std::nullopt);
+    // Deletes the page's journal; none is no error.
+    QFuture<void> clearJournal(qint64 pageId);
+    // Every journal left, the most recently written first, whole or not
+    // (DraftJournal::defect). None in a file opened for reading only.
+    QFuture<QList<DraftJournal>> getJournals();
 
     // Waits for the queued operations, closes the connection and stops the thread.
     void shutdown();
