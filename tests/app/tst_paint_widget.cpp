@@ -15,7 +15,6 @@
 #include "painter/controllers/drawables/path/path_drawable.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/views/widgets/quillo_painter.h"
-#include "platform/widget_capture.h"
 #include "support/catalog_test_server.h"
 
 #include <QBuffer>
@@ -353,25 +352,70 @@ private slots:
         QCOMPARE(view->grab().toImage().pixel(at.toPoint()), 0xFF0284C7u);
     }
 
+    // Both pictures are rendered from the document: the draft is
+    // transparent where nothing covers the page, the rendered picture white
+    // there and without the window's margins.
     void draftPictureIsTransparentWhereRenderIsWhite()
     {
-        m_screen->applyBackground(QImage(300, 300, QImage::Format_RGB32));
+        m_screen->applyBackground(QImage(300, 400, QImage::Format_RGB32));
         QuilloPainter *view = m_screen->painterView();
         drag(view, QPoint(10, view->height() / 2), QPoint(view->width() / 3, view->height() / 2));
-        const QImage draft = WidgetCapture::render(m_screen->draftCaptureBoundary(), 1.0);
-        const QImage render = WidgetCapture::render(m_screen->renderCaptureBoundary(), 1.0);
-        QVERIFY(!draft.isNull() && !render.isNull());
-        // Away from strokes and lines: transparent in the draft...
-        const QPoint empty(view->width() * 3 / 4, view->height() * 3 / 4);
+        const PaintDocument document = m_screen->document();
+        QCOMPARE(document.size, QSize(1536, 2048));
+        const QImage draft = document.renderDraft();
+        const QImage render = document.renderPicture();
+        QCOMPARE(draft.size(), document.size);
+        QCOMPARE(render.size(), document.size);
+        const auto toDocument = [&](QPoint viewPoint) {
+            return view->toPainterCoordinates(viewPoint).toPoint();
+        };
+        const QPoint empty = toDocument(QPoint(view->width() * 3 / 4, view->height() * 3 / 4));
         QCOMPARE(qAlpha(draft.pixel(empty)), 0);
-        // ...white inside the box of the render picture, transparent outside it.
-        const QPoint inBox =
-            m_screen->draftCaptureBoundary()->mapTo(m_screen->renderCaptureBoundary(), empty);
-        QCOMPARE(render.pixel(inBox), qRgb(255, 255, 255));
-        QCOMPARE(qAlpha(render.pixel(2, 2)), 0);
-        // The stroke shows in both.
-        const QPoint onStroke(view->width() / 6, view->height() / 2);
-        QCOMPARE(qAlpha(draft.pixel(onStroke)), 255);
+        QCOMPARE(render.pixel(empty), qRgb(255, 255, 255));
+        QCOMPARE(render.pixel(0, 0), qRgb(255, 255, 255)); // no margins
+        const QPoint onStroke = toDocument(QPoint(view->width() / 6, view->height() / 2));
+        QCOMPARE(draft.pixel(onStroke), 0xFF0284C7u);
+        QCOMPARE(render.pixel(onStroke), 0xFF0284C7u);
+        // The page's lines (the fixture's frame) lie over the strokes.
+        const QPoint onLine = toDocument(view->child()->geometry().topLeft() +
+                                         QPoint(view->child()->width() * 10 / 200, view->height() / 2));
+        QCOMPARE(render.pixel(onLine), qRgb(0, 0, 0));
+    }
+
+    // One drawing saved from a small and from a large window: the draft
+    // pictures (and the rendered pictures) have the same size and pixels.
+    void savesDoNotDependOnTheWindow()
+    {
+        m_frame->resize(640, 520);
+        m_screen->applyBackground(QImage(470, 600, QImage::Format_RGB32));
+        QCoreApplication::processEvents();
+        QuilloPainter *view = m_screen->painterView();
+        drag(view, QPoint(view->width() / 5, view->height() / 4),
+             QPoint(view->width() * 3 / 5, view->height() / 2));
+        QList<QImage> drafts, renders;
+        for (const QSize &window : {QSize(640, 520), QSize(1920, 1080)}) {
+            m_frame->resize(window);
+            QCoreApplication::processEvents();
+            const QFuture<void> saved = m_screen->saveImageToDraft();
+            QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 10000);
+            const QList<DraftImage> stored = DraftImageProvider::db().getAllDraftImages().result();
+            QCOMPARE(stored.size(), 1);
+            QImage draft;
+            QVERIFY(draft.loadFromData(*DraftImage::decodePicture(*stored.at(0).image), "PNG"));
+            drafts.append(draft.convertToFormat(QImage::Format_ARGB32));
+            m_screen->imageButton()->click();
+            auto *dialog = qobject_cast<RenderImageDialog *>(router()->currentPage());
+            QTRY_COMPARE(dialog->state(), RenderImageDialog::State::ready);
+            QImage render;
+            QVERIFY(render.loadFromData(dialog->bytes(), "PNG"));
+            renders.append(render.convertToFormat(QImage::Format_ARGB32));
+            router()->back();
+        }
+        QCOMPARE(drafts.at(0).size(), QSize(1604, 2048));
+        QCOMPARE(drafts.at(1).size(), drafts.at(0).size());
+        QCOMPARE(drafts.at(1), drafts.at(0));
+        QCOMPARE(renders.at(0).size(), QSize(1604, 2048));
+        QCOMPARE(renders.at(1), renders.at(0));
     }
 
     void savingWithNothingDrawnStoresNothing()
@@ -403,7 +447,7 @@ private slots:
         QTRY_COMPARE(dialog->state(), RenderImageDialog::State::ready);
         QImage picture;
         QVERIFY(picture.loadFromData(dialog->bytes(), "PNG"));
-        QCOMPARE(picture.size(), m_screen->renderCaptureBoundary()->size() * m_screen->devicePixelRatioF());
+        QCOMPARE(picture.size(), m_screen->document().size);
         dialog->viewer()->zoomBy(50, QPointF(10, 10));
         QCOMPARE(dialog->viewer()->zoom(), 10.0);
         QSignalSpy shown(m_frame->notices(), &NoticeService::noticeShown);

@@ -6,6 +6,9 @@
 #include "app/data/models/draft_image.h"
 #include "app/modules/home/views/widgets/render_image_dialog.h"
 #include "app/modules/widgets/colour_picker/colour_picker.h"
+#include "app/modules/widgets/memory_image_widget.h"
+#include "app/modules/widgets/network_image_view.h"
+#include "app/modules/widgets/paint/draft_saver.h"
 #include "app/modules/widgets/paint/paint_document.h"
 #include "app/providers/draft_image_provider.h"
 #include "config/catalog_origin.h"
@@ -18,7 +21,6 @@
 #include "painter/controllers/settings/painter_settings.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include "platform/network_image_loader.h"
-#include "platform/widget_capture.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -82,10 +84,11 @@ QPushButton *filledButton(const QString &text, const QColor &background, QWidget
     auto *b = new QPushButton(text, parent);
     b->setMinimumHeight(40);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 14px; border: none;"
-                                    " border-radius: 20px; padding: 0 18px; }"
-                                    "QPushButton:hover { background: %2; }")
-                         .arg(background.name(QColor::HexArgb), background.darker(115).name(QColor::HexArgb)));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; font-size: 14px; border: none;"
+                       " border-radius: 20px; padding: 0 18px; }"
+                       "QPushButton:hover { background: %2; }")
+            .arg(background.name(QColor::HexArgb), background.darker(115).name(QColor::HexArgb)));
     return b;
 }
 
@@ -145,7 +148,10 @@ PaintWidget::~PaintWidget()
         m_controller->dispose();
 }
 
-QWidget *PaintWidget::draftCaptureBoundary() const { return m_painter; }
+QWidget *PaintWidget::draftCaptureBoundary() const
+{
+    return m_painter;
+}
 
 void PaintWidget::buildTopBar()
 {
@@ -198,16 +204,18 @@ void PaintWidget::buildBody()
     m_slider->setSingleStep(200);
     m_slider->setPageStep(200);
     m_slider->setTickInterval(200);
-    m_slider->setStyleSheet(QStringLiteral(
-        "QSlider::groove:horizontal { height: 4px; background: #D4D4D8; border-radius: 2px; }"
-        "QSlider::sub-page:horizontal { background: #52525B; border-radius: 2px; }"
-        "QSlider::handle:horizontal { background: #52525B; width: 18px; margin: -7px 0; border-radius: 9px; }"));
+    m_slider->setStyleSheet(
+        QStringLiteral("QSlider::groove:horizontal { height: 4px; background: #D4D4D8; border-radius: 2px; }"
+                       "QSlider::sub-page:horizontal { background: #52525B; border-radius: 2px; }"
+                       "QSlider::handle:horizontal { background: #52525B; width: 18px; margin: -7px 0; "
+                       "border-radius: 9px; }"));
     panelRow->addWidget(m_slider, 3);
     m_sliderLabel = new QLabel(m_strokePanel);
     m_sliderLabel->setMinimumWidth(44);
     m_sliderLabel->setAlignment(Qt::AlignCenter);
-    m_sliderLabel->setStyleSheet(QStringLiteral("QLabel { background: #52525B; color: white; border-radius: 10px;"
-                                                " padding: 2px 6px; }"));
+    m_sliderLabel->setStyleSheet(
+        QStringLiteral("QLabel { background: #52525B; color: white; border-radius: 10px;"
+                       " padding: 2px 6px; }"));
     panelRow->addWidget(m_sliderLabel);
     connect(m_slider, &QSlider::valueChanged, this, [this](int v) {
         const double snapped = std::clamp(qRound(v / 200.0) * 2.0, 2.0, 40.0);
@@ -338,7 +346,8 @@ void PaintWidget::layoutBody()
     }
     const int panelWidth = std::min(600, body.width());
     const int panelHeight = m_strokePanel->sizeHint().height();
-    m_strokePanel->setGeometry((body.width() - panelWidth) / 2, body.height() - panelHeight, panelWidth, panelHeight);
+    m_strokePanel->setGeometry((body.width() - panelWidth) / 2, body.height() - panelHeight, panelWidth,
+                               panelHeight);
     m_strokePanel->raise();
 }
 
@@ -347,16 +356,16 @@ void PaintWidget::initBackground()
     // The shared loader caches, decodes off the UI thread and refuses
     // oversized pictures; a picture that arrives after the screen closed is
     // dropped (this screen is the context).
-    NetworkImageLoader::instance()->load(CatalogOrigin::backgroundUrl(), this,
-                                         [this](const QImage &image, const QString &error) {
-                                             if (image.isNull()) {
-                                                 qCWarning(lcPaint).noquote() << AppLogger::errorLine(
-                                                     this, QStringLiteral("initBackground - error: ") + error);
-                                                 m_backgroundError->show();
-                                                 return;
-                                             }
-                                             applyBackground(image);
-                                         });
+    NetworkImageLoader::instance()->load(
+        CatalogOrigin::backgroundUrl(), this, [this](const QImage &image, const QString &error) {
+            if (image.isNull()) {
+                qCWarning(lcPaint).noquote()
+                    << AppLogger::errorLine(this, QStringLiteral("initBackground - error: ") + error);
+                m_backgroundError->show();
+                return;
+            }
+            applyBackground(image);
+        });
 }
 
 void PaintWidget::applyBackground(const QImage &image)
@@ -370,15 +379,21 @@ void PaintWidget::applyBackground(const QImage &image)
     layoutBody();
 }
 
-void PaintWidget::toggleFreeStyleDraw() { m_controller->setFreeStyleMode(FreeStyleMode::draw); }
+void PaintWidget::toggleFreeStyleDraw()
+{
+    m_controller->setFreeStyleMode(FreeStyleMode::draw);
+}
 
 void PaintWidget::toggleFreeStyleErase()
 {
-    m_controller->setFreeStyleMode(m_controller->freeStyleMode() == FreeStyleMode::erase ? FreeStyleMode::none
-                                                                                         : FreeStyleMode::erase);
+    m_controller->setFreeStyleMode(
+        m_controller->freeStyleMode() == FreeStyleMode::erase ? FreeStyleMode::none : FreeStyleMode::erase);
 }
 
-void PaintWidget::setFreeStyleStrokeWidth(double value) { m_controller->setFreeStyleStrokeWidth(value); }
+void PaintWidget::setFreeStyleStrokeWidth(double value)
+{
+    m_controller->setFreeStyleStrokeWidth(value);
+}
 
 // The controller notifies while the history moves, before both lists are
 // settled, so the buttons are read again once it is done.
@@ -498,68 +513,56 @@ void PaintWidget::openLeaveDialog()
     save->setFocus();
 }
 
+QImage PaintWidget::pagePicture(bool *stretched) const
+{
+    if (stretched)
+        *stretched = false;
+    if (auto *network = qobject_cast<NetworkImageView *>(m_pageImage.data()))
+        return network->state() == NetworkImageView::State::Ready ? network->image() : QImage();
+    if (auto *memory = qobject_cast<MemoryImageWidget *>(m_pageImage.data()))
+        return memory->image();
+    if (auto *label = qobject_cast<QLabel *>(m_pageImage.data())) {
+        if (stretched)
+            *stretched = label->hasScaledContents();
+        return label->pixmap().toImage();
+    }
+    return {};
+}
+
+PaintDocument PaintWidget::document() const
+{
+    PaintDocument document;
+    if (!m_backgroundImage)
+        return document;
+    document.size = m_painter->documentSize().toSize();
+    document.drawables = m_controller->drawables();
+    document.pagePicture = pagePicture(&document.pageStretched);
+    return document;
+}
+
 QFuture<void> PaintWidget::saveImageToDraft()
 {
-    if (LoadingOverlay *overlay = LoadingOverlay::instance())
-        overlay->showOverlay();
-    auto finish = [] {
-        if (LoadingOverlay *overlay = LoadingOverlay::instance())
-            overlay->dismiss();
-    };
-    // The line names this screen, which may be gone when a failure arrives.
-    const QString writerClass = QString::fromLatin1(metaObject()->className());
-    const QString writerText = AppLogger::textForm(this);
-    auto fail = [finish, writerClass, writerText](const QString &error) {
-        qCWarning(lcPaint).noquote() << AppLogger::errorLine(writerClass, writerText,
-                                                             QStringLiteral("saveImageToDraft - error: ") + error);
-        AppSnackBarUtil::errorSnackBar(tr_("saveChangeFail"));
-        finish();
-    };
-
     if (m_controller->drawables().isEmpty()) {
+        if (LoadingOverlay *overlay = LoadingOverlay::instance())
+            overlay->showOverlay();
         AppSnackBarUtil::customSnackBar(tr_("noChangeMessage"), AppSnackBarUtil::infoOutlineRoundedIcon(),
                                         QColor::fromRgba(AppSnackBarUtil::infoColor));
-        finish();
+        if (LoadingOverlay *overlay = LoadingOverlay::instance())
+            overlay->dismiss();
         return QtFuture::makeReadyFuture();
     }
-    QWidget *boundary = m_backgroundImage ? draftCaptureBoundary() : nullptr;
-    const qreal ratio = window() ? window()->devicePixelRatioF() : devicePixelRatioF();
-    const qint64 id = m_imageId;
-    // The notices and the overlay outlive this screen (the leave dialog's
-    // save opens home at once), so the continuations hang on the application.
-    QObject *context = QCoreApplication::instance();
-    // The picture is taken now, so the screen may go as soon as this returns
-    // (the leave dialog's save releases it); only the encoding runs later.
-    QFuture<QByteArray> capture = WidgetCapture::encodeLater(WidgetCapture::render(boundary, ratio));
-    return capture
-        .then(context,
-              [id, fail, finish, context](const QByteArray &png) -> QFuture<void> {
-                  if (png.isEmpty()) {
-                      AppSnackBarUtil::errorSnackBar(tr_("saveChangeFail"));
-                      finish();
-                      return QtFuture::makeReadyFuture();
-                  }
-                  DraftImage draft(id, DraftImage::encodePicture(png), std::nullopt, DraftImage::currentTimeText());
-                  return DraftImageProvider::db()
-                      .insertOrUpdate(draft)
-                      .then(context,
-                            [finish](const DraftImage &) {
-                                AppSnackBarUtil::successSnackBar(tr_("saveChangeSuccess"));
-                                finish();
-                            })
-                      .onFailed(context, [fail](const std::exception &e) { fail(QString::fromUtf8(e.what())); })
-                      .onFailed(context, [fail] { fail(QStringLiteral("unknown error")); });
-              })
-        .unwrap()
-        .onFailed(context, [fail](const std::exception &e) { fail(QString::fromUtf8(e.what())); })
-        .onFailed(context, [fail] { fail(QStringLiteral("unknown error")); });
+    // The document is taken now, so the screen may go as soon as this
+    // returns (the leave dialog's save releases it).
+    DraftSaver::Job job;
+    job.id = m_imageId;
+    job.document = document();
+    job.writerClass = QString::fromLatin1(metaObject()->className());
+    job.writerText = AppLogger::textForm(this);
+    return DraftSaver::instance().save(job);
 }
 
 void PaintWidget::renderAndDisplayImage()
 {
-    const qreal ratio = window() ? window()->devicePixelRatioF() : devicePixelRatioF();
-    QFuture<QByteArray> capture = m_backgroundImage ? WidgetCapture::capture(m_region, ratio)
-                                                        : QtFuture::makeReadyFuture(QByteArray());
     if (Router *r = Router::instance())
-        r->openDialog(new RenderImageDialog(capture));
+        r->openDialog(new RenderImageDialog(DraftSaver::renderPicture(document())));
 }

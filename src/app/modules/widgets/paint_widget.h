@@ -1,6 +1,8 @@
 #pragma once
 // The coloring screen: one page picture over the strokes of a painter view,
 // the tools around it, saving the draft and rendering the picture.
+#include "app/modules/widgets/paint/paint_document.h"
+
 #include <QFuture>
 #include <QImage>
 #include <QPointer>
@@ -41,6 +43,10 @@ public:
     // nothing is drawn, else asks whether to save.
     void requestLeave();
 
+    // The drawing as a document of the page, as it is now (null until the
+    // painting area is shown): what saves and renders are made from.
+    PaintDocument document() const;
+
     // Installs the background picture (what the loader does on arrival).
     void applyBackground(const QImage &image);
 
@@ -65,6 +71,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QImage pagePicture(bool *stretched) const;
     void initBackground();
     void buildTopBar();
     void buildBody();
@@ -85,8 +92,8 @@ private:
     QToolButton *m_imageButton = nullptr;
     QToolButton *m_saveButton = nullptr;
     QWidget *m_body = nullptr;
-    QWidget *m_region = nullptr;   // render capture boundary
-    QWidget *m_whiteBox = nullptr; // the white box behind the painting area
+    QWidget *m_region = nullptr;        // render capture boundary
+    QWidget *m_whiteBox = nullptr;      // the white box behind the painting area
     QuilloPainter *m_painter = nullptr; // the painting area (draft capture boundary)
     QWidget *m_backgroundError = nullptr;
     QWidget *m_strokePanel = nullptr;

@@ -1,0 +1,164 @@
+#include "app/modules/widgets/paint/draft_saver.h"
+
+#include "app/common/util/app_logger.h"
+#include "app/common/util/app_snackbar_util.h"
+#include "app/data/models/draft_image.h"
+#include "app/data/models/draft_image_layers.h"
+#include "app/providers/draft_image_provider.h"
+#include "framework/loading_overlay.h"
+#include "framework/translation_service.h"
+#include "platform/widget_capture.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QThreadPool>
+#include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+
+Q_LOGGING_CATEGORY(lcDraftSaver, "kelvory.coloring.save", QtWarningMsg)
+
+namespace {
+
+// A pool of its own: the global one serves the raster engine.
+QThreadPool &renderPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+struct Encoded {
+    QByteArray draftPng;
+    DraftImageLayers layers;
+};
+
+Encoded encode(const DraftSaver::Job &job)
+{
+    Encoded out;
+    const QImage draft = job.document.renderDraft();
+    out.draftPng = WidgetCapture::encodePng(draft);
+    out.layers.thumbnail = DraftImageLayers::makeThumbnail(draft);
+    if (!job.document.pagePicture.isNull()) {
+        out.layers.colourLayer = WidgetCapture::encodePng(job.document.renderColourLayer());
+        out.layers.pagePicture =
+            job.pageFile.isEmpty() ? WidgetCapture::encodePng(job.document.pagePicture) : job.pageFile;
+    }
+    return out;
+}
+
+void dismissOverlay()
+{
+    if (LoadingOverlay *overlay = LoadingOverlay::instance())
+        overlay->dismiss();
+}
+
+} // namespace
+
+DraftSaver &DraftSaver::instance()
+{
+    static DraftSaver *saver = new DraftSaver; // lives with the application
+    return *saver;
+}
+
+DraftSaver::DraftSaver() : QObject(QCoreApplication::instance())
+{
+}
+
+QFuture<QByteArray> DraftSaver::renderPicture(const PaintDocument &document)
+{
+    if (document.isNull())
+        return QtFuture::makeReadyFuture(QByteArray());
+    return QtConcurrent::run(&renderPool(),
+                             [document] { return WidgetCapture::encodePng(document.renderPicture()); });
+}
+
+QFuture<void> DraftSaver::save(const Job &job)
+{
+    if (LoadingOverlay *overlay = LoadingOverlay::instance())
+        overlay->showOverlay();
+    if (job.document.isNull()) {
+        AppSnackBarUtil::errorSnackBar(tr_("saveChangeFail"));
+        dismissOverlay();
+        return QtFuture::makeReadyFuture();
+    }
+    begin();
+    auto fail = [this, job](const QString &error) {
+        qCWarning(lcDraftSaver).noquote() << AppLogger::errorLine(
+            job.writerClass, job.writerText, QStringLiteral("saveImageToDraft - error: ") + error);
+        AppSnackBarUtil::errorSnackBar(tr_("saveChangeFail"));
+        dismissOverlay();
+        end();
+    };
+    // The store is made on the UI thread; the worker only queues to it. The
+    // worker waits for the store, so the whole save is one future and the
+    // write is queued even if the screen is gone by then.
+    DraftImageProvider *store = &DraftImageProvider::db();
+    struct Outcome {
+        bool saved = false;
+        QString error;
+    };
+    return QtConcurrent::run(&renderPool(),
+                             [job, store] {
+                                 // Errors are carried as text: the worker's
+                                 // own exceptions would arrive wrapped.
+                                 Outcome outcome;
+                                 try {
+                                     const Encoded encoded = encode(job);
+                                     if (encoded.draftPng.isEmpty())
+                                         throw DraftStoreError("the drawing could not be rendered");
+                                     const DraftImage draft(job.id,
+                                                            DraftImage::encodePicture(encoded.draftPng),
+                                                            std::nullopt, DraftImage::currentTimeText());
+                                     store->saveDraft(draft, encoded.layers).waitForFinished();
+                                     outcome.saved = true;
+                                 } catch (const std::exception &e) {
+                                     outcome.error = QString::fromUtf8(e.what());
+                                 } catch (...) {
+                                     outcome.error = QStringLiteral("unknown error");
+                                 }
+                                 return outcome;
+                             })
+        .then(this, [this, fail](const Outcome &outcome) {
+            if (!outcome.saved) {
+                fail(outcome.error);
+                return;
+            }
+            AppSnackBarUtil::successSnackBar(tr_("saveChangeSuccess"));
+            dismissOverlay();
+            end();
+        });
+}
+
+void DraftSaver::begin()
+{
+    if (m_pending++ == 0)
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+void DraftSaver::end()
+{
+    if (--m_pending > 0)
+        return;
+    QCoreApplication::instance()->removeEventFilter(this);
+    emit idle();
+    // The windows whose closing waited for the saves close now.
+    const QList<QPointer<QWidget>> held = std::exchange(m_heldWindows, {});
+    for (const QPointer<QWidget> &window : held) {
+        if (window)
+            window->close();
+    }
+}
+
+bool DraftSaver::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close && m_pending > 0) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->isWindow() && !widget->parentWidget()) {
+            event->ignore();
+            if (!m_heldWindows.contains(widget))
+                m_heldWindows.append(widget);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

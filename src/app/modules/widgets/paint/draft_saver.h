@@ -1,0 +1,64 @@
+#pragma once
+// Saves the drawing of a coloring screen as its page's draft, and renders
+// the picture the image button shows. Both are rendered from the document
+// (PaintDocument) at its working size on a worker, never grabbed from the
+// screen.
+//
+// A draft is written with its layers in one store call: the colour layer
+// (everything drawn, on transparency), the page picture's file bytes and a
+// thumbnail. Without a page picture (not arrived yet, or failed) the draft
+// is written without colour layer and reopens from its picture.
+//
+// Saves outlive the screen that started them (the leave dialog's save
+// releases the screen at once). While one is in flight, closing a window is
+// held back: the window closes once the last save has finished, so the
+// process never exits in the middle of a save.
+#include "app/modules/widgets/paint/paint_document.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+class DraftSaver : public QObject {
+    Q_OBJECT
+public:
+    static DraftSaver &instance();
+
+    struct Job {
+        qint64 id = 0;
+        PaintDocument document;
+        // The page picture's file bytes when known (a reopened draft's);
+        // otherwise the decoded page picture is stored as PNG.
+        QByteArray pageFile;
+        // For the error line: the screen that asked.
+        QString writerClass;
+        QString writerText;
+    };
+
+    // Overlay, render, store, notice: completes when all of it is done.
+    // A null document (no painting area yet) fails with saveChangeFail.
+    QFuture<void> save(const Job &job);
+    // PNG bytes of the document on white; empty for a null document.
+    static QFuture<QByteArray> renderPicture(const PaintDocument &document);
+
+    int pendingSaves() const { return m_pending; }
+
+signals:
+    // The last save in flight has finished.
+    void idle();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    DraftSaver();
+    void begin();
+    void end();
+
+    int m_pending = 0;
+    QList<QPointer<QWidget>> m_heldWindows;
+};
