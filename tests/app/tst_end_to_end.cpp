@@ -97,9 +97,10 @@ private slots:
         auto *home = qobject_cast<HomeView *>(router->currentPage());
         QVERIFY(home);
 
-        // Newest tab: wait for the first page of tiles, open the first one.
-        auto *grid = home->page(0)->findChild<CatalogGridView *>();
-        QVERIFY(grid);
+        // Newest tab: wait for the first page of tiles (its item view is made
+        // once the window has shown its first frame), open the first one.
+        CatalogGridView *grid = nullptr;
+        QTRY_VERIFY((grid = home->page(0)->findChild<CatalogGridView *>()));
         QTRY_VERIFY_WITH_TIMEOUT(grid->model() && grid->model()->rowCount() > 0, 10000);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center());
         QTRY_COMPARE(router->currentRouteName(), QString("/PaintWidget"));
@@ -216,7 +217,8 @@ private slots:
         for (int row = 0; row < 2; ++row) {
             auto *home = qobject_cast<HomeView *>(router->currentPage());
             QVERIFY(home);
-            auto *grid = home->page(0)->findChild<CatalogGridView *>();
+            CatalogGridView *grid = nullptr;
+            QTRY_VERIFY((grid = home->page(0)->findChild<CatalogGridView *>()));
             QTRY_VERIFY_WITH_TIMEOUT(grid->model() && grid->model()->rowCount() == 2, 10000);
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(row).center());
             auto *paint = qobject_cast<PaintWidget *>(router->currentPage());

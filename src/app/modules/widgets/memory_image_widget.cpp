@@ -19,12 +19,19 @@ MemoryImageWidget::MemoryImageWidget(const QImage &image, QWidget *parent) : Mem
     m_ready = true;
 }
 
+namespace {
+// A pool of its own: the global one serves QPainter's smooth scaling.
+QThreadPool &decodePool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+} // namespace
+
 MemoryImageWidget *MemoryImageWidget::fromDraftPicture(const QByteArray &draftPictureText, QWidget *parent)
 {
     auto *w = new MemoryImageWidget(parent);
-    // A pool of its own: the global one serves QPainter's smooth scaling.
-    static QThreadPool pool;
-    QtConcurrent::run(&pool, [draftPictureText] {
+    QtConcurrent::run(&decodePool(), [draftPictureText] {
         const auto bytes = DraftImage::decodePicture(draftPictureText);
         QImage image;
         if (bytes)
@@ -34,9 +41,21 @@ MemoryImageWidget *MemoryImageWidget::fromDraftPicture(const QByteArray &draftPi
     return w;
 }
 
+MemoryImageWidget *MemoryImageWidget::fromPictureFile(const QByteArray &pictureFile, QWidget *parent)
+{
+    auto *w = new MemoryImageWidget(parent);
+    QtConcurrent::run(&decodePool(), [pictureFile] {
+        QImage image;
+        image.loadFromData(pictureFile);
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }).then(w, [w](const QImage &image) { w->setDecoded(image); });
+    return w;
+}
+
 void MemoryImageWidget::setDecoded(const QImage &image)
 {
     m_image = image;
+    m_scaled = QImage();
     m_ready = true;
     updateGeometry();
     update();
@@ -54,9 +73,17 @@ void MemoryImageWidget::paintEvent(QPaintEvent *)
     if (m_image.isNull())
         return;
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
     QRect target(QPoint(), fitted);
     target.moveCenter(rect().center());
-    p.drawImage(target, m_image);
+    // Scaled once per size (smoothly), not on every paint: over a painting
+    // this is repainted under every stroke segment.
+    const QSize device = (QSizeF(target.size()) * devicePixelRatioF()).toSize();
+    if (device == m_image.size()) {
+        p.drawImage(target, m_image);
+        return;
+    }
+    if (m_scaled.size() != device)
+        m_scaled = m_image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    p.drawImage(target, m_scaled);
 }

@@ -13,6 +13,8 @@ public:
     explicit MemoryImageWidget(const QImage &image, QWidget *parent = nullptr);
     // `draftPictureText`: the stored draft picture text.
     static MemoryImageWidget *fromDraftPicture(const QByteArray &draftPictureText, QWidget *parent = nullptr);
+    // `pictureFile`: a picture file's bytes (PNG, JPEG...), decoded the same way.
+    static MemoryImageWidget *fromPictureFile(const QByteArray &pictureFile, QWidget *parent = nullptr);
 
     QImage image() const { return m_image; }
     bool isReady() const { return m_ready; }
@@ -32,5 +34,7 @@ private:
     void setDecoded(const QImage &image);
 
     QImage m_image;
+    // The picture scaled for the last size painted.
+    QImage m_scaled;
     bool m_ready = false;
 };
