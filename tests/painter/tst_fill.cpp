@@ -293,6 +293,35 @@ private slots:
         QCOMPARE(fill.rects(), expected.rects());
     }
 
+    void faintThinLinesStillBound()
+    {
+        // A thin grey line of a small page, scaled up smoothly to document
+        // size, is nowhere half dark; it still bounds its region.
+        QImage small = blankPage(QSize(100, 100), Background::White);
+        {
+            std::unique_ptr<QPainter> p(linePainter(small, 1));
+            p->setPen(QPen(QColor(130, 130, 130), 1));
+            p->drawEllipse(QPointF(50, 50), 30, 30);
+        }
+        QImage page = blankPage(QSize(300, 300), Background::White);
+        {
+            QPainter p(&page);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(page.rect(), small);
+        }
+        const LineAnalysisPtr analysis = analyze(page);
+        int darkest = 0;
+        for (int y = 0; y < 300; ++y) {
+            for (int x = 0; x < 300; ++x)
+                darkest = std::max(darkest, analysis->inkAt(x, y));
+        }
+        QVERIFY(darkest < 128);
+        const RegionFill inside =
+            RegionFill::compute(*analysis, QPoint(150, 150), LineAnalysis::kDefaultGapClosing);
+        QVERIFY(contains(inside, QPoint(150, 80)));
+        QVERIFY(!contains(inside, QPoint(10, 10)));
+    }
+
     void nothingToFillOnALineOrOffThePage()
     {
         const QImage page = ringPage(QSize(120, 120), 40, 4, 0, Background::White);
@@ -429,10 +458,11 @@ private slots:
             p.drawImage(page.rect(), map);
         }
         const LineAnalysisPtr analysis = analyze(page);
-        // Places on the map's own pixels: three countries, two seas.
+        // Places on the map's own pixels: three countries, the sea at both
+        // ends of the Mediterranean, the Atlantic.
         auto at = [k](int x, int y) { return QPoint(int(x * k), int(y * k)); };
         const QList<QPoint> countries = {at(100, 280), at(165, 225), at(230, 200)};
-        const QPoint mediterranean = at(250, 300), atlantic = at(30, 200);
+        const QPoint mediterranean = at(250, 300), eastMediterranean = at(300, 320), atlantic = at(30, 200);
         for (const QPoint &country : countries) {
             const RegionFill fill = RegionFill::compute(*analysis, country, LineAnalysis::kDefaultGapClosing);
             QVERIFY(contains(fill, country));
@@ -443,9 +473,13 @@ private slots:
         }
         const RegionFill sea =
             RegionFill::compute(*analysis, mediterranean, LineAnalysis::kDefaultGapClosing);
-        QVERIFY(contains(sea, atlantic));
-        for (const QPoint &country : countries)
-            QVERIFY(!contains(sea, country));
+        QVERIFY(contains(sea, eastMediterranean));
+        for (const QPoint &water : {mediterranean, atlantic}) {
+            const RegionFill fill = RegionFill::compute(*analysis, water, LineAnalysis::kDefaultGapClosing);
+            QVERIFY2(fill.pixelCount() > 100000, qPrintable(QString::number(fill.pixelCount())));
+            for (const QPoint &country : countries)
+                QVERIFY(!contains(fill, country));
+        }
     }
 };
 

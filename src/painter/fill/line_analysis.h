@@ -29,8 +29,10 @@ class QThreadPool;
 // region, which plain thickening of the lines would cut off.
 class LineAnalysis {
 public:
-    // Pixels darker than this (0..255, darkness times opacity) are line.
-    static constexpr int kLineInk = 128;
+    // Pixels this dark (0..255, darkness times opacity) are line. Well below
+    // half: a thin grey line of a small page scaled up to document size is
+    // nowhere half dark, and must still bound its regions.
+    static constexpr int kLineInk = 80;
     static constexpr int kMaxGapClosing = 30;
     static constexpr int kDefaultGapClosing = 10;
     // Squared distances to the lines are kept up to this (almost 16 pixels);
