@@ -102,8 +102,12 @@ bool visit(Router *router)
     auto *home = qobject_cast<HomeView *>(router->currentPage());
     if (!home)
         return false;
-    auto *grid = home->page(0) ? home->page(0)->findChild<CatalogGridView *>() : nullptr;
-    if (!grid || !waitFor([grid] { return grid->model() && grid->model()->rowCount() > 0; }))
+    // The first tab's item view is made once the window has shown its first frame.
+    CatalogGridView *grid = nullptr;
+    if (!home->page(0) || !waitFor([&] {
+            grid = home->page(0)->findChild<CatalogGridView *>();
+            return grid && grid->model() && grid->model()->rowCount() > 0;
+        }))
         return false;
     click(grid->viewport(), grid->tileRect(0).center());
     auto *paint = qobject_cast<PaintWidget *>(router->currentPage());
