@@ -1,5 +1,7 @@
 #include "framework/loading_overlay.h"
 
+#include "framework/spinner.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -8,7 +10,10 @@ namespace {
 LoadingOverlay *s_overlay = nullptr;
 }
 
-LoadingOverlay *LoadingOverlay::instance() { return s_overlay; }
+LoadingOverlay *LoadingOverlay::instance()
+{
+    return s_overlay;
+}
 
 LoadingOverlay::LoadingOverlay(QWidget *host) : QWidget(host)
 {
@@ -47,7 +52,7 @@ void LoadingOverlay::showOverlay()
     show();
     raise();
     if (!m_timer)
-        m_timer = startTimer(16);
+        m_timer = startTimer(Spinner::frameMs);
     m_fade->stop();
     m_fade->setStartValue(m_opacity);
     m_fade->setEndValue(1.0);
@@ -65,7 +70,6 @@ void LoadingOverlay::dismiss()
 
 void LoadingOverlay::timerEvent(QTimerEvent *)
 {
-    m_angle = (m_angle + 8) % 360;
     update(QRect(rect().center() - QPoint(32, 32), QSize(64, 64)));
 }
 
@@ -85,8 +89,5 @@ void LoadingOverlay::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 230));
     p.drawRoundedRect(box, 10, 10);
-    QPen pen(palette().color(QPalette::Highlight), 4, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(box.adjusted(12, 12, -12, -12), -m_angle * 16, 270 * 16);
+    Spinner::paint(p, box.center(), 16, palette().color(QPalette::Highlight), 4);
 }

@@ -26,7 +26,6 @@ protected:
 private:
     bool m_active = false;
     int m_timer = 0;
-    int m_angle = 0;
     qreal m_opacity = 0;
     QPropertyAnimation *m_fade = nullptr;
     Q_PROPERTY(qreal overlayOpacity MEMBER m_opacity NOTIFY opacityChanged)

@@ -6,11 +6,34 @@
 #include <QStyleFactory>
 #include <QStyleHints>
 #include <memory>
+#include <optional>
 
 namespace {
-QColor argb(quint32 v) { return QColor::fromRgba(v); }
+QColor argb(quint32 v)
+{
+    return QColor::fromRgba(v);
+}
 
-QColor contrastOn(const QColor &c) { return c.lightnessF() > 0.55 ? QColor(0, 0, 0, 0xDE) : QColor(Qt::white); }
+QColor contrastOn(const QColor &c)
+{
+    return c.lightnessF() > 0.55 ? QColor(0, 0, 0, 0xDE) : QColor(Qt::white);
+}
+
+// A copy: apply() may be given a theme that does not outlive the call.
+std::optional<ThemeData> s_current;
+
+// The screens draw their bars, bodies and dialog buttons alike in both themes.
+ThemeTokens screenTokens()
+{
+    ThemeTokens k;
+    k.screenBackground = argb(0xFFFAFAFA);
+    k.ink = QColor(0, 0, 0, 0xDE);
+    k.inkMuted = QColor(0, 0, 0, 0x8A);
+    k.darkFill = argb(0xFF52525B);
+    k.safeFill = argb(0xFF4CAF50);
+    k.destructiveFill = argb(0xFFF44336);
+    return k;
+}
 
 void derive(ThemeData &t)
 {
@@ -81,6 +104,7 @@ const ThemeData &AppTheme::lightTheme1()
         t.textButton = t.tertiary;
         t.surfaceTintLevel = 20;
         t.textTintLevel = 20;
+        t.tokens = screenTokens();
         derive(t);
         return t;
     }();
@@ -104,10 +128,16 @@ const ThemeData &AppTheme::darkTheme1()
         t.textButton = t.primary;
         t.surfaceTintLevel = 15;
         t.textTintLevel = 30;
+        t.tokens = screenTokens();
         derive(t);
         return t;
     }();
     return theme;
+}
+
+const ThemeData &AppTheme::current()
+{
+    return s_current ? *s_current : lightTheme1();
 }
 
 bool AppTheme::systemPrefersDark()
@@ -119,15 +149,19 @@ bool AppTheme::systemPrefersDark()
     if (current.isValid())
         QGuiApplication::setPalette(QPalette());
     const QPalette platform = QGuiApplication::palette();
-    const bool dark = platform.color(QPalette::Window).lightnessF() < 0.5
-                      && platform.color(QPalette::WindowText).lightnessF() > 0.5;
+    const bool dark = platform.color(QPalette::Window).lightnessF() < 0.5 &&
+                      platform.color(QPalette::WindowText).lightnessF() > 0.5;
     return dark;
 }
 
-void AppTheme::applyForSystem() { apply(systemPrefersDark() ? darkTheme1() : lightTheme1()); }
+void AppTheme::applyForSystem()
+{
+    apply(systemPrefersDark() ? darkTheme1() : lightTheme1());
+}
 
 void AppTheme::apply(const ThemeData &theme)
 {
+    s_current = theme;
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return;

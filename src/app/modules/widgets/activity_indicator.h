@@ -1,6 +1,7 @@
 #pragma once
-// The small spinning activity indicator: twelve ticks around a centre, the
-// brightest one going round once a second. Painted by widgets and by the
+// The small spinning activity indicator of the catalog tiles and grids:
+// twelve grey ticks around a centre, the darkest one going round once a
+// second and the ones behind it fading. Painted by widgets and by the
 // grids' delegates alike; the phase comes from one shared clock so that all
 // indicators on screen turn together.
 #include <QPointF>

@@ -1,6 +1,7 @@
 #include "app/modules/widgets/app_bar.h"
 
 #include "app/common/icons.h"
+#include "app/common/ui_kit.h"
 #include "framework/router.h"
 
 #include <QHBoxLayout>
@@ -8,7 +9,7 @@
 #include <QPainter>
 #include <QToolButton>
 
-AppBar::AppBar(QWidget *parent) : QWidget(parent)
+AppBar::AppBar(QWidget *parent) : QWidget(parent), m_background(UiKit::colours().screenBackground)
 {
     setFixedHeight(56);
     m_row = new QHBoxLayout(this);
@@ -20,18 +21,27 @@ AppBar::AppBar(QWidget *parent) : QWidget(parent)
     f.setWeight(QFont::Medium);
     m_title->setFont(f);
     QPalette pal = m_title->palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 0, 0xDE)); // black87
+    pal.setColor(QPalette::WindowText, UiKit::colours().ink);
     m_title->setPalette(pal);
     m_row->addSpacing(8);
     m_row->addWidget(m_title, 1);
     m_actionsAt = m_row->count();
 }
 
-void AppBar::setTitle(const QString &title) { m_title->setText(title); }
+void AppBar::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
 
-QString AppBar::title() const { return m_title->text(); }
+QString AppBar::title() const
+{
+    return m_title->text();
+}
 
-void AppBar::setCentredTitle(bool centred) { m_title->setAlignment(centred ? Qt::AlignCenter : Qt::AlignLeading | Qt::AlignVCenter); }
+void AppBar::setCentredTitle(bool centred)
+{
+    m_title->setAlignment(centred ? Qt::AlignCenter : Qt::AlignLeading | Qt::AlignVCenter);
+}
 
 void AppBar::setBackground(const QColor &color)
 {
@@ -45,7 +55,7 @@ QToolButton *AppBar::showBackButton(int iconSize)
         return m_back;
     m_back = new QToolButton(this);
     m_back->setAutoRaise(true);
-    m_back->setIcon(Icons::arrowBack(QColor(0, 0, 0, 0xDE)));
+    m_back->setIcon(Icons::arrowBack(UiKit::colours().ink));
     m_back->setIconSize(QSize(iconSize, iconSize));
     m_back->setToolTip(QStringLiteral("Back"));
     m_back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));

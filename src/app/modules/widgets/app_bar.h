@@ -25,7 +25,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    QColor m_background = QColor(0xFFFAFAFA);
+    QColor m_background;
     QHBoxLayout *m_row;
     QLabel *m_title;
     QToolButton *m_back = nullptr;

@@ -1,5 +1,6 @@
 #include "app/modules/widgets/book_item_widget.h"
 
+#include "app/common/ui_kit.h"
 #include "app/modules/widgets/catalog_grid_model.h"
 #include "app/modules/widgets/image_item_widget.h"
 #include "framework/router.h"
@@ -8,7 +9,6 @@
 #include <QPainter>
 
 namespace {
-const QColor kTitle(0, 0, 0, 222);  // black87
 const QColor kDivider(0, 0, 0, 31); // black12
 
 const QImage &defaultCover()
@@ -66,7 +66,7 @@ void BookItemWidget::paint(QPainter *painter, const QStyleOptionViewItem &option
     painter->setPen(QPen(kDivider, 1));
     painter->drawLine(content.left(), l.dividerY, content.right(), l.dividerY);
     painter->setFont(font);
-    painter->setPen(kTitle);
+    painter->setPen(UiKit::colours().ink);
     const QString title = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(),
                                                         Qt::ElideRight, l.title.width());
     painter->drawText(l.title, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);

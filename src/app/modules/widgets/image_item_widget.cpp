@@ -1,6 +1,7 @@
 #include "app/modules/widgets/image_item_widget.h"
 
 #include "app/common/icons.h"
+#include "app/common/ui_kit.h"
 #include "app/common/util/app_snackbar_util.h"
 #include "app/modules/widgets/activity_indicator.h"
 #include "app/modules/widgets/catalog_grid_model.h"
@@ -12,10 +13,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-
-namespace {
-const QColor kErrorIcon(0, 0, 0, 138); // black54
-}
 
 QRect ImageItemWidget::paintCard(QPainter *painter, const QRect &cell, bool pressed)
 {
@@ -50,7 +47,7 @@ void ImageItemWidget::paintPicture(QPainter *painter, const QStyleOptionViewItem
         break;
     case CatalogGridView::Picture::Failed: {
         const QRect icon(0, 0, errorIconSize, errorIconSize);
-        Icons::error(kErrorIcon).paint(painter, icon.translated(box.center() - icon.center()));
+        Icons::error(UiKit::colours().inkMuted).paint(painter, icon.translated(box.center() - icon.center()));
         break;
     }
     case CatalogGridView::Picture::Ready: {

@@ -1,5 +1,6 @@
 #include "app/modules/book_detail/views/book_detail_view.h"
 
+#include "app/common/ui_kit.h"
 #include "app/modules/book_detail/controllers/book_detail_controller.h"
 #include "app/modules/widgets/app_bar.h"
 #include "app/modules/widgets/catalog_grid_panel.h"
@@ -28,5 +29,5 @@ BookDetailView::BookDetailView(QWidget *parent) : QWidget(parent)
 
 void BookDetailView::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(0xFFFAFAFA));
+    QPainter(this).fillRect(rect(), UiKit::colours().screenBackground);
 }

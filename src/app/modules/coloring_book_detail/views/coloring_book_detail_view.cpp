@@ -1,5 +1,6 @@
 #include "app/modules/coloring_book_detail/views/coloring_book_detail_view.h"
 
+#include "app/common/ui_kit.h"
 #include "app/modules/coloring_book_detail/controllers/coloring_book_detail_controller.h"
 #include "app/modules/widgets/app_bar.h"
 #include "app/modules/widgets/catalog_grid_panel.h"
@@ -28,5 +29,5 @@ ColoringBookDetailView::ColoringBookDetailView(QWidget *parent) : QWidget(parent
 
 void ColoringBookDetailView::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(0xFFFAFAFA));
+    QPainter(this).fillRect(rect(), UiKit::colours().screenBackground);
 }

@@ -1,5 +1,6 @@
 #include "app/modules/draft_image/views/draft_delete_dialog.h"
 
+#include "app/common/ui_kit.h"
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
 
@@ -11,21 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QPushButton *makeButton(QWidget *parent, const QColor &background)
-{
-    auto *b = new QPushButton(parent);
-    b->setMinimumHeight(40);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                       " padding: 8px 12px; }"
-                       "QPushButton:pressed { background: %2; }")
-            .arg(background.name(), background.darker(120).name()));
-    return b;
-}
-} // namespace
-
 DraftDeleteDialog::DraftDeleteDialog(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("draftDeleteDialog"));
@@ -34,18 +20,14 @@ DraftDeleteDialog::DraftDeleteDialog(QWidget *parent) : QWidget(parent)
     pal.setColor(QPalette::Window, Qt::transparent);
     setPalette(pal);
 
-    m_title = new QLabel(this);
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
+    m_title = UiKit::dialogTitle(QString(), 18, this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     m_description = new QLabel(this);
     m_description->setAlignment(Qt::AlignCenter);
     m_description->setWordWrap(true);
-    m_no = makeButton(this, QColor(0xFF4CAF50));
-    m_yes = makeButton(this, QColor(0xFFF44336));
+    m_no = UiKit::filledButton(QString(), UiKit::colours().safeFill, this, 8);
+    m_yes = UiKit::filledButton(QString(), UiKit::colours().destructiveFill, this, 8);
     connect(m_no, &QPushButton::clicked, this, &DraftDeleteDialog::noPressed);
     connect(m_yes, &QPushButton::clicked, this, &DraftDeleteDialog::yesPressed);
 

@@ -1,5 +1,6 @@
 #include "app/modules/draft_image/views/draft_image_view.h"
 
+#include "app/common/ui_kit.h"
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
 #include "app/modules/draft_image/views/draft_tile_model.h"
 #include "app/modules/widgets/memory_image_widget.h"
@@ -104,51 +105,6 @@ public:
     }
 };
 
-// The small activity spinner shown while a pull reloads the list.
-class DraftPullSpinner : public QWidget {
-public:
-    explicit DraftPullSpinner(QWidget *parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        resize(36, 36);
-        m_timer.setInterval(33);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 24) % 360;
-            update();
-        });
-        hide();
-    }
-    void start()
-    {
-        show();
-        raise();
-        m_timer.start();
-    }
-    void stop()
-    {
-        m_timer.stop();
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawEllipse(rect().adjusted(2, 2, -2, -2));
-        // Radius 10.
-        const QRectF arc(rect().center().x() - 9.5, rect().center().y() - 9.5, 20, 20);
-        p.setPen(QPen(QColor(0xFF52525B), 2.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(arc, -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
-
 DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
 {
     m_controller = lookUp<DraftImageController>();
@@ -182,7 +138,11 @@ DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
     m_grid->viewport()->installEventFilter(this);
     m_stack->addWidget(m_grid);
 
-    m_spinner = new DraftPullSpinner(this);
+    // The small activity spinner (radius 10, on a white disc) shown while a
+    // pull reloads the list.
+    m_spinner = UiKit::spinner(10, this);
+    m_spinner->setDisc(16);
+    m_spinner->hide();
     m_longPress = new QTimer(this);
     m_longPress->setSingleShot(true);
     m_longPress->setInterval(longPressMs);

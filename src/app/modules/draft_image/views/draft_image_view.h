@@ -17,7 +17,7 @@ class QListView;
 class QStackedLayout;
 class QTimer;
 class DraftTileDelegate;
-class DraftPullSpinner;
+class Spinner;
 
 class DraftImageView : public QWidget {
     Q_OBJECT
@@ -61,7 +61,7 @@ private:
     QWidget *m_placeholder;
     QListView *m_grid;
     DraftTileDelegate *m_delegate;
-    DraftPullSpinner *m_spinner;
+    Spinner *m_spinner;
     QTimer *m_longPress;
     QTimer *m_wheelRest;
 

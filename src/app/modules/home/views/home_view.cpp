@@ -1,6 +1,7 @@
 #include "app/modules/home/views/home_view.h"
 
 #include "app/common/icons.h"
+#include "app/common/ui_kit.h"
 #include "app/modules/coloring_book/views/coloring_book_view.h"
 #include "app/modules/draft_image/views/draft_image_view.h"
 #include "app/modules/home/controllers/home_controller.h"
@@ -24,8 +25,6 @@
 #include <QWheelEvent>
 
 namespace {
-const QColor kBackground(0xFFFAFAFA);
-const QColor kBlack87(0, 0, 0, 222);
 // Trackpad sideways scrolling: one notch's worth changes the tab, then the
 // rest of that gesture is ignored for a moment.
 constexpr int wheelSwipe = 120;
@@ -43,16 +42,18 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
     column->setSpacing(0);
 
     m_bar = new AppBar(this);
-    m_bar->setBackground(kBackground);
-    m_search = m_bar->addAction(Icons::search(kBlack87), QString());
+    const ThemeTokens &colours = UiKit::colours();
+    m_bar->setBackground(colours.screenBackground);
+    m_search = m_bar->addAction(Icons::search(colours.ink), QString());
     connect(m_search, &QToolButton::clicked, this, [] {
         if (Router *router = Router::instance())
             router->toNamed(QStringLiteral("/search"));
     });
-    m_more = m_bar->addAction(Icons::moreVert(kBlack87), QString());
+    m_more = m_bar->addAction(Icons::moreVert(colours.ink), QString());
     connect(m_more, &QToolButton::clicked, this, [this] {
         QMenu *more = menu();
-        more->popup(m_more->mapToGlobal(QPoint(m_more->width() - more->sizeHint().width(), m_more->height())));
+        more->popup(
+            m_more->mapToGlobal(QPoint(m_more->width() - more->sizeHint().width(), m_more->height())));
     });
     column->addWidget(m_bar);
 
@@ -196,7 +197,7 @@ void HomeView::changeEvent(QEvent *event)
 
 void HomeView::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), kBackground);
+    QPainter(this).fillRect(rect(), UiKit::colours().screenBackground);
 }
 
 void HomeView::watchForSwipes(QWidget *page)

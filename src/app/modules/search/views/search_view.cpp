@@ -1,6 +1,7 @@
 #include "app/modules/search/views/search_view.h"
 
 #include "app/common/icons.h"
+#include "app/common/ui_kit.h"
 #include "app/modules/search/controllers/search_controller.h"
 #include "app/modules/widgets/catalog_grid_panel.h"
 #include "framework/dependency_container.h"
@@ -12,10 +13,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-const QColor kBlack87(0, 0, 0, 222);
-}
 
 SearchView::SearchView(QWidget *parent) : QWidget(parent)
 {
@@ -36,7 +33,7 @@ SearchView::SearchView(QWidget *parent) : QWidget(parent)
     row->setSpacing(8);
     m_back = new QToolButton(bar);
     m_back->setAutoRaise(true);
-    m_back->setIcon(Icons::arrowBack(kBlack87));
+    m_back->setIcon(Icons::arrowBack(UiKit::colours().ink));
     m_back->setIconSize(QSize(24, 24));
     m_back->setFixedSize(40, 40);
     m_back->setToolTip(QStringLiteral("Back"));
@@ -79,5 +76,5 @@ void SearchView::showEvent(QShowEvent *event)
 
 void SearchView::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(0xFFFAFAFA));
+    QPainter(this).fillRect(rect(), UiKit::colours().screenBackground);
 }

@@ -1,6 +1,7 @@
 #include "app/modules/setting/views/setting_view.h"
 
 #include "app/common/icons.h"
+#include "app/common/ui_kit.h"
 #include "app/common/util/app_logger.h"
 #include "app/modules/setting/views/widgets/about_dialog.h"
 #include "app/modules/widgets/app_bar.h"
@@ -21,8 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kBlack87(0, 0, 0, 0xDE);
-
 // A rounded white panel holding rows.
 QWidget *group(QWidget *parent, SettingRow *row)
 {
@@ -106,7 +105,8 @@ SettingView::SettingView(QWidget *parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xFFFAFAFA));
+    const ThemeTokens &colours = UiKit::colours();
+    pal.setColor(QPalette::Window, colours.screenBackground);
     setPalette(pal);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -124,9 +124,9 @@ SettingView::SettingView(QWidget *parent) : QWidget(parent)
     auto *groups = new QVBoxLayout(body);
     groups->setContentsMargins(16, 16, 16, 16);
     groups->setSpacing(16);
-    m_privacy = new SettingRow(Icons::privacyTip(kBlack87), body);
-    m_language = new SettingRow(Icons::language(kBlack87), body);
-    m_about = new SettingRow(Icons::info(kBlack87), body);
+    m_privacy = new SettingRow(Icons::privacyTip(colours.ink), body);
+    m_language = new SettingRow(Icons::language(colours.ink), body);
+    m_about = new SettingRow(Icons::info(colours.ink), body);
     groups->addWidget(group(body, m_privacy));
     groups->addWidget(group(body, m_language));
     groups->addWidget(group(body, m_about));

@@ -1,6 +1,7 @@
 #include "app/modules/home/views/widgets/render_image_dialog.h"
 
 #include "app/common/icons.h"
+#include "app/common/ui_kit.h"
 #include "app/common/util/app_snackbar_util.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
@@ -14,20 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-
-namespace {
-// A small spinner of radius 10, drawn by the dialog's own timer.
-QPixmap spinner(int angle, const QColor &color)
-{
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(color, 2.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(2, 2, 20, 20), -angle * 16, 270 * 16);
-    return pm;
-}
-} // namespace
 
 ZoomableImageView::ZoomableImageView(const QImage &image, QWidget *parent) : QWidget(parent), m_image(image)
 {
@@ -90,7 +77,10 @@ void ZoomableImageView::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-void ZoomableImageView::mousePressEvent(QMouseEvent *event) { m_lastPos = event->position(); }
+void ZoomableImageView::mousePressEvent(QMouseEvent *event)
+{
+    m_lastPos = event->position();
+}
 
 void ZoomableImageView::mouseMoveEvent(QMouseEvent *event)
 {
@@ -102,31 +92,31 @@ void ZoomableImageView::mouseMoveEvent(QMouseEvent *event)
 
 RenderImageDialog::RenderImageDialog(QFuture<QByteArray> imageFuture, QWidget *parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("dialogCard"));
-    setAutoFillBackground(true);
+    UiKit::makeDialogCard(this);
     m_pages = new QStackedLayout(this);
-    auto *pending = new QLabel(this);
+    // A box 50 high with a small spinner (radius 10) in its centre.
+    auto *pending = new QWidget(this);
     pending->setObjectName(QStringLiteral("pending"));
     pending->setFixedHeight(50);
     pending->setMinimumWidth(120);
-    pending->setAlignment(Qt::AlignCenter);
+    auto *centre = new QHBoxLayout(pending);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(new Spinner(10, palette().color(QPalette::Highlight), pending), 0, Qt::AlignCenter);
     m_pages->addWidget(pending);
-    m_spinnerTimer = startTimer(16);
-    imageFuture
-        .then(this, [this](const QByteArray &bytes) { showResult(bytes); })
-        .onFailed(this, [this] { showResult(QByteArray()); });
+    imageFuture.then(this, [this](const QByteArray &bytes) { showResult(bytes); }).onFailed(this, [this] {
+        showResult(QByteArray());
+    });
 }
 
-QSize RenderImageDialog::sizeHint() const { return m_pages->currentWidget() ? m_pages->currentWidget()->sizeHint() : QFrame::sizeHint(); }
+QSize RenderImageDialog::sizeHint() const
+{
+    return m_pages->currentWidget() ? m_pages->currentWidget()->sizeHint() : QFrame::sizeHint();
+}
 
 void RenderImageDialog::timerEvent(QTimerEvent *)
 {
-    m_spinAngle = (m_spinAngle + 10) % 360;
-    if (m_state == State::pending) {
-        if (auto *pending = qobject_cast<QLabel *>(m_pages->widget(0)))
-            pending->setPixmap(spinner(m_spinAngle, palette().color(QPalette::Highlight)));
-    } else if (m_isDownloading.value() && m_download) {
-        m_download->setIcon(QIcon(spinner(m_spinAngle, Qt::white)));
+    if (m_isDownloading.value() && m_download) {
+        m_download->setIcon(QIcon(Spinner::pixmap(10, Qt::white, devicePixelRatioF())));
     } else {
         killTimer(m_spinnerTimer);
         m_spinnerTimer = 0;
@@ -156,7 +146,7 @@ void RenderImageDialog::showResult(const QByteArray &bytes)
         m_close = new QPushButton(page);
         m_close->setObjectName(QStringLiteral("close"));
         m_close->setFlat(true);
-        m_close->setIcon(Icons::close(QColor(0, 0, 0, 0xDE)));
+        m_close->setIcon(Icons::close(UiKit::colours().ink));
         m_close->setToolTip(tr_("close"));
         connect(m_close, &QPushButton::clicked, this, [] {
             if (Router *r = Router::instance())
@@ -166,11 +156,8 @@ void RenderImageDialog::showResult(const QByteArray &bytes)
         m_viewer = new ZoomableImageView(image, page);
         column->addWidget(m_viewer, 1);
         column->addSpacing(8);
-        m_download = new QPushButton(tr_("downloadImg"), page);
+        m_download = UiKit::filledButton(tr_("downloadImg"), UiKit::colours().darkFill, page);
         m_download->setObjectName(QStringLiteral("download"));
-        m_download->setMinimumHeight(40);
-        m_download->setStyleSheet(QStringLiteral("QPushButton { background: #52525B; color: white; border: none;"
-                                                 " border-radius: 6px; padding: 8px 16px; }"));
         connect(m_download, &QPushButton::clicked, this, &RenderImageDialog::download);
         column->addWidget(m_download, 0, Qt::AlignHCenter);
         connect(&m_isDownloading, &Observable::changed, this, &RenderImageDialog::updateDownloadButton);
@@ -193,9 +180,9 @@ void RenderImageDialog::updateDownloadButton()
     if (!m_download)
         return;
     if (m_isDownloading.value()) {
-        m_download->setIcon(QIcon(spinner(m_spinAngle, Qt::white)));
+        m_download->setIcon(QIcon(Spinner::pixmap(10, Qt::white, devicePixelRatioF())));
         if (!m_spinnerTimer)
-            m_spinnerTimer = startTimer(16);
+            m_spinnerTimer = startTimer(Spinner::frameMs);
     } else {
         m_download->setIcon(Icons::download(Qt::white));
     }

@@ -40,8 +40,8 @@ private:
     ZoomableImageView *m_viewer = nullptr;
     QPushButton *m_download = nullptr;
     QPushButton *m_close = nullptr;
+    // Turns the download button's spinner icon while a download runs.
     int m_spinnerTimer = 0;
-    int m_spinAngle = 0;
 
 protected:
     void timerEvent(QTimerEvent *) override;

@@ -1,5 +1,6 @@
 #include "app/modules/setting/views/widgets/about_dialog.h"
 
+#include "app/common/ui_kit.h"
 #include "app/common/util/app_logger.h"
 #include "app/modules/setting/views/widgets/licenses_page.h"
 #include "config/build_settings.h"
@@ -32,7 +33,7 @@ QString AboutDialog::ownershipLine(const QDate &today)
 
 AboutDialog::AboutDialog(const QString &version, const QDate &today, QWidget *parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("dialogCard"));
+    UiKit::makeDialogCard(this);
     setMaximumWidth(460);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 12);
