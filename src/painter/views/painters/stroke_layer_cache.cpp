@@ -92,7 +92,7 @@ const QImage &StrokeLayerCache::layer(const DrawableList &drawables, const Backg
     // top of the cached raster rather than into it.
     qsizetype common = 0;
     const qsizetype limit = qMin(drawables.size(), m_previous.size());
-    while (common < limit && drawables[common] == m_previous[common])
+    while (common < limit && drawables.at(common) == m_previous.at(common))
         ++common;
     m_leafEnd.resize(std::size_t(common));
     m_leaves.resize(common ? m_leafEnd.back() : 0);
