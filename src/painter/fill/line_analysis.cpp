@@ -35,52 +35,79 @@ template <typename Work> void inParallel(int count, const Work &work)
         helper.join();
 }
 
-// Darkness times opacity, 0..255.
-void computeInk(const QImage &page, std::uint8_t *ink, int first, int last)
+// Darkness times opacity, 0..255, of a pixel of a page in one of the three
+// formats read as they are.
+template <QImage::Format format> inline int inkOf(QRgb c)
 {
-    const int w = page.width();
-    const QImage::Format format = page.format();
-    for (int y = first; y < last; ++y) {
-        const QRgb *px = reinterpret_cast<const QRgb *>(page.constScanLine(y));
-        std::uint8_t *out = ink + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const QRgb c = px[x];
-            const int luma = (qRed(c) * 77 + qGreen(c) * 150 + qBlue(c) * 29 + 128) >> 8;
-            if (format == QImage::Format_ARGB32_Premultiplied) {
-                // With premultiplied channels, (255 - luma) * alpha is alpha minus the luma.
-                out[x] = std::uint8_t(std::max(0, qAlpha(c) - luma));
-            } else {
-                const int alpha = format == QImage::Format_RGB32 ? 255 : qAlpha(c);
-                out[x] = std::uint8_t(((255 - luma) * alpha + 127) / 255);
-            }
-        }
+    const int luma = (qRed(c) * 77 + qGreen(c) * 150 + qBlue(c) * 29 + 128) >> 8;
+    if constexpr (format == QImage::Format_ARGB32_Premultiplied)
+        return std::max(0, qAlpha(c) - luma); // (255 - luma) * alpha is alpha minus the luma
+    else if constexpr (format == QImage::Format_RGB32)
+        return 255 - luma;
+    else
+        return ((255 - luma) * qAlpha(c) + 127) / 255;
+}
+
+int inkOf(QRgb c, QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_ARGB32_Premultiplied:
+        return inkOf<QImage::Format_ARGB32_Premultiplied>(c);
+    case QImage::Format_RGB32:
+        return inkOf<QImage::Format_RGB32>(c);
+    default:
+        return inkOf<QImage::Format_ARGB32>(c);
     }
 }
+
+// The cells hold a squared distance in their top byte while it is worked out.
+constexpr int kDistanceShift = 24;
+constexpr std::uint32_t kBasinMask = LineAnalysis::kLineBasin;
 
 // Squared distance of every pixel to the nearest line pixel, capped at kCap2:
 // distances down each column, then the lower envelope of parabolas along
 // each row (exact Euclidean distances).
-void distanceColumns(const std::uint8_t *ink, std::uint8_t *grid, int w, int h, int x0, int x1)
+template <QImage::Format format>
+void distanceColumns(const QImage &page, std::uint32_t *cells, int x0, int x1)
 {
-    for (int x = x0; x < x1; ++x)
-        grid[x] = ink[x] >= LineAnalysis::kLineInk ? 0 : kColumnCap;
-    for (int y = 1; y < h; ++y) {
-        const std::uint8_t *in = ink + std::size_t(y) * w;
-        const std::uint8_t *above = grid + std::size_t(y - 1) * w;
-        std::uint8_t *out = grid + std::size_t(y) * w;
-        for (int x = x0; x < x1; ++x)
-            out[x] = in[x] >= LineAnalysis::kLineInk ? 0 : std::uint8_t(std::min(above[x] + 1, kColumnCap));
+    const int w = page.width();
+    const int h = page.height();
+    for (int y = 0; y < h; ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(page.constScanLine(y));
+        const std::uint32_t *above = y > 0 ? cells + std::size_t(y - 1) * w : nullptr;
+        std::uint32_t *out = cells + std::size_t(y) * w;
+        for (int x = x0; x < x1; ++x) {
+            const int fromAbove = above ? int(above[x] >> kDistanceShift) + 1 : kColumnCap;
+            const int d =
+                inkOf<format>(in[x]) >= LineAnalysis::kLineInk ? 0 : std::min(fromAbove, kColumnCap);
+            out[x] = std::uint32_t(d) << kDistanceShift;
+        }
     }
     for (int y = h - 2; y >= 0; --y) {
-        const std::uint8_t *below = grid + std::size_t(y + 1) * w;
-        std::uint8_t *out = grid + std::size_t(y) * w;
-        for (int x = x0; x < x1; ++x)
-            out[x] = std::uint8_t(std::min<int>(out[x], below[x] + 1));
+        const std::uint32_t *below = cells + std::size_t(y + 1) * w;
+        std::uint32_t *out = cells + std::size_t(y) * w;
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t fromBelow = ((below[x] >> kDistanceShift) + 1) << kDistanceShift;
+            out[x] = std::min(out[x], fromBelow);
+        }
     }
 }
 
-void distanceRows(std::uint8_t *grid, int w, int first, int last)
+void distanceColumns(const QImage &page, std::uint32_t *cells, int x0, int x1)
 {
+    switch (page.format()) {
+    case QImage::Format_ARGB32_Premultiplied:
+        return distanceColumns<QImage::Format_ARGB32_Premultiplied>(page, cells, x0, x1);
+    case QImage::Format_RGB32:
+        return distanceColumns<QImage::Format_RGB32>(page, cells, x0, x1);
+    default:
+        return distanceColumns<QImage::Format_ARGB32>(page, cells, x0, x1);
+    }
+}
+
+void distanceRows(std::uint32_t *cells, int w, int first, int last)
+{
+    std::vector<std::uint8_t> column(w);
     // Lower envelope of the parabolas (x - u)^2 + g(u)^2 of the row's pixels
     // u within the cap of a line vertically, in whole numbers: source[k]
     // gives the least value from start[k] on.
@@ -88,7 +115,10 @@ void distanceRows(std::uint8_t *grid, int w, int first, int last)
     std::vector<int> start(w);
     std::vector<int> height(w);
     for (int y = first; y < last; ++y) {
-        std::uint8_t *g = grid + std::size_t(y) * w;
+        std::uint32_t *row = cells + std::size_t(y) * w;
+        std::uint8_t *g = column.data();
+        for (int x = 0; x < w; ++x)
+            g[x] = std::uint8_t(row[x] >> kDistanceShift);
         auto f = [g](int x, int u) { return (x - u) * (x - u) + g[u] * g[u]; };
         int k = -1;
         for (int u = 0; u < w; ++u) {
@@ -114,7 +144,7 @@ void distanceRows(std::uint8_t *grid, int w, int first, int last)
             }
         }
         if (k < 0) {
-            std::fill(g, g + w, std::uint8_t(kCap2));
+            std::fill(row, row + w, std::uint32_t(kCap2) << kDistanceShift);
             continue;
         }
         for (int x = w - 1; x >= 0; --x) {
@@ -122,52 +152,61 @@ void distanceRows(std::uint8_t *grid, int w, int first, int last)
             const int d = dx * dx + height[k];
             if (x == start[k])
                 --k;
-            g[x] = std::uint8_t(std::min(d, kCap2));
+            row[x] = std::uint32_t(std::min(d, kCap2)) << kDistanceShift;
         }
     }
 }
 
 // Where each free pixel climbs: to the 4-neighbour with the largest
 // (distance, place) if that is larger than its own; a summit otherwise.
-// Written into the basin grid as kUnlabelled - direction until labelled.
+// Written into the cell's basin bits as kUnlabelled + direction until
+// labelled.
 enum Climb : int { Summit = 0, Left, Right, Up, Down };
-constexpr std::int32_t kLine = -1;
-constexpr std::int32_t kUnlabelled = -2;
+constexpr std::uint32_t kUnlabelled = LineAnalysis::kLineBasin - 8;
 
-void computeClimb(const std::uint8_t *d2, std::int32_t *basin, int w, int h, int first, int last)
+// The cells of row y with their climbs, written to `out` (the row itself, or
+// elsewhere for a row that another thread reads meanwhile).
+void climbRow(const std::uint32_t *cells, int w, int h, int y, std::uint32_t *out)
 {
-    for (int y = first; y < last; ++y) {
-        const std::uint8_t *row = d2 + std::size_t(y) * w;
-        std::int32_t *out = basin + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x) {
-            int best = row[x];
-            if (best == 0) {
-                out[x] = kLine;
-                continue;
-            }
-            // Keys compare by distance, then by place in column order: left <
-            // up < self < down < right. Ties thus climb along rows, so that
-            // walking a wide flat area reads memory in order. Line pixels
-            // (distance 0) never win.
-            int bestIndex = 0;
-            int dir = Summit;
-            auto consider = [&](int d, int index, Climb to) {
-                if (d > best || (d == best && index > bestIndex)) {
-                    best = d;
-                    bestIndex = index;
-                    dir = to;
-                }
-            };
-            if (x > 0)
-                consider(row[x - 1], -2, Left);
-            if (y > 0)
-                consider(row[x - w], -1, Up);
-            if (y + 1 < h)
-                consider(row[x + w], 1, Down);
-            if (x + 1 < w)
-                consider(row[x + 1], 2, Right);
-            out[x] = kUnlabelled - dir;
+    const std::uint32_t *row = cells + std::size_t(y) * w;
+    auto d2 = [row](std::ptrdiff_t offset) { return int(row[offset] >> kDistanceShift); };
+    for (int x = 0; x < w; ++x) {
+        int best = d2(x);
+        if (best == 0) {
+            out[x] = kBasinMask; // line
+            continue;
         }
+        if (best == kCap2) {
+            // Nothing lies farther; of the neighbours as far, only those
+            // after this pixel in column order rank above it.
+            const int dir = x + 1 < w && d2(x + 1) == kCap2                   ? Right
+                            : y + 1 < h && d2(x + std::ptrdiff_t(w)) == kCap2 ? Down
+                                                                              : Summit;
+            out[x] = (row[x] & ~kBasinMask) | (kUnlabelled + std::uint32_t(dir));
+            continue;
+        }
+        // Keys compare by distance, then by place in column order: left < up
+        // < self < down < right. Ties thus climb along rows, so that walking
+        // a wide flat area reads memory in order. Line pixels (distance 0)
+        // never win.
+        int bestIndex = 0;
+        int dir = Summit;
+        auto consider = [&](int d, int index, Climb to) {
+            if (d > best || (d == best && index > bestIndex)) {
+                best = d;
+                bestIndex = index;
+                dir = to;
+            }
+        };
+        if (x > 0)
+            consider(d2(x - 1), -2, Left);
+        if (y > 0)
+            consider(d2(x - std::ptrdiff_t(w)), -1, Up);
+        if (y + 1 < h)
+            consider(d2(x + std::ptrdiff_t(w)), 1, Down);
+        if (x + 1 < w)
+            consider(d2(x + 1), 2, Right);
+        out[x] = (row[x] & ~kBasinMask) | (kUnlabelled + std::uint32_t(dir));
     }
 }
 
@@ -248,13 +287,11 @@ struct BasinSurvey {
     PassTable passes;
 };
 
-void surveyBasins(const std::int32_t *basin, const std::uint8_t *d2, int w, int h, int first, int last,
-                  BasinSurvey &survey)
+void surveyBasins(const std::uint32_t *cells, int w, int h, int first, int last, BasinSurvey &survey)
 {
     for (int y = first; y < last; ++y) {
-        const std::int32_t *row = basin + std::size_t(y) * w;
-        const std::int32_t *below = y + 1 < h ? row + w : nullptr;
-        const std::uint8_t *drow = d2 + std::size_t(y) * w;
+        const std::uint32_t *row = cells + std::size_t(y) * w;
+        const std::uint32_t *below = y + 1 < h ? row + w : nullptr;
         std::int32_t runBasin = -1;
         int runStart = 0;
         auto closeRun = [&](int end) {
@@ -267,7 +304,7 @@ void surveyBasins(const std::int32_t *basin, const std::uint8_t *d2, int w, int 
             survey.maxY[runBasin] = std::max(survey.maxY[runBasin], y);
         };
         for (int x = 0; x < w; ++x) {
-            const std::int32_t b = row[x];
+            const std::int32_t b = LineAnalysis::basinOfCell(row[x]);
             if (b != runBasin) {
                 closeRun(x);
                 runBasin = b;
@@ -275,11 +312,18 @@ void surveyBasins(const std::int32_t *basin, const std::uint8_t *d2, int w, int 
             }
             if (b < 0)
                 continue;
-            // A pass lies as far from the lines as the nearer of its two pixels.
-            if (x + 1 < w && row[x + 1] >= 0 && row[x + 1] != b)
-                survey.passes.add(b, row[x + 1], std::min(drow[x], drow[x + 1]));
-            if (below && below[x] >= 0 && below[x] != b)
-                survey.passes.add(b, below[x], std::min(drow[x], drow[x + w]));
+            // A pass lies as far from the lines as the nearer of its two
+            // pixels: the smaller cell, as the distance is in the top bits.
+            if (x + 1 < w) {
+                const std::int32_t next = LineAnalysis::basinOfCell(row[x + 1]);
+                if (next >= 0 && next != b)
+                    survey.passes.add(b, next, LineAnalysis::distance2OfCell(std::min(row[x], row[x + 1])));
+            }
+            if (below) {
+                const std::int32_t next = LineAnalysis::basinOfCell(below[x]);
+                if (next >= 0 && next != b)
+                    survey.passes.add(b, next, LineAnalysis::distance2OfCell(std::min(row[x], below[x])));
+            }
         }
         closeRun(w);
     }
@@ -308,20 +352,37 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
     const int h = page.height();
     const std::size_t n = std::size_t(w) * h;
     a.m_size = QSize(w, h);
-    a.m_ink.reset(new std::uint8_t[n]);
-    inParallel(h, [&](int, int first, int last) { computeInk(page, a.m_ink.get(), first, last); });
+    a.m_page = page;
+    a.m_cells.reset(new std::uint32_t[n]);
+    std::uint32_t *cells = a.m_cells.get();
+    inParallel(w, [&](int, int x0, int x1) { distanceColumns(page, cells, x0, x1); });
+    inParallel(h, [&](int, int first, int last) { distanceRows(cells, w, first, last); });
     if (cancelled())
         return nullptr;
-
-    const std::unique_ptr<std::uint8_t[]> d2(new std::uint8_t[n]);
-    inParallel(w, [&](int, int x0, int x1) { distanceColumns(a.m_ink.get(), d2.get(), w, h, x0, x1); });
-    inParallel(h, [&](int, int first, int last) { distanceRows(d2.get(), w, first, last); });
-    if (cancelled())
-        return nullptr;
-
-    a.m_basin.reset(new std::int32_t[n]);
-    std::int32_t *basin = a.m_basin.get();
-    inParallel(h, [&](int, int first, int last) { computeClimb(d2.get(), basin, w, h, first, last); });
+    // A band's first and last rows are read by the threads next to it: they
+    // are written once all are done.
+    std::vector<std::vector<std::uint32_t>> bandEdges(workerCount());
+    inParallel(h, [&](int part, int first, int last) {
+        std::vector<std::uint32_t> &edges = bandEdges[part];
+        edges.resize(2 * std::size_t(w));
+        for (int y = first; y < last; ++y) {
+            std::uint32_t *out = cells + std::size_t(y) * w;
+            if (y == first)
+                out = edges.data();
+            else if (y == last - 1)
+                out = edges.data() + w;
+            climbRow(cells, w, h, y, out);
+        }
+    });
+    for (int part = 0; part < workerCount(); ++part) {
+        const int first = int(std::int64_t(h) * part / workerCount());
+        const int last = int(std::int64_t(h) * (part + 1) / workerCount());
+        if (last - first >= 1)
+            std::copy_n(bandEdges[part].data(), w, cells + std::size_t(first) * w);
+        if (last - first >= 2)
+            std::copy_n(bandEdges[part].data() + w, w, cells + std::size_t(last - 1) * w);
+    }
+    bandEdges.clear();
     if (cancelled())
         return nullptr;
 
@@ -330,26 +391,35 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
     const std::ptrdiff_t step[] = {0, -1, 1, -std::ptrdiff_t(w), std::ptrdiff_t(w)};
     std::vector<std::size_t> path;
     for (std::size_t i = 0; i < n; ++i) {
-        if (basin[i] >= kLine)
+        const std::uint32_t code = cells[i] & kBasinMask;
+        if (code < kUnlabelled || code == kBasinMask)
             continue;
+        if (code == kUnlabelled + Left || code == kUnlabelled + Up) {
+            // Climbs to a pixel met before, which has its basin already.
+            cells[i] =
+                (cells[i] & ~kBasinMask) | (cells[std::ptrdiff_t(i) + step[code - kUnlabelled]] & kBasinMask);
+            continue;
+        }
         std::size_t at = i;
-        std::int32_t label;
+        std::uint32_t label;
         for (;;) {
             path.push_back(at);
-            const int dir = kUnlabelled - basin[at];
+            const std::uint32_t dir = (cells[at] & kBasinMask) - kUnlabelled;
             if (dir == Summit) {
-                label = std::int32_t(a.m_basinPeak.size());
-                a.m_basinPeak.push_back(d2[at]);
+                if (a.m_basinPeak.size() >= kUnlabelled)
+                    return nullptr; // more basins than cells can name: no page is that intricate
+                label = std::uint32_t(a.m_basinPeak.size());
+                a.m_basinPeak.push_back(std::uint8_t(cells[at] >> kDistanceShift));
                 break;
             }
             at = std::size_t(std::ptrdiff_t(at) + step[dir]);
-            if (basin[at] >= 0) {
-                label = basin[at];
+            if ((cells[at] & kBasinMask) < kUnlabelled) {
+                label = cells[at] & kBasinMask;
                 break;
             }
         }
         for (std::size_t p : path)
-            basin[p] = label;
+            cells[p] = (cells[p] & ~kBasinMask) | label;
         path.clear();
     }
     if (cancelled())
@@ -360,7 +430,7 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
     std::vector<std::unique_ptr<BasinSurvey>> surveys(workerCount());
     inParallel(h, [&](int part, int first, int last) {
         surveys[part] = std::make_unique<BasinSurvey>(basins);
-        surveyBasins(basin, d2.get(), w, h, first, last, *surveys[part]);
+        surveyBasins(cells, w, h, first, last, *surveys[part]);
     });
     BasinSurvey &all = *surveys[0];
     for (std::size_t s = 1; s < surveys.size(); ++s) {
@@ -397,6 +467,11 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
     qCDebug(lcPainter) << "line analysis" << w << "x" << h << "in" << timer.elapsed() << "ms," << basins
                        << "basins," << a.m_edges.size() << "passes";
     return analysis;
+}
+
+int LineAnalysis::inkAt(int x, int y) const
+{
+    return inkOf(reinterpret_cast<const QRgb *>(m_page.constScanLine(y))[x], m_page.format());
 }
 
 QFuture<std::shared_ptr<const LineAnalysis>> LineAnalysis::analyzeAsync(const QImage &page, QThreadPool *pool)

@@ -63,12 +63,22 @@ public:
     int height() const { return m_size.height(); }
 
     // Ink of a pixel, 0 (none) to 255 (opaque black).
-    const std::uint8_t *inkLine(int y) const { return m_ink.get() + std::size_t(y) * m_size.width(); }
-    int inkAt(int x, int y) const { return inkLine(y)[x]; }
+    int inkAt(int x, int y) const;
     bool isLine(int x, int y) const { return basinAt(x, y) < 0; }
+
+    // Per pixel, row by row, a cell: the basin in the low 24 bits
+    // (kLineBasin for line pixels) and the squared distance to the lines in
+    // the top 8 (0 for line pixels).
+    static constexpr std::uint32_t kLineBasin = 0xFFFFFF;
+    const std::uint32_t *cellLine(int y) const { return m_cells.get() + std::size_t(y) * m_size.width(); }
+    static std::int32_t basinOfCell(std::uint32_t cell)
+    {
+        const std::uint32_t basin = cell & kLineBasin;
+        return basin == kLineBasin ? -1 : std::int32_t(basin);
+    }
+    static int distance2OfCell(std::uint32_t cell) { return int(cell >> 24); }
     // Basin of a pixel; -1 for line pixels.
-    const std::int32_t *basinLine(int y) const { return m_basin.get() + std::size_t(y) * m_size.width(); }
-    std::int32_t basinAt(int x, int y) const { return basinLine(y)[x]; }
+    std::int32_t basinAt(int x, int y) const { return basinOfCell(cellLine(y)[x]); }
     std::int32_t basinCount() const { return std::int32_t(m_basinPeak.size()); }
 
     // The regions for `gapClosing` (clamped to 0 .. kMaxGapClosing). The
@@ -87,10 +97,11 @@ private:
     std::unique_ptr<Regions> buildRegions(int gapClosing) const;
 
     QSize m_size;
-    // Per pixel, row by row (left uninitialised when made: every step
-    // writes all of them).
-    std::unique_ptr<std::uint8_t[]> m_ink;
-    std::unique_ptr<std::int32_t[]> m_basin;
+    // The page (shared with the caller's picture when its format can be read
+    // as it is), for the ink of the few pixels a fill looks at.
+    QImage m_page;
+    // Left uninitialised when made: every step writes all of them.
+    std::unique_ptr<std::uint32_t[]> m_cells;
     // Per basin: squared distance of its summit to the lines, bounds, pixels.
     std::vector<std::uint8_t> m_basinPeak;
     std::vector<QRect> m_basinBounds;

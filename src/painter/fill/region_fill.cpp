@@ -52,15 +52,16 @@ RegionFill RegionFill::compute(const LineAnalysis &analysis, QPoint at, int gapC
     // The region's own pixels, and what may be taken under the lines.
     std::int64_t regionPixels = 0;
     for (int y = 0; y < h; ++y) {
-        const std::int32_t *basins = analysis.basinLine(top + y) + left;
+        const std::uint32_t *cells = analysis.cellLine(top + y) + left;
         std::uint8_t *out = mark + std::size_t(y) * w;
         // Neighbouring pixels mostly share a basin: look each run up once.
-        std::int32_t lastBasin = -1;
+        std::uint32_t lastBasin = LineAnalysis::kLineBasin;
         std::uint8_t lastMark = Candidate;
         for (int x = 0; x < w; ++x) {
-            const std::int32_t b = basins[x];
-            if (b != lastBasin) {
-                lastBasin = b;
+            const std::uint32_t basin = cells[x] & LineAnalysis::kLineBasin;
+            if (basin != lastBasin) {
+                lastBasin = basin;
+                const std::int32_t b = LineAnalysis::basinOfCell(basin);
                 if (b < 0)
                     lastMark = Candidate;
                 else if (regionOf[b] == region)
@@ -76,8 +77,8 @@ RegionFill RegionFill::compute(const LineAnalysis &analysis, QPoint at, int gapC
     // Under the lines' edges: into line pixels that touch the region, then
     // on into ever darker ones, until a core pixel or kEdgeReach steps.
     // Specks enclosed in the lines are taken whatever their ink.
-    auto ink = [&](int x, int y) { return analysis.inkLine(top + y)[left + x]; };
-    auto isSpeck = [&](int x, int y) { return analysis.basinLine(top + y)[left + x] >= 0; };
+    auto ink = [&](int x, int y) { return analysis.inkAt(left + x, top + y); };
+    auto isSpeck = [&](int x, int y) { return !analysis.isLine(left + x, top + y); };
     std::vector<QPoint> front;
     for (int y = 0; y < h; ++y) {
         const std::uint8_t *row = mark + std::size_t(y) * w;
