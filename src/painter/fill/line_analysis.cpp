@@ -406,8 +406,11 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
             path.push_back(at);
             const std::uint32_t dir = (cells[at] & kBasinMask) - kUnlabelled;
             if (dir == Summit) {
-                if (a.m_basinPeak.size() >= kUnlabelled)
-                    return nullptr; // more basins than cells can name: no page is that intricate
+                if (a.m_basinPeak.size() >= kUnlabelled) {
+                    // More basins than cells can name: no page is that intricate.
+                    qCWarning(lcPainter) << "line analysis: too many basins in a page of" << w << "x" << h;
+                    return nullptr;
+                }
                 label = std::uint32_t(a.m_basinPeak.size());
                 a.m_basinPeak.push_back(std::uint8_t(cells[at] >> kDistanceShift));
                 break;
@@ -451,13 +454,13 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
     // The passes grouped by level (a counting sort).
     std::vector<std::int32_t> perLevel(kCap2 + 1, 0);
     all.passes.forEach([&](std::int32_t, std::int32_t, int level) { ++perLevel[level]; });
-    a.m_edgeStart.assign(kCap2 + 2, 0);
+    a.m_passStart.assign(kCap2 + 2, 0);
     for (int level = 0; level <= kCap2; ++level)
-        a.m_edgeStart[level + 1] = a.m_edgeStart[level] + perLevel[level];
-    a.m_edges.resize(a.m_edgeStart.back());
-    std::vector<std::int32_t> fillAt(a.m_edgeStart.begin(), a.m_edgeStart.end() - 1);
+        a.m_passStart[level + 1] = a.m_passStart[level] + perLevel[level];
+    a.m_passes.resize(a.m_passStart.back());
+    std::vector<std::int32_t> fillAt(a.m_passStart.begin(), a.m_passStart.end() - 1);
     all.passes.forEach([&](std::int32_t p, std::int32_t q, int level) {
-        a.m_edges[fillAt[level]++] = {p, q};
+        a.m_passes[fillAt[level]++] = {p, q};
     });
     surveys.clear();
     if (cancelled())
@@ -465,7 +468,7 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
 
     a.m_regions[kDefaultGapClosing] = a.buildRegions(kDefaultGapClosing);
     qCDebug(lcPainter) << "line analysis" << w << "x" << h << "in" << timer.elapsed() << "ms," << basins
-                       << "basins," << a.m_edges.size() << "passes";
+                       << "basins," << a.m_passes.size() << "passes";
     return analysis;
 }
 
@@ -501,11 +504,10 @@ const LineAnalysis::Regions &LineAnalysis::regions(int gapClosing) const
 std::unique_ptr<LineAnalysis::Regions> LineAnalysis::buildRegions(int gapClosing) const
 {
     // A pixel is deep when at least half the width plus one pixel from the
-    // lines (4 d^2 >= (g + 2)^2, in whole numbers; the widest setting asks
-    // for the cap): a pass that is deep joins,
-    // a shallow one closes its gap. Passes are taken from the highest down; a
-    // basin group with no deep pixel yet joins at its highest pass whatever
-    // lies beyond.
+    // lines (4 d^2 >= (g + 2)^2 in whole numbers; the widest setting asks
+    // for the cap). A deep pass joins its two sides, a shallow one closes
+    // its gap. Passes are taken from the highest down, and a group of basins
+    // with no deep pixel yet joins at its highest pass whatever lies beyond.
     const int deep4 = std::min((gapClosing + 2) * (gapClosing + 2), 4 * kCap2);
     const std::int32_t basins = basinCount();
     std::vector<std::int32_t> parent(basins);
@@ -521,9 +523,9 @@ std::unique_ptr<LineAnalysis::Regions> LineAnalysis::buildRegions(int gapClosing
     };
     for (int level = kCap2; level >= 1; --level) {
         const bool deep = 4 * level >= deep4;
-        for (std::int32_t e = m_edgeStart[level]; e < m_edgeStart[level + 1]; ++e) {
-            std::int32_t ra = find(m_edges[e].a);
-            std::int32_t rb = find(m_edges[e].b);
+        for (std::int32_t e = m_passStart[level]; e < m_passStart[level + 1]; ++e) {
+            std::int32_t ra = find(m_passes[e].a);
+            std::int32_t rb = find(m_passes[e].b);
             if (ra == rb)
                 continue;
             if (!deep && 4 * peak[ra] >= deep4 && 4 * peak[rb] >= deep4)

@@ -22,9 +22,9 @@ class QThreadPool;
 // summit form a basin. A basin is a corner or a stretch of a region; gaps in
 // the lines are where two basins meet at a low pass (a pixel close to lines on
 // both sides). For a gap-closing width, the regions are then the basins joined
-// through their passes: a pass at least half that width from the lines joins,
-// a lower one closes its gap, except that a basin that never gets that far
-// from the lines (a corner, a narrow end, a small enclosed area) joins the
+// through their passes: a pass more than half that width from the lines
+// joins, a lower one closes its gap, except that a basin that never gets that
+// far from the lines (a corner, a narrow end, a small enclosed area) joins the
 // neighbour of its highest pass. Corners and narrow tips thus stay with their
 // region, which plain thickening of the lines would cut off.
 class LineAnalysis {
@@ -88,7 +88,8 @@ public:
     const Regions &regions(int gapClosing) const;
 
 private:
-    struct Edge {
+    // A pass between two basins.
+    struct Pass {
         std::int32_t a;
         std::int32_t b;
     };
@@ -106,10 +107,11 @@ private:
     std::vector<std::uint8_t> m_basinPeak;
     std::vector<QRect> m_basinBounds;
     std::vector<std::int32_t> m_basinArea;
-    // Passes between basins, grouped by their squared distance to the lines
-    // (m_edges[m_edgeStart[s] .. m_edgeStart[s + 1]) are the passes at s).
-    std::vector<Edge> m_edges;
-    std::vector<std::int32_t> m_edgeStart;
+    // The highest pass between each two basins that meet, grouped by its
+    // squared distance to the lines (m_passes[m_passStart[s] ..
+    // m_passStart[s + 1]) are the passes at s).
+    std::vector<Pass> m_passes;
+    std::vector<std::int32_t> m_passStart;
 
     mutable QMutex m_regionsMutex;
     mutable std::array<std::unique_ptr<Regions>, kMaxGapClosing + 1> m_regions;
