@@ -15,16 +15,33 @@ Q_LOGGING_CATEGORY(lcDraftStore, "kelvory.app.draft_store", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcLanguage, "kelvory.app.language", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcNewestImage, "kelvory.app.newest_image", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcPopularImage, "kelvory.app.popular_image", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcRecoveryJournal, "kelvory.app.recovery_journal", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcSearch, "kelvory.app.search", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcSetting, "kelvory.app.setting", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcSnackBar, "kelvory.app.snackbar", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcStartupRecovery, "kelvory.app.startup_recovery", QtWarningMsg)
 
 Q_LOGGING_CATEGORY(lcCatalogService, "kelvory.tools.catalog_service", QtWarningMsg)
 
 QList<LogCategories::Category> LogCategories::all()
 {
-    return {lcRouter,       lcConnectivity,       lcGallery,      lcImageLoader, lcBookDetail,
-            lcColoringBook, lcColoringBookDetail, lcDio,          lcDraftImage,  lcDraftStore,
-            lcLanguage,     lcNewestImage,        lcPopularImage, lcSearch,      lcSetting,
-            lcSnackBar,     lcCatalogService};
+    return {lcRouter,
+            lcConnectivity,
+            lcGallery,
+            lcImageLoader,
+            lcBookDetail,
+            lcColoringBook,
+            lcColoringBookDetail,
+            lcDio,
+            lcDraftImage,
+            lcDraftStore,
+            lcLanguage,
+            lcNewestImage,
+            lcPopularImage,
+            lcRecoveryJournal,
+            lcSearch,
+            lcSetting,
+            lcSnackBar,
+            lcStartupRecovery,
+            lcCatalogService};
 }

@@ -9,6 +9,6 @@ class AppTranslation {
 public:
     // Built anew on each call.
     TranslationTable keys() const;
-    // The 39 keys in their table order.
+    // The 42 keys in their table order.
     static QStringList keyOrder();
 };

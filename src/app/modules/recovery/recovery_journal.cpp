@@ -1,0 +1,232 @@
+#include "app/modules/recovery/recovery_journal.h"
+
+#include "app/common/util/app_logger.h"
+#include "app/providers/draft_image_provider.h"
+#include "logging/log_categories.h"
+#include "painter/controllers/painter_controller.h"
+#include "painter/journal/drawing_journal.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QRandomGenerator>
+#include <QWidget>
+
+RecoveryJournal::RecoveryJournal(PainterController *controller, qint64 pageId, const QByteArray &pagePicture,
+                                 QObject *parent, DraftImageProvider *store)
+    : QObject(parent), m_controller(controller), m_store(store ? store : &DraftImageProvider::db()),
+      m_pageId(pageId), m_lastWrite(QtFuture::makeReadyFuture())
+{
+    m_start.pagePicture = pagePicture;
+    m_base = DrawingJournal::leaves(controller->value().drawables());
+    m_recorded = m_base;
+    m_settle.setSingleShot(true);
+    connect(&m_settle, &QTimer::timeout, this, &RecoveryJournal::recordNow);
+    connect(controller, &PainterController::valueChanged, this, &RecoveryJournal::onValueChanged);
+    // The window closing ends the process: what is settled goes first.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            [this] { strokeEnded(true); });
+}
+
+RecoveryJournal::~RecoveryJournal()
+{
+    // The screen goes (closed with the window, or left): what was drawn
+    // since the last record is written. The controller may be gone already.
+    strokeEnded(true);
+}
+
+void RecoveryJournal::setPagePicture(const QByteArray &pagePicture)
+{
+    m_start.pagePicture = pagePicture;
+}
+
+void RecoveryJournal::setBaseLayer(const QByteArray &colourLayer)
+{
+    m_start.baseLayer = colourLayer;
+    if (m_controller)
+        m_base = DrawingJournal::leaves(m_controller->value().drawables());
+    m_recorded = m_base;
+    m_started = false;
+    m_dirty = false;
+}
+
+void RecoveryJournal::resume(const DraftJournal &journal, qsizetype baseCount)
+{
+    m_start = journal.start;
+    // The playback leaves out what did not read back, so the old records no
+    // longer line up with the drawing: a new journal replaces them.
+    if (m_controller)
+        m_base = DrawingJournal::leaves(m_controller->value().drawables()).mid(0, baseCount);
+    restart();
+    m_dirty = true;
+    recordNow();
+}
+
+void RecoveryJournal::watchInput(QWidget *painterView)
+{
+    if (m_view)
+        m_view->removeEventFilter(this);
+    m_view = painterView;
+    if (!painterView)
+        return;
+    painterView->installEventFilter(this);
+    // Deleted before the controller it shows: the last chance to read it.
+    connect(painterView, &QObject::destroyed, this, [this] { strokeEnded(true); });
+}
+
+bool RecoveryJournal::strokeInProgress() const
+{
+    if (m_view)
+        return m_mouseDown || m_touchDown || m_tabletDown;
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+bool RecoveryJournal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_mouseDown = true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+            m_mouseDown = false;
+            strokeEnded(false);
+        }
+        break;
+    case QEvent::TouchBegin:
+        m_touchDown = true;
+        break;
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        m_touchDown = false;
+        strokeEnded(false);
+        break;
+    case QEvent::TabletPress:
+        m_tabletDown = true;
+        break;
+    case QEvent::TabletRelease:
+        m_tabletDown = false;
+        strokeEnded(false);
+        break;
+    case QEvent::Hide:
+        strokeEnded(true);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void RecoveryJournal::onValueChanged()
+{
+    m_dirty = true;
+    // A stroke in progress changes the drawing at every move: nothing to do
+    // until it ends.
+    if (!strokeInProgress() && !m_settle.isActive())
+        m_settle.start(settleMs);
+}
+
+// A pointer went up (the view finishes the stroke as this event goes on: the
+// record waits for the next turn of the loop), or the view is going away.
+void RecoveryJournal::strokeEnded(bool now)
+{
+    if (now) {
+        m_mouseDown = m_touchDown = m_tabletDown = false;
+        recordNow();
+    } else if (m_dirty && !strokeInProgress()) {
+        m_settle.start(0);
+    }
+}
+
+void RecoveryJournal::recordNow()
+{
+    m_settle.stop();
+    if (m_stopped || !m_dirty || !m_controller || strokeInProgress())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    m_dirty = false;
+    const DrawableList now = DrawingJournal::leaves(m_controller->value().drawables());
+    if (now == (m_started ? m_recorded : m_base))
+        return;
+    if (now == m_base) {
+        // Back where the journal started (everything undone): nothing to
+        // recover.
+        m_started = false;
+        m_recorded = m_base;
+        m_lastWrite = m_store->clearJournal(m_pageId);
+    } else {
+        const DrawingJournal::Change change = DrawingJournal::diff(m_started ? m_recorded : m_base, now);
+        std::optional<DraftJournalStart> start;
+        if (!m_started) {
+            m_key = QRandomGenerator::global()->generate64();
+            start = m_start;
+            start->header = DrawingJournal::encodeHeader({m_base.size()});
+            m_started = true;
+        }
+        const quint64 key = m_key;
+        m_recorded = now;
+        m_lastWrite = m_store
+                          ->appendJournal(
+                              m_pageId, key, [change] { return DrawingJournal::encode(change); }, start)
+                          .then(this,
+                                [this, key](bool written) {
+                                    m_failureLogged = false;
+                                    // Cleared under us by a save (or replaced by another screen of
+                                    // the page): the drawing changed since, so it starts again.
+                                    if (!written && key == m_key && m_started) {
+                                        restart();
+                                        m_dirty = true;
+                                        recordNow();
+                                    }
+                                })
+                          .onFailed(this, [this, key](const std::exception &e) {
+                              onWriteFailed(key, QString::fromUtf8(e.what()));
+                          });
+    }
+    const qint64 spent = timer.nsecsElapsed();
+    ++m_cost.records;
+    m_cost.totalNs += spent;
+    m_cost.maxNs = std::max(m_cost.maxNs, spent);
+    qCDebug(lcRecoveryJournal).noquote()
+        << AppLogger::infoLine(this, QStringLiteral("recordNow - %1 drawables, %2 us on the UI thread")
+                                         .arg(now.size())
+                                         .arg(spent / 1000.0, 0, 'f', 1));
+    emit recorded();
+}
+
+void RecoveryJournal::restart()
+{
+    m_started = false;
+    m_recorded = m_base;
+}
+
+void RecoveryJournal::onWriteFailed(quint64 key, const QString &error)
+{
+    if (!m_failureLogged)
+        qCWarning(lcRecoveryJournal).noquote()
+            << AppLogger::errorLine(this, QStringLiteral("recordNow - error: ") + error);
+    m_failureLogged = true;
+    // The journal no longer follows the records: the next change writes it
+    // anew, whole.
+    if (key == m_key && m_started) {
+        restart();
+        m_dirty = true;
+    }
+}
+
+void RecoveryJournal::discard()
+{
+    m_stopped = true;
+    m_settle.stop();
+    m_dirty = false;
+    m_started = false;
+    m_lastWrite = m_store->clearJournal(m_pageId).onFailed(this, [this](const std::exception &e) {
+        qCWarning(lcRecoveryJournal).noquote()
+            << AppLogger::errorLine(this, QStringLiteral("discard - error: ") + QString::fromUtf8(e.what()));
+    });
+}

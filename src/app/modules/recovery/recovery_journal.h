@@ -1,0 +1,125 @@
+#pragma once
+// Keeps a recovery journal of one coloring screen's drawing in the draft
+// store, so that the drawing survives the process dying (a crash, a
+// shutdown, a power cut); the next start offers it back (StartupRecovery).
+//
+// It watches the screen's controller. Each settled change (a finished
+// stroke, erase or fill, an undo, a redo) is handed to the store a moment
+// later, never while a stroke is in progress: on the UI thread only the
+// change is worked out (the drawing's leaves compared with those recorded,
+// by identity); the drawables, immutable, are encoded and written on the
+// store's thread, each record in a transaction of its own. The first record
+// starts the journal with the page picture (to reopen the page offline) and
+// the colour layer the drawing started from; later ones hold only what is
+// new (DrawingJournal).
+//
+// Hooking it into a coloring screen:
+//   auto *journal = new RecoveryJournal(controller, pageId, pagePictureBytes, screen);
+//   journal->watchInput(painterView);          // strokes in progress, hiding
+//   journal->setBaseLayer(colourLayerPng);     // when the drawing started from a layered draft
+//   journal->discard();                        // leaving by discard, or with nothing drawn
+// Saving needs no call: DraftImageProvider::saveDraft clears the page's
+// journal in its own transaction; drawing on after a save starts the
+// journal again, from the drawing's start, at the next change.
+#include "app/data/models/draft_journal.h"
+#include "painter/controllers/drawables/drawable.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class DraftImageProvider;
+class PainterController;
+class QWidget;
+
+class RecoveryJournal : public QObject {
+    Q_OBJECT
+public:
+    // `pagePicture`: the page picture's file bytes, or empty when not known
+    // yet (setPagePicture). `store`: the application's store when null.
+    RecoveryJournal(PainterController *controller, qint64 pageId, const QByteArray &pagePicture,
+                    QObject *parent = nullptr, DraftImageProvider *store = nullptr);
+    ~RecoveryJournal() override;
+
+    qint64 pageId() const { return m_pageId; }
+
+    // The page picture, once its bytes are known; written with the next
+    // start of the journal.
+    void setPagePicture(const QByteArray &pagePicture);
+    // The drawing as it is now was made from this colour layer (PNG): what
+    // is recorded from here on is relative to it. Call before drawing.
+    void setBaseLayer(const QByteArray &colourLayer);
+    // Takes over `journal`, left by an earlier process, whose playback is
+    // the controller's drawing now, its first `baseCount` leaves made from
+    // the journal's colour layer (StartupRecovery). The journal is written
+    // anew from that drawing at once, in one transaction that replaces the
+    // old one.
+    void resume(const DraftJournal &journal, qsizetype baseCount);
+
+    // A stroke is in progress while a pointer is down on `painterView`;
+    // hiding or removing the view records at once. Without a view, while a
+    // mouse button is held anywhere.
+    void watchInput(QWidget *painterView);
+    bool strokeInProgress() const;
+
+    // Leaving by discard, or with nothing drawn: clears the page's journal
+    // and records nothing more.
+    void discard();
+    // Records a settled change now rather than a moment later.
+    void recordNow();
+
+    // A change not recorded yet (waiting for its stroke to end, or for the
+    // moment after it).
+    bool hasPendingChange() const { return m_dirty && !m_stopped; }
+    // Finishes once the writes issued so far are done.
+    QFuture<void> written() const { return m_lastWrite; }
+    bool isStarted() const { return m_started; }
+
+    // Time spent on the UI thread per recorded change.
+    struct UiCost {
+        int records = 0;
+        qint64 totalNs = 0;
+        qint64 maxNs = 0;
+    };
+    const UiCost &uiCost() const { return m_cost; }
+
+    // Wait before recording a change made outside a stroke (undo, redo,
+    // a fill), so that a burst of them makes one record.
+    static constexpr int settleMs = 40;
+
+signals:
+    // A change was handed to the store.
+    void recorded();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onValueChanged();
+    void strokeEnded(bool now);
+    void restart();
+    void onWriteFailed(quint64 key, const QString &error);
+
+    QPointer<PainterController> m_controller;
+    DraftImageProvider *m_store;
+    const qint64 m_pageId;
+    DraftJournalStart m_start;
+    QPointer<QWidget> m_view;
+    QTimer m_settle;
+
+    // The leaves the journal starts from, and those recorded last.
+    DrawableList m_base;
+    DrawableList m_recorded;
+    quint64 m_key = 0;
+    bool m_started = false;
+    bool m_dirty = false;
+    bool m_stopped = false;
+    bool m_failureLogged = false;
+    bool m_mouseDown = false;
+    bool m_touchDown = false;
+    bool m_tabletDown = false;
+    QFuture<void> m_lastWrite;
+    UiCost m_cost;
+};
