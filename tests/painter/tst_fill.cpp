@@ -52,6 +52,20 @@ QImage ringPage(QSize size, qreal radius, qreal width, int gap, Background backg
     return page;
 }
 
+// `page` scaled up `factor` times, smoothly, as a small page brought to
+// document size.
+QImage scaledUp(const QImage &page, int factor)
+{
+    if (factor == 1)
+        return page;
+    QImage large(page.size() * factor, QImage::Format_ARGB32_Premultiplied);
+    large.fill(Qt::transparent);
+    QPainter p(&large);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(large.rect(), page);
+    return large;
+}
+
 LineAnalysisPtr analyze(const QImage &page)
 {
     LineAnalysisPtr analysis = LineAnalysis::analyze(page);
@@ -113,42 +127,73 @@ private slots:
     void closedRingFillsItsInsideUpToTheLine_data()
     {
         QTest::addColumn<Background>("background");
-        QTest::newRow("black on transparent") << Background::Transparent;
-        QTest::newRow("black on white") << Background::White;
+        QTest::addColumn<int>("scale");
+        QTest::newRow("black on transparent") << Background::Transparent << 1;
+        QTest::newRow("black on white") << Background::White << 1;
+        // A small page scaled up smoothly: the line's edge fades over several pixels.
+        QTest::newRow("black on transparent, scaled up 4x") << Background::Transparent << 4;
+        QTest::newRow("black on white, scaled up 5x") << Background::White << 5;
     }
     void closedRingFillsItsInsideUpToTheLine()
     {
         QFETCH(Background, background);
+        QFETCH(int, scale);
         const QSize size(160, 160);
         const QPointF centre(80, 80);
         const qreal radius = 50;
         const qreal width = 4;
-        const QImage page = ringPage(size, radius, width, 0, background);
-        const LineAnalysisPtr analysis = analyze(page);
+        auto page = [&](Background b) {
+            return scaledUp(ringPage(size / scale, radius / scale, width / scale, 0, b), scale);
+        };
+        const LineAnalysisPtr analysis = analyze(page(background));
 
         const RegionFill inside =
             RegionFill::compute(*analysis, QPoint(80, 80), LineAnalysis::kDefaultGapClosing);
         QVERIFY(!inside.isEmpty());
         const QImage layer = layerOf(inside, size);
-        // The user sees the page's lines over the fill over white paper. No
-        // pixel up to the line's centre may be lighter than the fill with the
-        // line over it: that would be paper showing through.
-        const QImage lines = ringPage(size, radius, width, 0, Background::Transparent);
+        // The user sees the page's lines over the fill over white paper. Along
+        // every ray from the centre, no pixel up to the line's darkest may be
+        // lighter than the fill with the line over it: that would be paper
+        // showing through between the fill and the line.
+        const QImage lines = page(Background::Transparent);
+        for (int k = 0; k < 1440; ++k) {
+            const QPointF direction(std::cos(k * M_PI / 720), std::sin(k * M_PI / 720));
+            QList<QPoint> ray;
+            for (qreal t = 0; t < radius + width + 2 * scale; t += 0.2) {
+                const QPointF at = centre + t * direction;
+                const QPoint pixel(int(std::floor(at.x())), int(std::floor(at.y())));
+                if (ray.isEmpty() || ray.last() != pixel)
+                    ray.append(pixel);
+            }
+            // The darkest pixel along the ray: the first of the line's core,
+            // or where the line's ink first falls again.
+            qsizetype darkest = 0;
+            while (darkest + 1 < ray.size()) {
+                const int ink = analysis->inkAt(ray[darkest].x(), ray[darkest].y());
+                const int next = analysis->inkAt(ray[darkest + 1].x(), ray[darkest + 1].y());
+                if (ink >= RegionFill::kCoreInk || (ink >= LineAnalysis::kLineInk && next < ink))
+                    break;
+                ++darkest;
+            }
+            for (qsizetype i = 0; i <= darkest; ++i) {
+                const QPoint p = ray[i];
+                const QRgb line = lines.pixel(p);
+                const QRgb seen = over(line, over(layer.pixel(p), qRgb(255, 255, 255)));
+                if (lightness(seen) > lightness(over(line, kFill)) + 256)
+                    QFAIL(
+                        qPrintable(QStringLiteral("light pixel at %1,%2, %3 pixels before the line's darkest")
+                                       .arg(p.x())
+                                       .arg(p.y())
+                                       .arg(darkest - i)));
+            }
+        }
         int covered = 0;
         for (int y = 0; y < size.height(); ++y) {
             for (int x = 0; x < size.width(); ++x) {
                 const qreal r = distance(QPointF(x + 0.5, y + 0.5), centre);
-                const QRgb line = lines.pixel(x, y);
-                const QRgb filled = layer.pixel(x, y);
-                if (r <= radius) {
-                    const QRgb seen = over(line, over(filled, qRgb(255, 255, 255)));
-                    const QRgb expected = over(line, kFill);
-                    if (lightness(seen) > lightness(expected) + 256)
-                        QFAIL(qPrintable(QStringLiteral("light pixel at %1,%2 (r %3)").arg(x).arg(y).arg(r)));
-                    covered += qAlpha(filled) == 255;
-                } else if (r > radius + width / 2 + 1) {
-                    QCOMPARE(qAlpha(filled), 0);
-                }
+                covered += r < radius && qAlpha(layer.pixel(x, y)) == 255;
+                if (r > radius + width / 2 + scale)
+                    QCOMPARE(qAlpha(layer.pixel(x, y)), 0);
             }
         }
         QVERIFY(covered > 7000); // the disc of radius 50 is about 7850 pixels
@@ -303,13 +348,7 @@ private slots:
             p->setPen(QPen(QColor(130, 130, 130), 1));
             p->drawEllipse(QPointF(50, 50), 30, 30);
         }
-        QImage page = blankPage(QSize(300, 300), Background::White);
-        {
-            QPainter p(&page);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(page.rect(), small);
-        }
-        const LineAnalysisPtr analysis = analyze(page);
+        const LineAnalysisPtr analysis = analyze(scaledUp(small, 3));
         int darkest = 0;
         for (int y = 0; y < 300; ++y) {
             for (int x = 0; x < 300; ++x)

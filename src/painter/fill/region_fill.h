@@ -17,8 +17,9 @@
 // of thousands of rectangles rather than a page-sized picture.
 class RegionFill {
 public:
-    // How far, in pixels, the fill may reach under a line's edge.
-    static constexpr int kEdgeReach = 3;
+    // How far, in pixels, the fill may reach under a line's edge: a small
+    // page scaled up to document size fades its lines over several pixels.
+    static constexpr int kEdgeReach = 6;
     // Line pixels this dark (0..255) are a line's core: the fill stops there.
     static constexpr int kCoreInk = 224;
     // Enclosed free areas this small (pixels) are specks inside the lines,
