@@ -125,6 +125,7 @@ void PainterController::dispose()
     disconnect(this, &PainterController::valueChanged, nullptr, nullptr);
     disconnect(this, &PainterController::eventSent, nullptr, nullptr);
     disconnect(this, &PainterController::transformationChanged, nullptr, nullptr);
+    disconnect(this, &PainterController::historyChanged, nullptr, nullptr);
 }
 
 void PainterController::setTransformation(const QTransform &transformation)
@@ -186,6 +187,7 @@ void PainterController::undo()
     m_performedActions.pop_back();
     action->unperform(*this);
     m_unperformedActions.push_back(action);
+    emit historyChanged();
 }
 
 void PainterController::redo()
@@ -196,6 +198,7 @@ void PainterController::redo()
     m_unperformedActions.pop_back();
     action->perform(*this);
     m_performedActions.push_back(action);
+    emit historyChanged();
 }
 
 void PainterController::addActionImpl(const ControllerActionPtr &action, bool newAction)
@@ -204,6 +207,7 @@ void PainterController::addActionImpl(const ControllerActionPtr &action, bool ne
     if (!newAction)
         mergeActionImpl();
     m_unperformedActions.clear();
+    emit historyChanged();
 }
 
 void PainterController::mergeActionImpl()

@@ -117,6 +117,10 @@ signals:
     // The event channel: subscribers get every event sent while connected.
     void eventSent(const PainterEventPtr &event);
     void transformationChanged();
+    // The history moved (a new entry, a merge, an undo or a redo): sent once
+    // both queues have settled, after the valueChanged of the same operation,
+    // so canUndo and canRedo read the new state.
+    void historyChanged();
 
 private:
     void addActionImpl(const ControllerActionPtr &action, bool newAction);
