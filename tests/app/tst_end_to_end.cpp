@@ -7,6 +7,7 @@
 #include "app/modules/home/views/widgets/home_tab_bar.h"
 #include "app/modules/widgets/catalog_grid_view.h"
 #include "app/modules/widgets/memory_image_widget.h"
+#include "app/modules/widgets/network_image_view.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
 #include "app/routes/app_pages.h"
@@ -109,9 +110,13 @@ private slots:
         const qint64 pageId = paint->imageId();
         QTRY_VERIFY_WITH_TIMEOUT(paint->backgroundImage().has_value(), 10000);
 
-        // Two strokes, then save the draft.
+        // Two strokes once the page's lines show, then save the draft (with
+        // its layers: the colour and the page picture).
         QuilloPainter *view = paint->painterView();
         QTRY_VERIFY(view->width() > 100);
+        auto *page = qobject_cast<NetworkImageView *>(view->child());
+        QVERIFY(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page->state(), NetworkImageView::State::Ready, 10000);
         drag(view, QPoint(30, 40), QPoint(view->width() - 30, 60));
         drag(view, QPoint(40, view->height() - 40), QPoint(view->width() / 2, view->height() / 2));
         QCOMPARE(paint->controller()->drawables().size(), 2);
@@ -139,7 +144,12 @@ private slots:
         QTRY_COMPARE(router->currentRouteName(), QString("/PaintWidget"));
         auto *reopened = qobject_cast<PaintWidget *>(router->currentPage());
         QCOMPARE(reopened->imageId(), pageId);
-        QVERIFY(reopened->controller()->drawables().isEmpty());
+        // Reopened from its layers: the earlier colour is the drawing's
+        // starting state, nothing new.
+        QTRY_VERIFY_WITH_TIMEOUT(reopened->isContentReady(), 5000);
+        QCOMPARE(reopened->controller()->drawables().size(), 1);
+        QVERIFY(!reopened->hasChanges());
+        QVERIFY(!reopened->undoButton()->isEnabled());
         // (a back request while a notice shows only closes the notice)
         QTRY_VERIFY_WITH_TIMEOUT(!frame.notices()->isShowing(), 10000);
         reopened->requestLeave(); // nothing new drawn: straight back
@@ -241,15 +251,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<PaintWidget *>(router->currentPage()), 5000);
         auto *reopened = qobject_cast<PaintWidget *>(router->currentPage());
         QCOMPARE(reopened->imageId(), big);
-        // (the reopened picture is decoded off the UI thread: let it show first)
-        QTRY_VERIFY_WITH_TIMEOUT(reopened->findChild<MemoryImageWidget *>()->isReady(), 5000);
+        // (the reopened page and colour are decoded off the UI thread: let them show first)
+        QTRY_VERIFY_WITH_TIMEOUT(reopened->isContentReady(), 5000);
         drawAndSave(reopened, green, false);
-        // The new stroke runs down the middle; the earlier one shows on top
-        // as part of the reopened picture.
+        // The new stroke runs down the middle, over the earlier colour,
+        // which the reopened draft keeps.
         const QPointF upper(0.5, 0.25);
         QTRY_COMPARE_WITH_TIMEOUT(storedColours(upper),
                                   (QMap<qint64, QColor>{{1, QColor(Qt::transparent)}, {big, green}}), 5000);
-        QCOMPARE(storedColours(), (QMap<qint64, QColor>{{1, red}, {big, blue}}));
+        // Where they cross the new stroke covers the earlier colour; beside
+        // it the earlier colour stays.
+        QCOMPARE(storedColours(), (QMap<qint64, QColor>{{1, red}, {big, green}}));
+        QCOMPARE(storedColours(QPointF(0.25, 0.5)), (QMap<qint64, QColor>{{1, red}, {big, blue}}));
     }
 };
 

@@ -4,6 +4,8 @@
 #include "app/modules/widgets/colour_picker/colour_slider.h"
 #include "app/modules/widgets/colour_picker/saturation_value_area.h"
 #include "app/modules/widgets/colour_picker/swatch_row.h"
+#include "app/modules/widgets/memory_image_widget.h"
+#include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
 #include "config/build_settings.h"
@@ -82,6 +84,9 @@ private slots:
     }
     void init()
     {
+        // Each test starts with no drafts.
+        for (const DraftImage &draft : DraftImageProvider::db().getAllDraftImages().result())
+            DraftImageProvider::db().deleteDraftImage(draft.id).waitForFinished();
         m_frame = std::make_unique<ScreenFrame>();
         m_frame->resize(800, 700);
         m_frame->show();
@@ -416,6 +421,146 @@ private slots:
         QCOMPARE(drafts.at(1), drafts.at(0));
         QCOMPARE(renders.at(0).size(), QSize(1604, 2048));
         QCOMPARE(renders.at(1), renders.at(0));
+    }
+
+    // A draft saved with its layers reopens editable: its colour lies under
+    // the page's lines and is part of the drawing (erased, covered, and the
+    // starting state that undo returns to).
+    void reopenedLayeredDraftIsEditable()
+    {
+        // A page of two black lines across the middle, transparent elsewhere.
+        QImage page(400, 500, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::transparent);
+        {
+            QPainter p(&page);
+            p.fillRect(QRect(0, 240, 400, 6), Qt::black);
+            p.fillRect(QRect(197, 0, 6, 500), Qt::black);
+        }
+        router()->to<QLabel>([] { return new QLabel("other"); }); // a route apart from the fixture's screen
+        router()->to<PaintWidget>([page] { return new PaintWidget(new MemoryImageWidget(page), 77); });
+        auto *first = qobject_cast<PaintWidget *>(router()->currentPage());
+        first->applyBackground(QImage(400, 500, QImage::Format_RGB32));
+        QCoreApplication::processEvents();
+        first->controller()->setFreeStyleColor(QColor(0xFFFF0000));
+        first->setFreeStyleStrokeWidth(40);
+        QuilloPainter *view = first->painterView();
+        // Red across the middle, over the horizontal line.
+        drag(view, QPoint(view->width() / 8, view->height() * 243 / 500),
+             QPoint(view->width() * 7 / 8, view->height() * 243 / 500));
+        const QFuture<void> saved = first->saveImageToDraft();
+        QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 10000);
+        const std::optional<DraftImageLayers> layers = DraftImageProvider::db().getDraftLayers(77).result();
+        QVERIFY(layers && layers->hasLayers());
+        QVERIFY(!layers->pagePicture.isEmpty());
+        QVERIFY(!layers->thumbnail.isEmpty());
+
+        // Reopen it as the drafts tab does.
+        auto opening = PaintContentLoader::readDraft(77);
+        QTRY_VERIFY(opening.isFinished());
+        QVERIFY(opening.result() && opening.result()->hasLayers());
+        const DraftOpening draft = *opening.result();
+        router()->to<QLabel>([] { return new QLabel("drafts"); });
+        QWidget *drafts = router()->currentPage();
+        router()->to<PaintWidget>([draft] { return new PaintWidget(draft); });
+        auto *screen = qobject_cast<PaintWidget *>(router()->currentPage());
+        QVERIFY(screen && screen != first);
+        // Nothing can be drawn until the draft is in place.
+        QVERIFY(!screen->painterView()->isEnabled());
+        screen->applyBackground(QImage(400, 500, QImage::Format_RGB32));
+        QTRY_VERIFY(screen->isContentReady());
+        QVERIFY(screen->painterView()->isEnabled());
+        QVERIFY(!screen->hasChanges());
+        QVERIFY(!screen->undoButton()->isEnabled());
+        view = screen->painterView();
+        const QImage reopened = screen->document().renderPicture();
+        const QSize size = screen->document().size;
+        QCOMPARE(size, QSize(1638, 2048));
+        // Where the red lies, just off the horizontal line; on that line the
+        // page's black lies over the red.
+        const int redY = size.height() * 243 / 500 + 40;
+        const QPoint red(size.width() / 4, redY);
+        const QPoint redRight(size.width() * 3 / 4, redY);
+        QCOMPARE(reopened.pixel(red), 0xFFFF0000u);
+        QCOMPARE(reopened.pixel(redRight), 0xFFFF0000u);
+        QCOMPARE(reopened.pixel(size.width() / 4, size.height() * 243 / 500), qRgb(0, 0, 0));
+        // On screen too, under the page's lines.
+        QCOMPARE(view->grab().toImage().pixel(view->toViewCoordinates(red).toPoint()), 0xFFFF0000u);
+
+        // Erase across the left red: cleared to white.
+        screen->toggleFreeStyleErase();
+        screen->setFreeStyleStrokeWidth(30);
+        const QPoint left = view->toViewCoordinates(red).toPoint();
+        drag(view, left + QPoint(0, -30), left + QPoint(0, 30));
+        QCOMPARE(screen->document().renderPicture().pixel(red), qRgb(255, 255, 255));
+        QCOMPARE(screen->document().renderPicture().pixel(redRight), 0xFFFF0000u);
+        // Blue across the right red and the vertical line: visible over the
+        // red, the line still on top.
+        screen->toggleFreeStyleDraw();
+        screen->controller()->setFreeStyleColor(QColor(0xFF0000FF));
+        const QPoint right = view->toViewCoordinates(redRight).toPoint();
+        drag(view, right, view->toViewCoordinates(QPointF(size.width() * 3 / 8, redY)).toPoint());
+        const QImage drawn = screen->document().renderPicture();
+        QCOMPARE(drawn.pixel(redRight), 0xFF0000FFu);
+        QCOMPARE(drawn.pixel(size.width() / 2, redY), qRgb(0, 0, 0));
+        QCOMPARE(drawn.pixel(size.width() / 2 + 20, redY), 0xFF0000FFu);
+        QVERIFY(screen->hasChanges());
+
+        // Undo both: back to the reopened state, the colour kept.
+        screen->undoButton()->click();
+        screen->undoButton()->click();
+        QVERIFY(!screen->undoButton()->isEnabled());
+        QVERIFY(screen->redoButton()->isEnabled());
+        QCOMPARE(screen->document().renderPicture(), reopened);
+        QVERIFY(!screen->hasChanges());
+        // Nothing changed: leaving asks nothing (once the save's notice,
+        // which a back request would close first, is gone).
+        QTRY_VERIFY_WITH_TIMEOUT(!m_frame->notices()->isBarShown(), 15000);
+        screen->requestLeave();
+        QVERIFY(!router()->isDialogOpen());
+        QCOMPARE(router()->currentPage(), drafts);
+    }
+
+    // Closing the window while strokes are unsaved asks first; a save chosen
+    // there completes before the window closes.
+    void closingTheWindowAsksAndWaitsForTheSave_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("cancel") << "cancel";
+        QTest::newRow("discard") << "discard";
+        QTest::newRow("save") << "save";
+    }
+    void closingTheWindowAsksAndWaitsForTheSave()
+    {
+        QFETCH(QString, button);
+        // Nothing drawn: the window closes at once.
+        QVERIFY(m_frame->close());
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+
+        m_screen->applyBackground(QImage(400, 400, QImage::Format_RGB32));
+        drawStroke();
+        QVERIFY(!m_frame->close());
+        QVERIFY(m_frame->isVisible());
+        QVERIFY(router()->isDialogOpen());
+        QSignalSpy shown(m_frame->notices(), &NoticeService::noticeShown);
+        router()->currentPage()->findChild<QPushButton *>(button)->click();
+        if (button == "cancel") {
+            QVERIFY(m_frame->isVisible());
+            QVERIFY(!router()->isDialogOpen());
+            QCOMPARE(m_screen->controller()->drawables().size(), 1);
+            return;
+        }
+        if (button == "discard") {
+            QVERIFY(!m_frame->isVisible());
+            QVERIFY(DraftImageProvider::db().getAllDraftImages().result().isEmpty());
+            return;
+        }
+        // Held open until the draft is stored, then closed.
+        QVERIFY(m_frame->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_frame->isVisible(), 10000);
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(DraftImageProvider::db().getAllDraftImages().result().size(), 1);
+        QVERIFY(DraftImageProvider::db().getDraftLayers(42).result()->hasLayers());
     }
 
     void savingWithNothingDrawnStoresNothing()

@@ -1,142 +1,130 @@
 #include "app/modules/widgets/paint_widget.h"
 
-#include "app/common/icons.h"
+#include "app/common/ui_kit.h"
 #include "app/common/util/app_logger.h"
 #include "app/common/util/app_snackbar_util.h"
-#include "app/data/models/draft_image.h"
 #include "app/modules/home/views/widgets/render_image_dialog.h"
-#include "app/modules/widgets/colour_picker/colour_picker.h"
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/network_image_view.h"
+#include "app/modules/widgets/paint/colour_card.h"
 #include "app/modules/widgets/paint/draft_saver.h"
-#include "app/modules/widgets/paint/paint_document.h"
-#include "app/providers/draft_image_provider.h"
-#include "config/catalog_origin.h"
+#include "app/modules/widgets/paint/leave_dialog.h"
+#include "app/modules/widgets/paint/paint_body.h"
+#include "app/modules/widgets/paint/paint_bottom_bar.h"
+#include "app/modules/widgets/paint/paint_style.h"
+#include "app/modules/widgets/paint/paint_top_bar.h"
+#include "app/modules/widgets/paint/stroke_width_panel.h"
 #include "framework/loading_overlay.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
 #include "painter/controllers/drawables/background/image_background_drawable.h"
+#include "painter/controllers/drawables/image/image_drawable.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/controllers/settings/painter_settings.h"
 #include "painter/views/widgets/quillo_painter.h"
-#include "platform/network_image_loader.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QFrame>
-#include <QHBoxLayout>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLoggingCategory>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcPaint, "kelvory.coloring", QtWarningMsg)
 
 namespace {
-const QColor kBlack87(0, 0, 0, 0xDE);
-const QColor kBlack54(0, 0, 0, 0x8A);
-const QColor kBarColor(0xFFFAFAFA);
-const QColor kDarkButton(0xFF52525B);
-
-// The stroke panel: white at 54 % with rounded top corners.
-class StrokePanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        const QRectF r = rect();
-        path.moveTo(r.bottomLeft());
-        path.lineTo(r.left(), r.top() + 24);
-        path.quadTo(r.topLeft(), QPointF(r.left() + 24, r.top()));
-        path.lineTo(r.right() - 24, r.top());
-        path.quadTo(r.topRight(), QPointF(r.right(), r.top() + 24));
-        path.lineTo(r.bottomRight());
-        path.closeSubpath();
-        p.fillPath(path, QColor(255, 255, 255, 0x8A));
-        p.setPen(QColor(0, 0, 0, 0x1F));
-        p.drawLine(QPointF(r.left() + 24, r.top() + 0.5), QPointF(r.right() - 24, r.top() + 0.5));
-    }
-};
-
-QToolButton *iconButton(QWidget *parent, const QString &tip)
+// Whether the page view has its picture, or will tell when it has.
+bool pageViewReady(QWidget *view)
 {
-    auto *b = new QToolButton(parent);
-    b->setAutoRaise(true);
-    b->setIconSize(QSize(24, 24));
-    b->setToolTip(tip);
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
-}
-
-QPushButton *filledButton(const QString &text, const QColor &background, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setMinimumHeight(40);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; font-size: 14px; border: none;"
-                       " border-radius: 20px; padding: 0 18px; }"
-                       "QPushButton:hover { background: %2; }")
-            .arg(background.name(QColor::HexArgb), background.darker(115).name(QColor::HexArgb)));
-    return b;
-}
-
-QFrame *dialogCard(QWidget *parent = nullptr)
-{
-    auto *card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("dialogCard"));
-    card->setAutoFillBackground(true);
-    return card;
-}
-
-QLabel *dialogTitle(const QString &text, int pixelSize, QWidget *parent)
-{
-    auto *title = new QLabel(text, parent);
-    QFont f = title->font();
-    f.setPixelSize(pixelSize);
-    f.setBold(true);
-    title->setFont(f);
-    return title;
+    if (auto *memory = qobject_cast<MemoryImageWidget *>(view))
+        return memory->isReady();
+    return true;
 }
 } // namespace
 
 PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, QWidget *parent)
-    : QWidget(parent), m_pageImage(pageImage), m_imageId(imageId)
+    : PaintWidget(pageImage, imageId, pageViewReady(pageImage), parent)
+{
+}
+
+PaintWidget::PaintWidget(const DraftOpening &draft, QWidget *parent)
+    : PaintWidget(draft.hasLayers() ? MemoryImageWidget::fromPictureFile(draft.layers->pagePicture)
+                                    : MemoryImageWidget::fromDraftPicture(draft.pictureText),
+                  draft.id, false, parent)
+{
+    if (!draft.hasLayers())
+        return;
+    m_pageFile = draft.layers->pagePicture;
+    m_layerReady = false;
+    updateInput();
+    connect(m_loader, &PaintContentLoader::colourLayerDecoded, this, &PaintWidget::applyColourLayer);
+    m_loader->decodeColourLayer(draft.layers->colourLayer);
+}
+
+PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWidget *parent)
+    : QWidget(parent), m_pageImage(pageImage), m_imageId(imageId), m_pageReady(pageReady)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBarColor);
+    pal.setColor(QPalette::Window, UiKit::colours().screenBackground);
     setPalette(pal);
     setFocusPolicy(Qt::StrongFocus);
 
     // initState: draw mode, colour 0xFF0284C7, width 5.0, zoom 1 to 5, no
     // drawables, no background.
     m_controller = PainterController::fromValue(PainterControllerValue(PainterSettings::create(), {}));
+    PainterController *controller = m_controller.get();
+
+    m_topBar = new PaintTopBar(this);
+    connect(m_topBar, &PaintTopBar::backRequested, this, &PaintWidget::requestLeave);
+    connect(m_topBar, &PaintTopBar::renderRequested, this, &PaintWidget::renderAndDisplayImage);
+    connect(m_topBar, &PaintTopBar::saveRequested, this, [this] { saveImageToDraft(); });
+
+    // Made inside this screen (never as windows of their own), then placed
+    // by the body.
+    m_painter = new QuilloPainter(controller, m_pageImage, this);
+    m_strokePanel = new StrokeWidthPanel(controller, this);
+    connect(m_strokePanel, &StrokeWidthPanel::widthChosen, this, &PaintWidget::setFreeStyleStrokeWidth);
+    m_body = new PaintBody(m_painter, m_strokePanel, this);
+
+    m_bottomBar = new PaintBottomBar(controller, this);
+    connect(m_bottomBar, &PaintBottomBar::undoRequested, this, &PaintWidget::undo);
+    connect(m_bottomBar, &PaintBottomBar::redoRequested, this, &PaintWidget::redo);
+    connect(m_bottomBar, &PaintBottomBar::eraseRequested, this, &PaintWidget::toggleFreeStyleErase);
+    connect(m_bottomBar, &PaintBottomBar::drawRequested, this, &PaintWidget::toggleFreeStyleDraw);
+    connect(m_bottomBar, &PaintBottomBar::colourRequested, this, &PaintWidget::colorPickerDialog);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    buildTopBar();
     column->addWidget(m_topBar);
-    buildBody();
     column->addWidget(m_body, 1);
-    buildBottomBar();
+    column->addWidget(m_bottomBar);
     installShortcuts();
-    connect(m_controller.get(), &PainterController::valueChanged, this, &PaintWidget::rebuild);
-    retranslate();
-    rebuild();
-    initBackground();
+
+    if (!m_pageReady) {
+        // A draft's picture decodes off the UI thread: until it is in place
+        // nothing is drawn (a save would lose the earlier drawing).
+        if (auto *memory = qobject_cast<MemoryImageWidget *>(m_pageImage.data()))
+            connect(memory, &MemoryImageWidget::ready, this, &PaintWidget::setPageReady);
+    }
+    updateInput();
+
+    m_loader = new PaintContentLoader(this);
+    connect(m_loader, &PaintContentLoader::backgroundLoaded, this, &PaintWidget::applyBackground);
+    connect(m_loader, &PaintContentLoader::backgroundFailed, this, [this](const QString &error) {
+        qCWarning(lcPaint).noquote() << AppLogger::errorLine(
+            this, QStringLiteral("initBackground - error: ") + error);
+        m_body->showBackgroundError(true);
+    });
+    connect(m_body->retryButton(), &QToolButton::clicked, this, [this] {
+        m_body->showBackgroundError(false);
+        m_loader->loadBackground();
+    });
+    m_loader->loadBackground();
 }
 
 PaintWidget::~PaintWidget()
@@ -148,127 +136,57 @@ PaintWidget::~PaintWidget()
         m_controller->dispose();
 }
 
+QWidget *PaintWidget::renderCaptureBoundary() const
+{
+    return m_body->region();
+}
 QWidget *PaintWidget::draftCaptureBoundary() const
 {
     return m_painter;
 }
-
-void PaintWidget::buildTopBar()
+QToolButton *PaintWidget::undoButton() const
 {
-    m_topBar = new QWidget(this);
-    m_topBar->setFixedHeight(56);
-    auto *row = new QHBoxLayout(m_topBar);
-    row->setContentsMargins(8, 0, 24, 0);
-    row->setSpacing(0);
-    m_back = iconButton(m_topBar, QStringLiteral("Back"));
-    m_back->setIcon(Icons::arrowBack(kBlack87));
-    connect(m_back, &QToolButton::clicked, this, &PaintWidget::requestLeave);
-    row->addWidget(m_back);
-    row->addStretch(1);
-    m_imageButton = iconButton(m_topBar, QString());
-    m_imageButton->setIcon(Icons::image(kBlack87));
-    connect(m_imageButton, &QToolButton::clicked, this, &PaintWidget::renderAndDisplayImage);
-    row->addWidget(m_imageButton);
-    row->addSpacing(12);
-    m_saveButton = iconButton(m_topBar, QString());
-    m_saveButton->setIcon(Icons::saveAs(kBlack87));
-    connect(m_saveButton, &QToolButton::clicked, this, [this] { saveImageToDraft(); });
-    row->addWidget(m_saveButton);
+    return m_bottomBar->undoButton();
 }
-
-void PaintWidget::buildBody()
+QToolButton *PaintWidget::redoButton() const
 {
-    m_body = new QWidget(this);
-    m_body->setAutoFillBackground(true);
-    m_body->setPalette(palette());
-    m_region = new QWidget(m_body);
-    m_region->setObjectName(QStringLiteral("renderCapture"));
-    m_region->hide(); // until the background has loaded
-    m_whiteBox = new QWidget(m_region);
-    m_whiteBox->setAutoFillBackground(true);
-    QPalette white = m_whiteBox->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    m_whiteBox->setPalette(white);
-    m_painter = new QuilloPainter(m_controller.get(), m_pageImage, m_whiteBox);
-    m_painter->setObjectName(QStringLiteral("draftCapture"));
-
-    m_strokePanel = new StrokePanel(m_body);
-    auto *panelRow = new QHBoxLayout(m_strokePanel);
-    panelRow->setContentsMargins(15, 10, 15, 10);
-    m_strokeTitle = new QLabel(m_strokePanel);
-    panelRow->addWidget(m_strokeTitle, 1);
-    m_slider = new QSlider(Qt::Horizontal, m_strokePanel);
-    // Hundredths of a pixel, so the starting 5.0 sits between two steps;
-    // moving the slider snaps to the 19 even widths from 2 to 40.
-    m_slider->setRange(200, 4000);
-    m_slider->setSingleStep(200);
-    m_slider->setPageStep(200);
-    m_slider->setTickInterval(200);
-    m_slider->setStyleSheet(
-        QStringLiteral("QSlider::groove:horizontal { height: 4px; background: #D4D4D8; border-radius: 2px; }"
-                       "QSlider::sub-page:horizontal { background: #52525B; border-radius: 2px; }"
-                       "QSlider::handle:horizontal { background: #52525B; width: 18px; margin: -7px 0; "
-                       "border-radius: 9px; }"));
-    panelRow->addWidget(m_slider, 3);
-    m_sliderLabel = new QLabel(m_strokePanel);
-    m_sliderLabel->setMinimumWidth(44);
-    m_sliderLabel->setAlignment(Qt::AlignCenter);
-    m_sliderLabel->setStyleSheet(
-        QStringLiteral("QLabel { background: #52525B; color: white; border-radius: 10px;"
-                       " padding: 2px 6px; }"));
-    panelRow->addWidget(m_sliderLabel);
-    connect(m_slider, &QSlider::valueChanged, this, [this](int v) {
-        const double snapped = std::clamp(qRound(v / 200.0) * 2.0, 2.0, 40.0);
-        setFreeStyleStrokeWidth(snapped);
-    });
-
-    m_backgroundError = new QWidget(m_body);
-    auto *errorColumn = new QVBoxLayout(m_backgroundError);
-    auto *errorIcon = new QLabel(m_backgroundError);
-    errorIcon->setPixmap(Icons::brokenImage(kBlack54).pixmap(48, 48));
-    errorIcon->setAlignment(Qt::AlignCenter);
-    auto *retry = new QToolButton(m_backgroundError);
-    retry->setIcon(Icons::refresh(kBlack87));
-    retry->setIconSize(QSize(28, 28));
-    retry->setAutoRaise(true);
-    retry->setToolTip(QStringLiteral("Retry"));
-    retry->setObjectName(QStringLiteral("retryBackground"));
-    connect(retry, &QToolButton::clicked, this, [this] {
-        m_backgroundError->hide();
-        initBackground();
-    });
-    errorColumn->addStretch(1);
-    errorColumn->addWidget(errorIcon);
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch(1);
-    m_backgroundError->hide();
+    return m_bottomBar->redoButton();
 }
-
-void PaintWidget::buildBottomBar()
+QToolButton *PaintWidget::eraseButton() const
 {
-    auto *bar = new QWidget(this);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 4, 0, 12);
-    m_undo = iconButton(bar, QStringLiteral("Undo (Ctrl+Z)"));
-    m_undo->setIcon(Icons::undo(kBlack87));
-    m_redo = iconButton(bar, QStringLiteral("Redo (Ctrl+Shift+Z)"));
-    m_redo->setIcon(Icons::redo(kBlack87));
-    m_erase = iconButton(bar, QStringLiteral("Erase (E)"));
-    m_draw = iconButton(bar, QStringLiteral("Draw (B)"));
-    m_colour = iconButton(bar, QString());
-    m_colour->setIcon(QIcon(QStringLiteral(":/assets/images/colour_picker_icon.png")));
-    connect(m_undo, &QToolButton::clicked, this, &PaintWidget::undo);
-    connect(m_redo, &QToolButton::clicked, this, &PaintWidget::redo);
-    connect(m_erase, &QToolButton::clicked, this, &PaintWidget::toggleFreeStyleErase);
-    connect(m_draw, &QToolButton::clicked, this, &PaintWidget::toggleFreeStyleDraw);
-    connect(m_colour, &QToolButton::clicked, this, &PaintWidget::colorPickerDialog);
-    // Equal space around each button.
-    for (QToolButton *b : {m_undo, m_redo, m_erase, m_draw, m_colour}) {
-        row->addStretch(1);
-        row->addWidget(b);
-        row->addStretch(1);
-    }
-    static_cast<QVBoxLayout *>(layout())->addWidget(bar);
+    return m_bottomBar->eraseButton();
+}
+QToolButton *PaintWidget::drawButton() const
+{
+    return m_bottomBar->drawButton();
+}
+QToolButton *PaintWidget::colourButton() const
+{
+    return m_bottomBar->colourButton();
+}
+QToolButton *PaintWidget::imageButton() const
+{
+    return m_topBar->imageButton();
+}
+QToolButton *PaintWidget::saveButton() const
+{
+    return m_topBar->saveButton();
+}
+QToolButton *PaintWidget::backButton() const
+{
+    return m_topBar->backButton();
+}
+QWidget *PaintWidget::strokePanel() const
+{
+    return m_strokePanel;
+}
+QSlider *PaintWidget::strokeSlider() const
+{
+    return m_strokePanel->slider();
+}
+QLabel *PaintWidget::strokeLabel() const
+{
+    return m_strokePanel->label();
 }
 
 void PaintWidget::installShortcuts()
@@ -287,96 +205,54 @@ void PaintWidget::installShortcuts()
     add(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { requestLeave(); });
 }
 
-void PaintWidget::retranslate()
+void PaintWidget::updateInput()
 {
-    m_strokeTitle->setText(tr_("strokeWidth"));
-    m_imageButton->setToolTip(QStringLiteral("%1").arg(tr_("downloadImg")));
-    m_saveButton->setToolTip(tr_("saveTitle") + QStringLiteral(" (Ctrl+S)"));
-    m_colour->setToolTip(tr_("pickColor"));
+    // No drawing until the page (and a draft's colour) is in place.
+    m_painter->setEnabled(isContentReady());
 }
 
-void PaintWidget::changeEvent(QEvent *event)
+void PaintWidget::setPageReady()
 {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QWidget::changeEvent(event);
+    m_pageReady = true;
+    updateInput();
+    if (isContentReady())
+        emit contentReady();
 }
 
-// Everything that shows the painter value: the bars and the stroke panel.
-void PaintWidget::rebuild()
+void PaintWidget::applyColourLayer(const QImage &layer)
 {
-    const FreeStyleMode mode = m_controller->freeStyleMode();
-    m_undo->setEnabled(m_controller->canUndo());
-    m_redo->setEnabled(m_controller->canRedo());
-    const bool erasing = mode == FreeStyleMode::erase;
-    m_erase->setIcon(Icons::eraser(erasing ? kBlack87 : kBlack54));
-    m_erase->setIconSize(erasing ? QSize(26, 26) : QSize(24, 24));
-    m_erase->setChecked(erasing);
-    m_draw->setIcon(Icons::brush(mode == FreeStyleMode::draw ? m_controller->freeStyleColor() : kBlack54));
-
-    const bool panel = mode != FreeStyleMode::none;
-    m_strokePanel->setVisible(panel);
-    const double width = m_controller->freeStyleStrokeWidth();
-    const QSignalBlocker block(m_slider);
-    m_slider->setValue(qRound(width * 100));
-    m_sliderLabel->setText(QString::number(width, 'f', 1));
-    layoutBody();
-}
-
-void PaintWidget::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutBody();
-}
-
-void PaintWidget::layoutBody()
-{
-    if (!m_body)
-        return;
-    const QRect body = m_body->rect();
-    m_region->setGeometry(body);
-    m_backgroundError->setGeometry(body);
-    if (m_backgroundImage && !m_backgroundImage->isNull() && body.width() > 0 && body.height() > 0) {
-        // The largest rectangle with the background's proportions.
-        QSize area = m_backgroundImage->size().scaled(body.size(), Qt::KeepAspectRatio);
-        QRect box(QPoint(0, 0), area);
-        box.moveCenter(body.center());
-        m_whiteBox->setGeometry(box);
-        m_painter->setGeometry(QRect(QPoint(0, 0), area));
+    if (!layer.isNull()) {
+        // The draft's document: the colour layer's size. Its colour is the
+        // drawing's starting state, outside the history.
+        m_layerSize = layer.size();
+        m_painter->setDocumentSize(QSizeF(m_layerSize));
+        m_startDrawables = {
+            std::make_shared<const ImageDrawable>(layer, QRectF(QPointF(0, 0), QSizeF(m_layerSize)))};
+        m_controller->setValue(m_controller->value().copyWith(nullptr, m_startDrawables));
+    } else {
+        qCWarning(lcPaint).noquote() << AppLogger::errorLine(
+            this, QStringLiteral("reopen - error: the draft's colour layer is unreadable"));
     }
-    const int panelWidth = std::min(600, body.width());
-    const int panelHeight = m_strokePanel->sizeHint().height();
-    m_strokePanel->setGeometry((body.width() - panelWidth) / 2, body.height() - panelHeight, panelWidth,
-                               panelHeight);
-    m_strokePanel->raise();
-}
-
-void PaintWidget::initBackground()
-{
-    // The shared loader caches, decodes off the UI thread and refuses
-    // oversized pictures; a picture that arrives after the screen closed is
-    // dropped (this screen is the context).
-    NetworkImageLoader::instance()->load(
-        CatalogOrigin::backgroundUrl(), this, [this](const QImage &image, const QString &error) {
-            if (image.isNull()) {
-                qCWarning(lcPaint).noquote()
-                    << AppLogger::errorLine(this, QStringLiteral("initBackground - error: ") + error);
-                m_backgroundError->show();
-                return;
-            }
-            applyBackground(image);
-        });
+    m_layerReady = true;
+    updateInput();
+    if (isContentReady())
+        emit contentReady();
 }
 
 void PaintWidget::applyBackground(const QImage &image)
 {
     m_backgroundImage = image;
-    // The drawing's page space: the painting area's proportions at working size.
-    m_painter->setDocumentSize(PaintDocument::workingSize(image.size()));
-    m_backgroundError->hide();
+    // The drawing's page space: the painting area's proportions at working
+    // size, unless a reopened draft brought its own.
+    if (m_layerSize.isEmpty())
+        m_painter->setDocumentSize(PaintDocument::workingSize(image.size()));
     m_controller->setBackground(std::make_shared<const ImageBackgroundDrawable>(image));
-    m_region->show();
-    layoutBody();
+    m_body->setAreaProportions(image.size());
+}
+
+bool PaintWidget::hasChanges() const
+{
+    return m_controller->value().drawables() != m_startDrawables;
 }
 
 void PaintWidget::toggleFreeStyleDraw()
@@ -395,51 +271,28 @@ void PaintWidget::setFreeStyleStrokeWidth(double value)
     m_controller->setFreeStyleStrokeWidth(value);
 }
 
-// The controller notifies while the history moves, before both lists are
-// settled, so the buttons are read again once it is done.
+// The bars follow the controller's history signal, sent once both queues
+// have settled: nothing to read again here.
 void PaintWidget::undo()
 {
-    if (m_controller->canUndo())
-        m_controller->undo();
-    rebuild();
+    m_controller->undo();
 }
 
 void PaintWidget::redo()
 {
-    if (m_controller->canRedo())
-        m_controller->redo();
-    rebuild();
+    m_controller->redo();
 }
 
 void PaintWidget::colorPickerDialog()
 {
-    auto *card = dialogCard();
-    card->setObjectName(QStringLiteral("dialogCard"));
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->setSpacing(12);
-    column->addWidget(dialogTitle(tr_("pickColor"), 25, card));
-
-    // Our own picker: changes apply at once and the dialog stays open; the
-    // six presets (red, yellow, teal, green, blue, brown) are fixed here.
-    auto *picker = new ColourPicker(m_controller->freeStyleColor(), card);
-    picker->setObjectName(QStringLiteral("colourPicker"));
-    picker->setPresets({QColor(0xFFF44336), QColor(0xFFFFEB3B), QColor(0xFF009688), QColor(0xFF4CAF50),
-                        QColor(0xFF2196F3), QColor(0xFF795548)});
+    const int available = window() ? window()->height() : height();
+    auto *card = new ColourCard(m_controller->freeStyleColor(), available);
     QPointer<PaintWidget> self(this);
-    connect(picker, &ColourPicker::colourChanged, this, [self](const QColor &c) {
+    connect(card, &ColourCard::colourPicked, this, [self](const QColor &c) {
         if (self)
             self->m_controller->setFreeStyleColor(c);
     });
-    column->addWidget(picker, 0, Qt::AlignHCenter);
-
-    auto *close = filledButton(tr_("close"), kDarkButton, card);
-    close->setObjectName(QStringLiteral("closeColourDialog"));
-    auto *closeRow = new QHBoxLayout;
-    closeRow->setContentsMargins(48, 0, 48, 0);
-    closeRow->addWidget(close);
-    column->addLayout(closeRow);
-    connect(close, &QPushButton::clicked, this, [self] {
+    connect(card, &ColourCard::closeRequested, this, [self] {
         if (self)
             self->m_controller->setFreeStyleMode(FreeStyleMode::draw);
         if (Router *r = Router::instance())
@@ -454,8 +307,8 @@ void PaintWidget::requestLeave()
     Router *router = Router::instance();
     if (!router)
         return;
-    if (!m_controller->drawables().isEmpty()) {
-        openLeaveDialog();
+    if (hasChanges()) {
+        openLeaveDialog(false);
         return;
     }
     // With nothing beneath (a catalog tile replaced the home screen), going
@@ -467,50 +320,73 @@ void PaintWidget::requestLeave()
         router->back();
 }
 
-void PaintWidget::openLeaveDialog()
+void PaintWidget::openLeaveDialog(bool closing)
 {
-    auto *card = dialogCard();
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(12);
-    column->addWidget(dialogTitle(tr_("saveTitle"), 20, card));
-    auto *text = new QLabel(tr_("saveDescription"), card);
-    text->setWordWrap(true);
-    column->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    buttons->addStretch(1);
-    auto *cancel = filledButton(tr_("cancel"), kBlack54, card);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    auto *discard = filledButton(tr_("discard"), QColor(0xFFF44336), card);
-    discard->setObjectName(QStringLiteral("discard"));
-    auto *save = filledButton(tr_("save"), QColor(0xFF4CAF50), card);
-    save->setObjectName(QStringLiteral("save"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(discard);
-    buttons->addWidget(save);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, card, [] {
+    auto *card = new LeaveDialog;
+    connect(card, &LeaveDialog::cancelled, card, [] {
         if (Router *r = Router::instance())
             r->back();
     });
+    QPointer<PaintWidget> self(this);
+    QPointer<QWidget> window = this->window();
     // Discard and save open a fresh home in place of everything: the home
     // screen has no way back, so what lay beneath (this screen included)
-    // would only be kept for nothing, visit after visit.
-    connect(discard, &QPushButton::clicked, card, [] {
+    // would only be kept for nothing, visit after visit. When the window is
+    // being closed, they close it instead (a save first completes).
+    auto leave = [self, window, closing] {
+        if (closing) {
+            if (self)
+                self->m_closeConfirmed = true;
+            if (Router *r = Router::instance())
+                r->back();
+            if (window)
+                window->close();
+            return;
+        }
         if (Router *r = Router::instance())
             r->offAllAndToNamed(QStringLiteral("/home"));
-    });
-    QPointer<PaintWidget> self(this);
-    connect(save, &QPushButton::clicked, card, [self] {
+    };
+    connect(card, &LeaveDialog::discarded, card, leave);
+    connect(card, &LeaveDialog::saved, card, [self, leave] {
         if (self)
-            self->saveImageToDraft(); // not waited for; its picture is taken before it returns
-        if (Router *r = Router::instance())
-            r->offAllAndToNamed(QStringLiteral("/home"));
+            self->saveImageToDraft(); // not waited for; its document is taken before it returns
+        leave();
     });
     if (Router *r = Router::instance())
         r->openDialog(card);
-    save->setFocus();
+    card->saveButton()->setFocus();
+}
+
+void PaintWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The keys work at once: focus within the screen.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || (focus != this && !isAncestorOf(focus)))
+        setFocus();
+    // Closing the window asks first, like leaving the screen.
+    if (window() != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        if (m_watchedWindow && m_watchedWindow != this)
+            m_watchedWindow->installEventFilter(this);
+    }
+}
+
+bool PaintWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Close && !m_closeConfirmed && hasChanges()) {
+        Router *router = Router::instance();
+        // Once: a leave dialog already open stays the one answer.
+        if (router && !router->isDialogOpen())
+            openLeaveDialog(true);
+        if (router) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QImage PaintWidget::pagePicture(bool *stretched) const
@@ -542,7 +418,7 @@ PaintDocument PaintWidget::document() const
 
 QFuture<void> PaintWidget::saveImageToDraft()
 {
-    if (m_controller->drawables().isEmpty()) {
+    if (!hasChanges()) {
         if (LoadingOverlay *overlay = LoadingOverlay::instance())
             overlay->showOverlay();
         AppSnackBarUtil::customSnackBar(tr_("noChangeMessage"), AppSnackBarUtil::infoOutlineRoundedIcon(),
@@ -556,6 +432,7 @@ QFuture<void> PaintWidget::saveImageToDraft()
     DraftSaver::Job job;
     job.id = m_imageId;
     job.document = document();
+    job.pageFile = m_pageFile;
     job.writerClass = QString::fromLatin1(metaObject()->className());
     job.writerText = AppLogger::textForm(this);
     return DraftSaver::instance().save(job);

@@ -1,6 +1,13 @@
 #pragma once
 // The coloring screen: one page picture over the strokes of a painter view,
 // the tools around it, saving the draft and rendering the picture.
+//
+// The drawing lives in page space (see QuilloPainter): a document of the
+// painting area's proportions at PaintDocument's working size. The screen
+// puts its parts together: the bars, the stroke panel and the body layout,
+// the colour card and the leave dialog, the content loader (background and
+// reopened drafts) and the draft saver.
+#include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint/paint_document.h"
 
 #include <QFuture>
@@ -15,6 +22,10 @@ class QuilloPainter;
 class QSlider;
 class QLabel;
 class QToolButton;
+class PaintTopBar;
+class PaintBottomBar;
+class PaintBody;
+class StrokeWidthPanel;
 
 class PaintWidget : public QWidget {
     Q_OBJECT
@@ -22,11 +33,20 @@ public:
     // pageImage: the view that shows the page picture (taken over; laid over
     // the strokes); imageId: the id under which the draft is stored.
     PaintWidget(QWidget *pageImage, qint64 imageId, QWidget *parent = nullptr);
+    // A reopened draft (PaintContentLoader::readDraft). With layers, the
+    // page's lines lie over its colour layer, which is part of the drawing
+    // (the starting state of the history); without, its picture lies over
+    // the strokes. Nothing can be drawn or saved until it is in place.
+    explicit PaintWidget(const DraftOpening &draft, QWidget *parent = nullptr);
     ~PaintWidget() override;
 
     qint64 imageId() const { return m_imageId; }
     PainterController *controller() const { return m_controller.get(); }
     const std::optional<QImage> &backgroundImage() const { return m_backgroundImage; }
+    // The page picture (and a reopened draft's colour) is in place.
+    bool isContentReady() const { return m_pageReady && m_layerReady; }
+    // The drawing differs from what the screen opened with.
+    bool hasChanges() const;
 
     // Tools.
     void toggleFreeStyleDraw();
@@ -40,7 +60,7 @@ public:
     QFuture<void> saveImageToDraft();
     void renderAndDisplayImage();
     // A request to leave (back control, Esc, Alt+Left): leaves at once when
-    // nothing is drawn, else asks whether to save.
+    // nothing changed, else asks whether to save.
     void requestLeave();
 
     // The drawing as a document of the page, as it is now (null until the
@@ -50,59 +70,58 @@ public:
     // Installs the background picture (what the loader does on arrival).
     void applyBackground(const QImage &image);
 
-    // Parts, for tests and the capture boundaries.
-    QWidget *renderCaptureBoundary() const { return m_region; }
+    // Parts, for tests.
+    QWidget *renderCaptureBoundary() const;
     QWidget *draftCaptureBoundary() const;
     QuilloPainter *painterView() const { return m_painter; }
-    QToolButton *undoButton() const { return m_undo; }
-    QToolButton *redoButton() const { return m_redo; }
-    QToolButton *eraseButton() const { return m_erase; }
-    QToolButton *drawButton() const { return m_draw; }
-    QToolButton *colourButton() const { return m_colour; }
-    QToolButton *imageButton() const { return m_imageButton; }
-    QToolButton *saveButton() const { return m_saveButton; }
-    QToolButton *backButton() const { return m_back; }
-    QWidget *strokePanel() const { return m_strokePanel; }
-    QSlider *strokeSlider() const { return m_slider; }
-    QLabel *strokeLabel() const { return m_sliderLabel; }
+    QToolButton *undoButton() const;
+    QToolButton *redoButton() const;
+    QToolButton *eraseButton() const;
+    QToolButton *drawButton() const;
+    QToolButton *colourButton() const;
+    QToolButton *imageButton() const;
+    QToolButton *saveButton() const;
+    QToolButton *backButton() const;
+    QWidget *strokePanel() const;
+    QSlider *strokeSlider() const;
+    QLabel *strokeLabel() const;
+
+signals:
+    void contentReady();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWidget *parent);
     QImage pagePicture(bool *stretched) const;
-    void initBackground();
-    void buildTopBar();
-    void buildBody();
-    void buildBottomBar();
     void installShortcuts();
-    void layoutBody();
-    void rebuild();
-    void retranslate();
-    void openLeaveDialog();
+    void setPageReady();
+    void applyColourLayer(const QImage &layer);
+    void updateInput();
+    // `closing`: asked because the window is being closed; discard and save
+    // then close it instead of opening home.
+    void openLeaveDialog(bool closing);
 
     std::unique_ptr<PainterController> m_controller;
     QPointer<QWidget> m_pageImage;
     qint64 m_imageId;
     std::optional<QImage> m_backgroundImage;
+    // What the drawing opened with (a reopened draft's colour layer).
+    DrawableList m_startDrawables;
+    // A reopened draft's page picture file, stored again with its next save.
+    QByteArray m_pageFile;
+    bool m_pageReady = true;
+    bool m_layerReady = true;
+    QSize m_layerSize;
+    bool m_closeConfirmed = false;
+    QPointer<QWidget> m_watchedWindow;
 
-    QWidget *m_topBar = nullptr;
-    QToolButton *m_back = nullptr;
-    QToolButton *m_imageButton = nullptr;
-    QToolButton *m_saveButton = nullptr;
-    QWidget *m_body = nullptr;
-    QWidget *m_region = nullptr;        // render capture boundary
-    QWidget *m_whiteBox = nullptr;      // the white box behind the painting area
-    QuilloPainter *m_painter = nullptr; // the painting area (draft capture boundary)
-    QWidget *m_backgroundError = nullptr;
-    QWidget *m_strokePanel = nullptr;
-    QLabel *m_strokeTitle = nullptr;
-    QSlider *m_slider = nullptr;
-    QLabel *m_sliderLabel = nullptr;
-    QToolButton *m_undo = nullptr;
-    QToolButton *m_redo = nullptr;
-    QToolButton *m_erase = nullptr;
-    QToolButton *m_draw = nullptr;
-    QToolButton *m_colour = nullptr;
+    PaintContentLoader *m_loader = nullptr;
+    PaintTopBar *m_topBar = nullptr;
+    PaintBottomBar *m_bottomBar = nullptr;
+    StrokeWidthPanel *m_strokePanel = nullptr;
+    PaintBody *m_body = nullptr;
+    QuilloPainter *m_painter = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "app/common/ui_kit.h"
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
 #include "app/modules/draft_image/views/draft_tile_model.h"
-#include "app/modules/widgets/memory_image_widget.h"
+#include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/modules/widgets/shimmer_load_widget.h"
 #include "app/providers/draft_image_provider.h"
@@ -249,20 +249,17 @@ void DraftImageView::openTile(int row)
 {
     if (row < 0 || row >= m_model->rowCount() || m_model->stateAt(row) == DraftTileModel::Broken || m_opening)
         return;
-    // The list holds no pictures: the full one is read now, for this draft only.
+    // The list holds no pictures: what the draft reopens from (its layers,
+    // or its full picture) is read now, for this draft only.
     m_opening = true;
-    DraftImageProvider::db()
-        .getDraftImage(m_model->idAt(row))
+    PaintContentLoader::readDraft(m_model->idAt(row))
         .then(this,
-              [this](const std::optional<DraftImage> &draft) {
+              [this](const std::optional<DraftOpening> &draft) {
                   m_opening = false;
                   Router *router = Router::instance();
-                  if (!router || !draft || !draft->image)
+                  if (!router || !draft)
                       return;
-                  // The coloring screen gets its own full-size copy of the picture.
-                  router->to<PaintWidget>([id = draft->id, text = *draft->image] {
-                      return new PaintWidget(MemoryImageWidget::fromDraftPicture(text), id);
-                  });
+                  router->to<PaintWidget>([draft = *draft] { return new PaintWidget(draft); });
               })
         .onFailed(this, [this] { m_opening = false; });
 }

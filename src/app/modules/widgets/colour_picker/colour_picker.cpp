@@ -55,9 +55,13 @@ QString degrees(double value)
 ColourPicker::ColourPicker(const QColor &initial, QWidget *parent) : QWidget(parent)
 {
     setFixedWidth(kAreaSide);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(16);
+    auto *column = new QVBoxLayout;
+    m_column = column;
     column->setSpacing(12);
+    m_row->addLayout(column);
 
     m_area = new SaturationValueArea(this);
     m_area->setObjectName(QStringLiteral("saturationValueArea"));
@@ -133,6 +137,22 @@ ColourPicker::ColourPicker(const QColor &initial, QWidget *parent) : QWidget(par
     m_alpha->setValue(start.alpha());
     m_shown = colour().rgba();
     showColour();
+}
+
+void ColourPicker::setTwoColumns(bool twoColumns)
+{
+    if (twoColumns == m_twoColumns)
+        return;
+    m_twoColumns = twoColumns;
+    if (twoColumns) {
+        m_column->removeWidget(m_area);
+        m_row->insertWidget(0, m_area, 0, Qt::AlignTop);
+        setFixedWidth(2 * kAreaSide + m_row->spacing());
+    } else {
+        m_row->removeWidget(m_area);
+        m_column->insertWidget(0, m_area, 0, Qt::AlignHCenter);
+        setFixedWidth(kAreaSide);
+    }
 }
 
 QColor ColourPicker::colour() const

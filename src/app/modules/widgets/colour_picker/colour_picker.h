@@ -23,6 +23,11 @@ public:
     // The preset row. It is the caller's: picking a preset never changes it.
     void setPresets(const QList<QColor> &colours);
 
+    // Two columns: the area on the left, the rest on its right (for short
+    // windows); one column (the area on top) otherwise.
+    void setTwoColumns(bool twoColumns);
+    bool twoColumns() const { return m_twoColumns; }
+
     SaturationValueArea *area() const { return m_area; }
     ColourSlider *hueSlider() const { return m_hue; }
     ColourSlider *alphaSlider() const { return m_alpha; }
@@ -35,6 +40,9 @@ private:
     void showColour();
     void changed();
 
+    class QBoxLayout *m_row = nullptr;
+    class QBoxLayout *m_column = nullptr;
+    bool m_twoColumns = false;
     double m_hueDegrees = 0; // kept apart: greys and black have no hue of their own
     SaturationValueArea *m_area = nullptr;
     ColourSlider *m_hue = nullptr;

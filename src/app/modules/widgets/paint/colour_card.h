@@ -1,0 +1,32 @@
+#pragma once
+// The colour dialog's card: the title pickColor, the colour picker with the
+// six fixed presets, and the close button (which switches to draw). Every
+// pick is reported at once; the card stays open.
+//
+// It fits the window it opens in: where one column (about 640 px) does not
+// fit the window's height, the picker area stands on the left and the
+// sliders, values, presets and close button on its right.
+#include <QColor>
+#include <QFrame>
+
+class ColourPicker;
+class QPushButton;
+
+class ColourCard : public QFrame {
+    Q_OBJECT
+public:
+    // `availableHeight`: the height of the window the card opens in.
+    ColourCard(const QColor &initial, int availableHeight, QWidget *parent = nullptr);
+
+    ColourPicker *picker() const { return m_picker; }
+    QPushButton *closeButton() const { return m_close; }
+    bool isTwoColumns() const;
+
+signals:
+    void colourPicked(const QColor &colour);
+    void closeRequested();
+
+private:
+    ColourPicker *m_picker;
+    QPushButton *m_close;
+};

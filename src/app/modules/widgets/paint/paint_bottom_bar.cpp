@@ -1,0 +1,61 @@
+#include "app/modules/widgets/paint/paint_bottom_bar.h"
+#include "app/common/ui_kit.h"
+
+#include "app/common/icons.h"
+#include "app/modules/widgets/paint/paint_style.h"
+#include "framework/translation_service.h"
+#include "painter/controllers/painter_controller.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+PaintBottomBar::PaintBottomBar(PainterController *controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 12);
+    m_undo = PaintStyle::iconButton(this, QStringLiteral("Undo (Ctrl+Z)"));
+    m_undo->setIcon(Icons::undo(UiKit::colours().ink));
+    m_redo = PaintStyle::iconButton(this, QStringLiteral("Redo (Ctrl+Shift+Z)"));
+    m_redo->setIcon(Icons::redo(UiKit::colours().ink));
+    m_erase = PaintStyle::iconButton(this, QStringLiteral("Erase (E)"));
+    m_draw = PaintStyle::iconButton(this, QStringLiteral("Draw (B)"));
+    m_colour = PaintStyle::iconButton(this, tr_("pickColor"));
+    m_colour->setIcon(QIcon(QStringLiteral(":/assets/images/colour_picker_icon.png")));
+    connect(m_undo, &QToolButton::clicked, this, &PaintBottomBar::undoRequested);
+    connect(m_redo, &QToolButton::clicked, this, &PaintBottomBar::redoRequested);
+    connect(m_erase, &QToolButton::clicked, this, &PaintBottomBar::eraseRequested);
+    connect(m_draw, &QToolButton::clicked, this, &PaintBottomBar::drawRequested);
+    connect(m_colour, &QToolButton::clicked, this, &PaintBottomBar::colourRequested);
+    // Equal space around each button.
+    for (QToolButton *b : {m_undo, m_redo, m_erase, m_draw, m_colour}) {
+        row->addStretch(1);
+        row->addWidget(b);
+        row->addStretch(1);
+    }
+    // The history signal comes once both queues have settled.
+    connect(controller, &PainterController::valueChanged, this, &PaintBottomBar::refresh);
+    connect(controller, &PainterController::historyChanged, this, &PaintBottomBar::refresh);
+    refresh();
+}
+
+void PaintBottomBar::refresh()
+{
+    const FreeStyleMode mode = m_controller->freeStyleMode();
+    m_undo->setEnabled(m_controller->canUndo());
+    m_redo->setEnabled(m_controller->canRedo());
+    const bool erasing = mode == FreeStyleMode::erase;
+    m_erase->setIcon(Icons::eraser(erasing ? UiKit::colours().ink : UiKit::colours().inkMuted));
+    m_erase->setIconSize(erasing ? QSize(26, 26) : QSize(24, 24));
+    m_erase->setChecked(erasing);
+    m_draw->setIcon(Icons::brush(mode == FreeStyleMode::draw ? m_controller->freeStyleColor()
+                                                             : UiKit::colours().inkMuted));
+}
+
+void PaintBottomBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_colour->setToolTip(tr_("pickColor"));
+    QWidget::changeEvent(event);
+}

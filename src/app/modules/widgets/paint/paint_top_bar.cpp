@@ -1,0 +1,46 @@
+#include "app/modules/widgets/paint/paint_top_bar.h"
+#include "app/common/ui_kit.h"
+
+#include "app/common/icons.h"
+#include "app/modules/widgets/paint/paint_style.h"
+#include "framework/translation_service.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+PaintTopBar::PaintTopBar(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(56);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 0, 24, 0);
+    row->setSpacing(0);
+    m_back = PaintStyle::iconButton(this, QStringLiteral("Back"));
+    m_back->setIcon(Icons::arrowBack(UiKit::colours().ink));
+    connect(m_back, &QToolButton::clicked, this, &PaintTopBar::backRequested);
+    row->addWidget(m_back);
+    row->addStretch(1);
+    m_image = PaintStyle::iconButton(this, QString());
+    m_image->setIcon(Icons::image(UiKit::colours().ink));
+    connect(m_image, &QToolButton::clicked, this, &PaintTopBar::renderRequested);
+    row->addWidget(m_image);
+    row->addSpacing(12);
+    m_save = PaintStyle::iconButton(this, QString());
+    m_save->setIcon(Icons::saveAs(UiKit::colours().ink));
+    connect(m_save, &QToolButton::clicked, this, &PaintTopBar::saveRequested);
+    row->addWidget(m_save);
+    retranslate();
+}
+
+void PaintTopBar::retranslate()
+{
+    m_image->setToolTip(tr_("downloadImg"));
+    m_save->setToolTip(tr_("saveTitle") + QStringLiteral(" (Ctrl+S)"));
+}
+
+void PaintTopBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,83 @@
+#include "app/modules/widgets/paint/stroke_width_panel.h"
+
+#include "app/common/ui_kit.h"
+#include "framework/translation_service.h"
+#include "painter/controllers/painter_controller.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSlider>
+#include <algorithm>
+
+StrokeWidthPanel::StrokeWidthPanel(PainterController *controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(15, 10, 15, 10);
+    m_title = new QLabel(tr_("strokeWidth"), this);
+    row->addWidget(m_title, 1);
+    m_slider = new QSlider(Qt::Horizontal, this);
+    // Hundredths of a pixel, so the starting 5.0 sits between two steps;
+    // moving the slider snaps to the 19 even widths from 2 to 40.
+    m_slider->setRange(200, 4000);
+    m_slider->setSingleStep(200);
+    m_slider->setPageStep(200);
+    m_slider->setTickInterval(200);
+    const QString dark = UiKit::colours().darkFill.name();
+    m_slider->setStyleSheet(
+        QStringLiteral(
+            "QSlider::groove:horizontal { height: 4px; background: #D4D4D8; border-radius: 2px; }"
+            "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
+            "QSlider::handle:horizontal { background: %1; width: 18px; margin: -7px 0; border-radius: 9px; }")
+            .arg(dark));
+    row->addWidget(m_slider, 3);
+    m_label = new QLabel(this);
+    m_label->setMinimumWidth(44);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px; padding: 2px 6px; }")
+            .arg(dark));
+    row->addWidget(m_label);
+    connect(m_slider, &QSlider::valueChanged, this,
+            [this](int v) { emit widthChosen(std::clamp(qRound(v / 200.0) * 2.0, 2.0, 40.0)); });
+    connect(controller, &PainterController::valueChanged, this, &StrokeWidthPanel::refresh);
+    refresh();
+}
+
+void StrokeWidthPanel::refresh()
+{
+    setVisible(m_controller->freeStyleMode() != FreeStyleMode::none);
+    const double width = m_controller->freeStyleStrokeWidth();
+    const QSignalBlocker block(m_slider);
+    m_slider->setValue(qRound(width * 100));
+    m_label->setText(QString::number(width, 'f', 1));
+}
+
+void StrokeWidthPanel::paintEvent(QPaintEvent *)
+{
+    // White at 54 % with rounded top corners.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const QRectF r = rect();
+    path.moveTo(r.bottomLeft());
+    path.lineTo(r.left(), r.top() + 24);
+    path.quadTo(r.topLeft(), QPointF(r.left() + 24, r.top()));
+    path.lineTo(r.right() - 24, r.top());
+    path.quadTo(r.topRight(), QPointF(r.right(), r.top() + 24));
+    path.lineTo(r.bottomRight());
+    path.closeSubpath();
+    p.fillPath(path, QColor(255, 255, 255, 0x8A));
+    p.setPen(QColor(0, 0, 0, 0x1F));
+    p.drawLine(QPointF(r.left() + 24, r.top() + 0.5), QPointF(r.right() - 24, r.top() + 0.5));
+}
+
+void StrokeWidthPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_title->setText(tr_("strokeWidth"));
+    QWidget::changeEvent(event);
+}
