@@ -1,6 +1,7 @@
 #include "app/app_frame.h"
 #include "app/helper/device_helper.h"
 #include "app/helper/shared_preference_helper.h"
+#include "app/modules/recovery/startup_recovery.h"
 #include "app/routes/app_pages.h"
 #include "config/build_settings.h"
 #include "config/catalog_origin.h"
@@ -68,9 +69,14 @@ int main(int argc, char **argv)
     settings.startLocale = DeviceHelper::systemLocale();
     // 6. The frame.
     AppFrame frame(settings);
-    if (qEnvironmentVariableIsSet("KELVORY_EXIT_AFTER_FIRST_FRAME"))
+    const bool exitAfterFirstFrame = qEnvironmentVariableIsSet("KELVORY_EXIT_AFTER_FIRST_FRAME");
+    if (exitAfterFirstFrame)
         frame.exitAfterFirstFrame();
     frame.start();
+    // A drawing that a coloring screen had not saved when the process died
+    // is offered back once the first frame is on screen.
+    if (!exitAfterFirstFrame)
+        StartupRecovery::afterFirstFrame(&frame);
     frame.show();
     return app.exec();
 }

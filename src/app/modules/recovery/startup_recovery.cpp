@@ -143,6 +143,10 @@ void StartupRecovery::askNext()
         emit finished();
     });
     router->openDialog(dialog);
+    qCInfo(lcStartupRecovery).noquote() << AppLogger::infoLine(
+        this, QStringLiteral("check - offering the unsaved drawing of page %1 (%2 drawables)")
+                  .arg(next.journal.pageId)
+                  .arg(next.drawables.size() - next.baseCount));
     emit dialogShown(next.journal.pageId);
 }
 
