@@ -5,6 +5,7 @@
 #include "app/modules/widgets/colour_picker/saturation_value_area.h"
 #include "app/modules/widgets/colour_picker/swatch_row.h"
 #include "app/modules/widgets/memory_image_widget.h"
+#include "app/modules/widgets/paint/colour_card.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
@@ -222,6 +223,38 @@ private slots:
         router()->currentPage()->findChild<QPushButton *>("closeColourDialog")->click();
         QVERIFY(!router()->isDialogOpen());
         QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.draw"));
+    }
+
+    // The colour card fits a short window: its picker area and its close
+    // button are on screen and take clicks.
+    void colourCardFitsShortWindows_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("twoColumns");
+        QTest::newRow("640x520") << QSize(640, 520) << true;
+        QTest::newRow("1100x800") << QSize(1100, 800) << false;
+    }
+    void colourCardFitsShortWindows()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, twoColumns);
+        m_frame->resize(window);
+        QCoreApplication::processEvents();
+        m_screen->colorPickerDialog();
+        auto *card = qobject_cast<ColourCard *>(router()->currentPage());
+        QVERIFY(card);
+        QCOMPARE(card->isTwoColumns(), twoColumns);
+        QCoreApplication::processEvents();
+        QPushButton *close = card->closeButton();
+        SaturationValueArea *area = card->picker()->area();
+        QCOMPARE(area->size(), QSize(300, 300));
+        for (QWidget *part : {static_cast<QWidget *>(close), static_cast<QWidget *>(area)}) {
+            const QRect shown(part->mapTo(m_frame.get(), QPoint(0, 0)), part->size());
+            QVERIFY2(m_frame->rect().contains(shown), qPrintable(part->objectName()));
+            QCOMPARE(m_frame->childAt(shown.center()), part);
+        }
+        QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+        QVERIFY(!router()->isDialogOpen());
     }
 
     void leavingWithoutStrokesAsksNothing()
