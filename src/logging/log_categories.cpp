@@ -2,6 +2,9 @@
 
 Q_LOGGING_CATEGORY(lcRouter, "kelvory.framework.router", QtWarningMsg)
 
+Q_LOGGING_CATEGORY(lcPainter, "kelvory.painter.engine", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcPainterView, "kelvory.painter.view", QtWarningMsg)
+
 Q_LOGGING_CATEGORY(lcConnectivity, "kelvory.platform.connectivity", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcGallery, "kelvory.platform.gallery", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcImageLoader, "kelvory.platform.image_loader", QtWarningMsg)
@@ -11,6 +14,7 @@ Q_LOGGING_CATEGORY(lcColoringBook, "kelvory.app.coloring_book", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcColoringBookDetail, "kelvory.app.coloring_book_detail", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcDio, "kelvory.app.dio", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcDraftImage, "kelvory.app.draft_image", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcDraftSaver, "kelvory.app.draft_saver", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcDraftStore, "kelvory.app.draft_store", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcLanguage, "kelvory.app.language", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcNewestImage, "kelvory.app.newest_image", QtWarningMsg)
@@ -26,6 +30,8 @@ Q_LOGGING_CATEGORY(lcCatalogService, "kelvory.tools.catalog_service", QtWarningM
 QList<LogCategories::Category> LogCategories::all()
 {
     return {lcRouter,
+            lcPainter,
+            lcPainterView,
             lcConnectivity,
             lcGallery,
             lcImageLoader,
@@ -34,6 +40,7 @@ QList<LogCategories::Category> LogCategories::all()
             lcColoringBookDetail,
             lcDio,
             lcDraftImage,
+            lcDraftSaver,
             lcDraftStore,
             lcLanguage,
             lcNewestImage,

@@ -11,6 +11,10 @@
 // framework
 Q_DECLARE_LOGGING_CATEGORY(lcRouter)
 
+// painter
+Q_DECLARE_LOGGING_CATEGORY(lcPainter)
+Q_DECLARE_LOGGING_CATEGORY(lcPainterView)
+
 // platform
 Q_DECLARE_LOGGING_CATEGORY(lcConnectivity)
 Q_DECLARE_LOGGING_CATEGORY(lcGallery)
@@ -22,6 +26,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcColoringBook)
 Q_DECLARE_LOGGING_CATEGORY(lcColoringBookDetail)
 Q_DECLARE_LOGGING_CATEGORY(lcDio)
 Q_DECLARE_LOGGING_CATEGORY(lcDraftImage)
+Q_DECLARE_LOGGING_CATEGORY(lcDraftSaver)
 Q_DECLARE_LOGGING_CATEGORY(lcDraftStore)
 Q_DECLARE_LOGGING_CATEGORY(lcLanguage)
 Q_DECLARE_LOGGING_CATEGORY(lcNewestImage)
@@ -35,11 +40,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcStartupRecovery)
 // tools
 Q_DECLARE_LOGGING_CATEGORY(lcCatalogService)
 
-// Still defined next to their code (painter/painter_logging.cpp,
-// painter/views/widgets/quillo_painter.cpp, app/modules/widgets/
-// paint_widget.cpp), under names and levels that predate this list.
-Q_DECLARE_LOGGING_CATEGORY(lcPainter)
-Q_DECLARE_LOGGING_CATEGORY(lcPainterView)
+// Still defined next to its code (app/modules/widgets/paint_widget.cpp),
+// under a name that predates this list.
 Q_DECLARE_LOGGING_CATEGORY(lcPaint)
 
 namespace LogCategories {

@@ -1,5 +1,3 @@
 #pragma once
-#include <QLoggingCategory>
-
-// Diagnostics of the painting engine (controller, history, painting).
-Q_DECLARE_LOGGING_CATEGORY(lcPainter)
+// The engine's category (lcPainter) is declared with every other one.
+#include "logging/log_categories.h"

@@ -29,8 +29,7 @@ void record(QLoggingCategory *category)
 }
 
 // The categories still defined next to their code, under older names or levels.
-const QSet<QString> notYetMoved = {QStringLiteral("kelvory.painter"), QStringLiteral("kelvory.painter.view"),
-                                   QStringLiteral("kelvory.coloring")};
+const QSet<QString> notYetMoved = {QStringLiteral("kelvory.coloring")};
 } // namespace
 
 class TestLogCategories : public QObject {
@@ -42,8 +41,6 @@ private slots:
         s_previous = QLoggingCategory::installFilter(record);
         for (LogCategories::Category category : LogCategories::all())
             category();
-        lcPainter();
-        lcPainterView();
         lcPaint();
         QVERIFY(s_seen.size() >= LogCategories::all().size());
     }

@@ -1,5 +1,5 @@
 #include "painter/extensions/image_provider_ui_image_getter_extension.h"
-#include "painter/painter_logging.h"
+#include "logging/log_categories.h"
 #include <QBuffer>
 #include <QImageReader>
 #include <QPromise>

@@ -1,7 +1,7 @@
 #include "painter/views/widgets/quillo_painter.h"
+#include "logging/log_categories.h"
 #include "painter/controllers/notifications/drawable_created_notification.h"
 #include "painter/controllers/painter_controller.h"
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -9,7 +9,6 @@
 #include <QWheelEvent>
 #include <QtMath>
 
-Q_LOGGING_CATEGORY(lcPainterView, "kelvory.painter.view", QtInfoMsg)
 
 namespace {
 

@@ -7,16 +7,15 @@
 #include "app/providers/draft_image_provider.h"
 #include "framework/loading_overlay.h"
 #include "framework/translation_service.h"
+#include "logging/log_categories.h"
 #include "platform/widget_capture.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QThreadPool>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
-Q_LOGGING_CATEGORY(lcDraftSaver, "kelvory.coloring.save", QtWarningMsg)
 
 namespace {
 
