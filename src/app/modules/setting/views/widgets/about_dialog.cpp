@@ -11,6 +11,7 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -76,6 +77,9 @@ AboutDialog::AboutDialog(const QString &version, const QDate &today, QWidget *pa
     m_close = buttons->addButton(QDialogButtonBox::Close);
     m_licenses->setFlat(true);
     m_close->setFlat(true);
+    // Some styles give standard buttons an icon, drawn over the text by the
+    // flat link look: the caption alone, like "View licenses".
+    m_close->setIcon(QIcon());
     column->addSpacing(16);
     column->addWidget(buttons);
     connect(m_close, &QPushButton::clicked, this, [] {
