@@ -1,29 +1,48 @@
 #include "painter/fill/region_fill.h"
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 // Empty: not filled (another region's free pixels); Region: the region's
 // own; Under: taken under a line's edge; Candidate: a line pixel or a speck
-// not (yet) taken.
-enum Mark : std::uint8_t { Empty = 0, Region = 1, Under = 2, Candidate = 3 };
+// not (yet) taken. The filled ones have the low bit set.
+enum Mark : std::uint8_t { Empty = 0, Region = 1, Candidate = 2, Under = 3 };
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
 
-// Working grid of a fill. Kept per thread and reused: a fresh page-sized
-// buffer on every click would cost more than the fill itself.
+// Working grid of a fill, every mark of which the fill writes first. Kept
+// per thread and reused: a fresh page-sized buffer on every click would cost
+// more than the fill itself.
 std::uint8_t *scratchGrid(std::size_t size)
 {
     thread_local std::vector<std::uint8_t> grid;
     if (grid.size() < size)
         grid.resize(size);
-    std::fill(grid.begin(), grid.begin() + std::ptrdiff_t(size), Empty);
     return grid.data();
 }
 
 bool isFilled(std::uint8_t mark)
 {
-    return mark == Region || mark == Under;
+    return mark & 1;
+}
+
+// The first x from `x` on in `row` (of `w` marks) whose mark is filled, or
+// not filled: eight marks at a time through long runs.
+int skipRun(const std::uint8_t *row, int x, int w, bool filled)
+{
+    const std::uint64_t all = filled ? kLowBits : 0;
+    while (x + 8 <= w) {
+        std::uint64_t eight;
+        std::memcpy(&eight, row + x, 8);
+        if ((eight & kLowBits) != all)
+            break;
+        x += 8;
+    }
+    while (x < w && isFilled(row[x]) == filled)
+        ++x;
+    return x;
 }
 
 } // namespace
@@ -54,23 +73,23 @@ RegionFill RegionFill::compute(const LineAnalysis &analysis, QPoint at, int gapC
     for (int y = 0; y < h; ++y) {
         const std::uint32_t *cells = analysis.cellLine(top + y) + left;
         std::uint8_t *out = mark + std::size_t(y) * w;
-        // Neighbouring pixels mostly share a basin: look each run up once.
-        std::uint32_t lastBasin = LineAnalysis::kLineBasin;
-        std::uint8_t lastMark = Candidate;
-        for (int x = 0; x < w; ++x) {
+        // Neighbouring pixels mostly share a basin: each run is looked up once.
+        int x = 0;
+        while (x < w) {
             const std::uint32_t basin = cells[x] & LineAnalysis::kLineBasin;
-            if (basin != lastBasin) {
-                lastBasin = basin;
-                const std::int32_t b = LineAnalysis::basinOfCell(basin);
-                if (b < 0)
-                    lastMark = Candidate;
-                else if (regionOf[b] == region)
-                    lastMark = Region;
-                else
-                    lastMark = regions.area[regionOf[b]] <= kSpeckArea ? Candidate : Empty;
-            }
-            out[x] = lastMark;
-            regionPixels += lastMark == Region;
+            int end = x + 1;
+            while (end < w && (cells[end] & LineAnalysis::kLineBasin) == basin)
+                ++end;
+            const std::int32_t b = LineAnalysis::basinOfCell(basin);
+            Mark m = Candidate;
+            if (b >= 0 && regionOf[b] == region)
+                m = Region;
+            else if (b >= 0 && regions.area[regionOf[b]] > kSpeckArea)
+                m = Empty;
+            std::memset(out + x, m, std::size_t(end - x));
+            if (m == Region)
+                regionPixels += end - x;
+            x = end;
         }
     }
 
@@ -85,8 +104,11 @@ RegionFill RegionFill::compute(const LineAnalysis &analysis, QPoint at, int gapC
         const std::uint8_t *above = y > 0 ? row - w : nullptr;
         const std::uint8_t *below = y + 1 < h ? row + w : nullptr;
         for (int x = 0; x < w; ++x) {
-            if (row[x] != Candidate)
-                continue;
+            // Candidates are few: jump to the next one.
+            const void *found = std::memchr(row + x, Candidate, std::size_t(w - x));
+            if (!found)
+                break;
+            x = int(static_cast<const std::uint8_t *>(found) - row);
             bool touches = false;
             for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, w - 1) && !touches; ++nx)
                 touches =
@@ -132,13 +154,11 @@ RegionFill RegionFill::compute(const LineAnalysis &analysis, QPoint at, int gapC
         std::size_t o = 0;
         int x = 0;
         for (;;) {
-            while (x < w && !isFilled(row[x]))
-                ++x;
+            x = skipRun(row, x, w, false);
             if (x == w)
                 break;
             const int x0 = x;
-            while (x < w && isFilled(row[x]))
-                ++x;
+            x = skipRun(row, x, w, true);
             const int x1 = x - 1;
             pixels += x1 - x0 + 1;
             while (o < open.size() && open[o].x0 < x0)
