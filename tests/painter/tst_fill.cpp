@@ -433,6 +433,18 @@ private slots:
         }
     }
 
+    void aFillSavedAsAMaskComesBackTheSame()
+    {
+        const QImage page = ringPage(QSize(200, 200), 70, 3, 6, Background::Transparent);
+        const RegionFill fill = RegionFill::compute(*analyze(page), QPoint(100, 100), 10);
+        const QImage mask = fill.toImage(Qt::white).convertToFormat(QImage::Format_Grayscale8);
+        const RegionFill restored = RegionFill::fromMask(mask, fill.bounds().topLeft());
+        QCOMPARE(restored.rects(), fill.rects());
+        QCOMPARE(restored.bounds(), fill.bounds());
+        QCOMPARE(restored.pixelCount(), fill.pixelCount());
+        QVERIFY(RegionFill::fromMask(QImage(), QPoint()).isEmpty());
+    }
+
     void erasingClearsAFillAndALaterFillCoversIt()
     {
         const QSize size(100, 100);

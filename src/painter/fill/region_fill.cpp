@@ -139,8 +139,35 @@ RegionFill RegionFill::compute(const LineAnalysis &analysis, QPoint at, int gapC
         next.clear();
     }
 
-    // Rectangles: the runs of each row; a run alike to one of the row above
-    // lengthens that one's rectangle.
+    fill.takeRects(mark, w, h, area.topLeft());
+    fill.m_regionPixels = regionPixels;
+    return fill;
+}
+
+RegionFill RegionFill::fromMask(const QImage &mask, QPoint topLeft)
+{
+    RegionFill fill;
+    if (mask.isNull())
+        return fill;
+    const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
+    const int w = grey.width();
+    const int h = grey.height();
+    std::uint8_t *mark = scratchGrid(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const uchar *in = grey.constScanLine(y);
+        std::uint8_t *out = mark + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            out[x] = in[x] >= 0x80 ? Region : Empty;
+    }
+    fill.takeRects(mark, w, h, topLeft);
+    fill.m_regionPixels = fill.m_pixels;
+    return fill;
+}
+
+void RegionFill::takeRects(const std::uint8_t *mark, int w, int h, QPoint topLeft)
+{
+    // The runs of each row; a run alike to one of the row above lengthens
+    // that one's rectangle.
     struct Open {
         int x0;
         int x1;
@@ -164,21 +191,19 @@ RegionFill RegionFill::compute(const LineAnalysis &analysis, QPoint at, int gapC
             while (o < open.size() && open[o].x0 < x0)
                 ++o;
             if (o < open.size() && open[o].x0 == x0 && open[o].x1 == x1) {
-                fill.m_rects[open[o].rect].setBottom(top + y);
+                m_rects[open[o].rect].setBottom(topLeft.y() + y);
                 nextOpen.push_back(open[o]);
             } else {
-                nextOpen.push_back({x0, x1, fill.m_rects.size()});
-                fill.m_rects.append(QRect(left + x0, top + y, x1 - x0 + 1, 1));
+                nextOpen.push_back({x0, x1, m_rects.size()});
+                m_rects.append(QRect(topLeft.x() + x0, topLeft.y() + y, x1 - x0 + 1, 1));
             }
         }
         open.swap(nextOpen);
         nextOpen.clear();
     }
-    for (const QRect &r : std::as_const(fill.m_rects))
-        fill.m_bounds |= r;
-    fill.m_pixels = pixels;
-    fill.m_regionPixels = regionPixels;
-    return fill;
+    for (const QRect &r : std::as_const(m_rects))
+        m_bounds |= r;
+    m_pixels = pixels;
 }
 
 QImage RegionFill::toImage(QColor color) const

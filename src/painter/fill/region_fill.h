@@ -32,6 +32,10 @@ public:
     // `gapClosing` pixels closed. Empty when `at` lies on a line or off the page.
     static RegionFill compute(const LineAnalysis &analysis, QPoint at, int gapClosing);
 
+    // The pixels of `mask` (grey, or made so) that are at least half white,
+    // its top-left pixel at `topLeft`: a fill saved as a mask, made again.
+    static RegionFill fromMask(const QImage &mask, QPoint topLeft);
+
     bool isEmpty() const { return m_rects.isEmpty(); }
     // Disjoint rectangles of page pixels, top to bottom.
     const QList<QRect> &rects() const { return m_rects; }
@@ -45,6 +49,10 @@ public:
     QImage toImage(QColor color) const;
 
 private:
+    // Rectangles, bounds and pixel count of the filled marks of a grid of
+    // w x h marks whose first lies at `topLeft`.
+    void takeRects(const std::uint8_t *mark, int w, int h, QPoint topLeft);
+
     QList<QRect> m_rects;
     QRect m_bounds;
     std::int64_t m_pixels = 0;
