@@ -462,6 +462,10 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
     all.passes.forEach([&](std::int32_t p, std::int32_t q, int level) {
         a.m_passes[fillAt[level]++] = {p, q};
     });
+    // In a fixed order within a level, whatever the number of threads.
+    for (int level = 0; level <= kCap2; ++level)
+        std::sort(a.m_passes.begin() + a.m_passStart[level], a.m_passes.begin() + a.m_passStart[level + 1],
+                  [](const Pass &x, const Pass &y) { return std::pair(x.a, x.b) < std::pair(y.a, y.b); });
     surveys.clear();
     if (cancelled())
         return nullptr;
