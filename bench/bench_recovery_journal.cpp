@@ -88,7 +88,8 @@ int main(int argc, char **argv)
     double worstMax = 0;
     for (int existing : {0, 500, 2000}) {
         PainterController controller(PainterControllerValue(PainterSettings::create(), {}));
-        RecoveryJournal journal(&controller, existing + 1, QByteArray(200'000, 'p'), nullptr, &store);
+        RecoveryJournal journal(&controller, existing + 1, nullptr, &store);
+        journal.setPagePicture(QByteArray(200'000, 'p'));
         for (int i = 0; i < existing; ++i)
             draw(controller, stroke(random, i % 10 == 9));
         const Sample first = record(journal);

@@ -483,7 +483,7 @@ private slots:
         DraftImageProvider store(path);
         QCOMPARE(await(store.getJournals()).size(), 0);
         QVERIFY(await(store.appendJournal(
-            2, 9, [] { return QByteArray("change"); }, DraftJournalStart{})));
+            2, 9, [] { return QByteArray("change"); }, [] { return DraftJournalStart{}; })));
         store.shutdown();
         RawDb raw(path, true);
         QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("3"));

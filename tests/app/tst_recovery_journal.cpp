@@ -101,8 +101,9 @@ struct Screen {
     RecoveryJournal journal;
 
     Screen(DraftImageProvider &s, qint64 id, const QByteArray &picture = pagePicture())
-        : store(s), pageId(id), journal(&controller, id, picture, nullptr, &s)
+        : store(s), pageId(id), journal(&controller, id, nullptr, &s)
     {
+        journal.setPagePicture(picture);
         view.resize(300, 300);
         view.show();
         journal.watchInput(&view);
@@ -197,7 +198,7 @@ private slots:
         const QString path = TestSupport::freshDir("rows") + "/draft-image-db";
         DraftImageProvider store(path);
         auto record = [](const char *text) { return [text] { return QByteArray(text); }; };
-        DraftJournalStart start{QByteArray("page"), QByteArray(), QByteArray("head")};
+        auto start = [] { return DraftJournalStart{QByteArray("page"), QByteArray(), QByteArray("head")}; };
         QVERIFY(await(store.appendJournal(1, 11, record("a"), start)));
         QVERIFY(await(store.appendJournal(1, 11, record("b"))));
         QVERIFY(!await(store.appendJournal(1, 99, record("stray")))); // not this page's journal

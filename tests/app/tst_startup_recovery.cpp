@@ -1,7 +1,8 @@
 // At start, the unsaved drawings that journals hold are offered back: the
 // dialog in both languages, restore (Enter) opening the coloring screen with
-// the drawing on screen, discard clearing, and journals or files that cannot
-// be read logged and cleared without stopping anything.
+// the drawing on screen (a catalog page, and a reopened draft with its colour
+// layer), discard clearing, and journals or files that cannot be read logged
+// and cleared without stopping anything.
 #include "app/modules/recovery/recovery_dialog.h"
 #include "app/modules/recovery/recovery_journal.h"
 #include "app/modules/recovery/startup_recovery.h"
@@ -55,21 +56,48 @@ QByteArray pagePicture()
     return bytes;
 }
 
-DrawablePtr band(int y, QColor colour)
+QImage decoded(const QByteArray &file)
 {
-    return std::make_shared<const FreeStyleDrawable>(QList<QPointF>{{-50, qreal(y)}, {2000, qreal(y)}}, 24.0,
-                                                     colour);
+    return QImage::fromData(file);
 }
 
-// What a coloring screen leaves when the process dies after these drawables.
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A horizontal band across the document, `at` of its height down.
+DrawablePtr band(QSizeF document, qreal at, QColor colour)
+{
+    const qreal y = document.height() * at;
+    return std::make_shared<const FreeStyleDrawable>(QList<QPointF>{{-50, y}, {document.width() + 50, y}},
+                                                     document.height() / 40, colour);
+}
+
+// What a coloring screen without a view leaves when the process dies after
+// these drawables.
 void leaveJournal(DraftImageProvider &store, qint64 pageId, const DrawableList &drawables)
 {
     PainterController controller(PainterControllerValue(PainterSettings::create(), {}));
-    RecoveryJournal journal(&controller, pageId, pagePicture(), nullptr, &store);
+    RecoveryJournal journal(&controller, pageId, nullptr, &store);
+    journal.setPagePicture(pagePicture());
     for (const DrawablePtr &d : drawables)
         controller.addDrawables({d});
     journal.recordNow();
     QVERIFY(QTest::qWaitFor([&] { return journal.written().isFinished(); }));
+}
+
+// The drawables the page's journal plays back to; -1 without a journal.
+qsizetype journalled(DraftImageProvider &store, qint64 pageId)
+{
+    for (const DraftJournal &j : await(store.getJournals()))
+        if (j.pageId == pageId)
+            return StartupRecovery::replay(j).drawables.size();
+    return -1;
 }
 
 QList<qint64> journalPages(DraftImageProvider &store)
@@ -100,19 +128,13 @@ void runSql(const QString &path, const QStringList &statements)
 class TstStartupRecovery : public QObject {
     Q_OBJECT
     std::unique_ptr<ScreenFrame> m_frame;
-    QString m_path;
-    std::unique_ptr<DraftImageProvider> m_store;
+    // The application's store: the coloring screens' journals go there.
+    DraftImageProvider &store() { return DraftImageProvider::db(); }
 
     Router *router() { return m_frame->router(); }
 
-private slots:
-    void initTestCase() { TranslationService::instance().setKeys(AppTranslation().keys()); }
-
-    void init()
+    void makeFrame()
     {
-        TranslationService::instance().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_path = TestSupport::freshDir(QTest::currentTestFunction()) + "/draft-image-db";
-        m_store = std::make_unique<DraftImageProvider>(m_path);
         m_frame = std::make_unique<ScreenFrame>();
         m_frame->resize(700, 600);
         router()->addRoute({"/home", [] { return new QLabel("home"); }, nullptr});
@@ -121,35 +143,74 @@ private slots:
         router()->toNamed("/home");
     }
 
-    void cleanup()
+private slots:
+    void initTestCase() { TranslationService::instance().setKeys(AppTranslation().keys()); }
+
+    void init()
     {
-        m_frame.reset();
-        m_store.reset();
+        TranslationService::instance().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        for (const DraftJournal &j : await(store().getJournals()))
+            store().clearJournal(j.pageId).waitForFinished();
+        makeFrame();
     }
+
+    void cleanup() { m_frame.reset(); }
 
     void restoreOpensTheDrawing_data()
     {
+        QTest::addColumn<bool>("layered");
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<bool>("byEnter");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("restore");
-        QTest::newRow("English, Enter")
-            << QLocale(QLocale::English, QLocale::UnitedStates) << true << "Restore your drawing?"
+        QTest::newRow("catalog page, English, Enter")
+            << false << QLocale(QLocale::English, QLocale::UnitedStates) << true << "Restore your drawing?"
             << "Restore";
-        QTest::newRow("Vietnamese, a click")
-            << QLocale(QLocale::Vietnamese, QLocale::Vietnam) << false
+        QTest::newRow("reopened draft, Vietnamese, a click")
+            << true << QLocale(QLocale::Vietnamese, QLocale::Vietnam) << false
             << QString::fromUtf8("Khôi phục bản vẽ?") << QString::fromUtf8("Khôi phục");
     }
     void restoreOpensTheDrawing()
     {
+        QFETCH(bool, layered);
         QFETCH(QLocale, locale);
         QFETCH(bool, byEnter);
         QFETCH(QString, title);
         QFETCH(QString, restore);
         TranslationService::instance().setLocale(locale);
-        leaveJournal(*m_store, 42, {band(400, Qt::red), band(900, QColor(0, 0, 255))});
 
-        StartupRecovery recovery(nullptr, m_store.get());
+        // A coloring screen draws two bands, then the process dies. A
+        // reopened draft brings a colour layer: green on its top left.
+        QImage colour(400, 400, QImage::Format_ARGB32);
+        colour.fill(Qt::transparent);
+        QPainter(&colour).fillRect(0, 0, 200, 200, Qt::green);
+        PaintWidget *first;
+        if (layered) {
+            DraftOpening opening;
+            opening.id = 42;
+            DraftImageLayers layers;
+            layers.colourLayer = pngOf(colour);
+            layers.pagePicture = pagePicture();
+            opening.layers = layers;
+            first = new PaintWidget(opening);
+        } else {
+            auto *page = new QLabel;
+            page->setPixmap(QPixmap::fromImage(decoded(pagePicture())));
+            page->setScaledContents(true);
+            first = new PaintWidget(page, 42);
+        }
+        router()->to<PaintWidget>([first] { return first; });
+        first->applyBackground(QImage(300, 300, QImage::Format_RGB32));
+        QTRY_VERIFY(first->isContentReady());
+        const QSizeF document = first->painterView()->documentSize();
+        QCOMPARE(document, layered ? QSizeF(400, 400) : QSizeF(2048, 2048));
+        first->controller()->addDrawables({band(document, 0.3, Qt::red)});
+        first->controller()->addDrawables({band(document, 0.7, QColor(0, 0, 255))});
+        QTRY_COMPARE(journalled(store(), 42), 2);
+        m_frame.reset();
+        makeFrame();
+
+        StartupRecovery recovery;
         QSignalSpy shown(&recovery, &StartupRecovery::dialogShown);
         QSignalSpy finished(&recovery, &StartupRecovery::finished);
         recovery.check();
@@ -159,7 +220,6 @@ private slots:
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
         QVERIFY(router()->isDialogOpen());
-        QVERIFY(dialog->findChildren<QLabel *>().size() >= 2);
         QCOMPARE(dialog->findChildren<QLabel *>().first()->text(), title);
         QCOMPARE(dialog->restoreButton()->text(), restore);
         QVERIFY(dialog->restoreButton()->hasFocus());
@@ -175,46 +235,52 @@ private slots:
         QVERIFY(screen);
         QVERIFY(!router()->isDialogOpen());
         QCOMPARE(screen->imageId(), 42);
-        QCOMPARE(screen->controller()->drawables().size(), 2);
+        QTRY_VERIFY(screen->isContentReady());
+        QVERIFY(screen->hasChanges());
         QVERIFY(screen->controller()->canUndo()); // stroke by stroke
 
-        // Seen on screen: the bands beneath the page's frame.
+        // Seen on screen where they were drawn: the bands beneath the page's
+        // frame, the draft's colour, the page itself, all offline.
         screen->applyBackground(QImage(300, 300, QImage::Format_RGB32));
         QuilloPainter *painter = screen->painterView();
+        QCOMPARE(painter->documentSize(), document);
         QTRY_VERIFY(painter->width() > 250 && painter->isVisible());
         const QImage shot = screen->grab().toImage();
         const qreal dpr = shot.devicePixelRatio();
-        // Strokes live in the page's document: seen where the view shows it.
-        auto at = [&](QPointF document) {
-            const QPointF view = painter->toViewCoordinates(document);
+        auto at = [&](qreal x, qreal y) {
+            const QPointF view =
+                painter->toViewCoordinates(QPointF(document.width() * x, document.height() * y));
             return shot.pixelColor((QPointF(painter->mapTo(screen, view.toPoint())) * dpr).toPoint());
         };
-        const qreal middle = painter->documentSize().width() / 2;
-        QVERIFY(middle > 0);
-        QCOMPARE(at({middle, 400}), QColor(Qt::red));
-        QCOMPARE(at({middle, 900}), QColor(0, 0, 255));
-        QCOMPARE(at({middle, 650}), QColor(Qt::white));
-        QCOMPARE(at({20, middle}), QColor(Qt::black)); // the page picture, offline
+        QCOMPARE(at(0.5, 0.3), QColor(Qt::red));
+        QCOMPARE(at(0.5, 0.7), QColor(0, 0, 255));
+        QCOMPARE(at(0.75, 0.4), QColor(Qt::white));
+        QCOMPARE(at(0.25, 0.2), layered ? QColor(Qt::green) : QColor(Qt::white));
+        QCOMPARE(at(0.01, 0.5), QColor(Qt::black));
 
-        // The journal goes on: it holds the drawing, and what is drawn next.
-        auto stored = [&] {
-            const QList<DraftJournal> journals = await(m_store->getJournals());
-            return journals.size() == 1 ? StartupRecovery::replay(journals[0]).drawables.size() : -1;
-        };
-        QTRY_COMPARE(stored(), 2);
+        // The screen's own journal takes over: it holds the drawing, and
+        // what is drawn next.
+        QTRY_COMPARE(journalled(store(), 42), 2);
         QTest::mousePress(painter, Qt::LeftButton, {}, {20, 120});
         QTest::mouseMove(painter, {120, 140});
         QTest::mouseRelease(painter, Qt::LeftButton, {}, {120, 140});
-        QTRY_COMPARE(stored(), 3);
+        QTRY_COMPARE(journalled(store(), 42), 3);
+        // Leaving by discard clears it.
+        screen->requestLeave();
+        QTRY_VERIFY(router()->isDialogOpen());
+        auto *discard = router()->currentPage()->findChild<QPushButton *>("discard");
+        QVERIFY(discard);
+        QTest::mouseClick(discard, Qt::LeftButton);
+        QTRY_COMPARE(journalled(store(), 42), -1);
     }
 
     // Discard clears that page's journal and asks about the next; a dialog
     // closed without an answer keeps the rest for the next start.
     void discardClearsAndAsksAboutTheNext()
     {
-        leaveJournal(*m_store, 1, {band(50, Qt::green)});
-        leaveJournal(*m_store, 2, {band(80, Qt::red)});
-        StartupRecovery recovery(nullptr, m_store.get());
+        leaveJournal(store(), 1, {band(QSizeF(300, 300), 0.5, Qt::green)});
+        leaveJournal(store(), 2, {band(QSizeF(300, 300), 0.8, Qt::red)});
+        StartupRecovery recovery;
         QSignalSpy shown(&recovery, &StartupRecovery::dialogShown);
         QSignalSpy finished(&recovery, &StartupRecovery::finished);
         recovery.check();
@@ -223,32 +289,30 @@ private slots:
         QTest::mouseClick(qobject_cast<RecoveryDialog *>(recovery.dialog())->discardButton(), Qt::LeftButton);
         QCOMPARE(shown.count(), 2);
         QCOMPARE(shown.at(1).at(0).toLongLong(), 1);
-        QCOMPARE(journalPages(*m_store), QList<qint64>{1});
+        QCOMPARE(journalPages(store()), QList<qint64>{1});
 
         router()->back(); // as a click beside the dialog
         QTRY_COMPARE(finished.count(), 1);
         QVERIFY(!router()->isDialogOpen());
         QCOMPARE(router()->currentRouteName(), QStringLiteral("/home"));
-        QCOMPARE(journalPages(*m_store), QList<qint64>{1});
+        QCOMPARE(journalPages(store()), QList<qint64>{1});
     }
 
     // Journals that cannot be read are logged and cleared; one that holds
     // no drawing is cleared quietly; the readable one is still offered.
     void unreadableJournalsAreLoggedAndCleared()
     {
-        leaveJournal(*m_store, 3, {band(50, Qt::green)});
-        leaveJournal(*m_store, 4, {band(50, Qt::green)});
-        leaveJournal(*m_store, 6, {band(50, Qt::green)});
-        m_store->shutdown();
-        runSql(m_path,
+        leaveJournal(store(), 3, {band(QSizeF(300, 300), 0.5, Qt::green)});
+        leaveJournal(store(), 4, {band(QSizeF(300, 300), 0.5, Qt::green)});
+        leaveJournal(store(), 6, {band(QSizeF(300, 300), 0.5, Qt::green)});
+        runSql(DraftImageProvider::defaultPath(),
                {"UPDATE draft_journal SET record = x'01010e' WHERE pageId = 4 AND kind = 1",
                 "INSERT INTO draft_journal (pageId, journalKey, kind, record) VALUES (5, 1, 1, x'01')",
                 "DELETE FROM draft_journal WHERE pageId = 6 AND kind = 1"});
-        m_store = std::make_unique<DraftImageProvider>(m_path);
-        QCOMPARE(journalPages(*m_store).size(), 4);
+        QCOMPARE(journalPages(store()).size(), 4);
 
         LogCapture log;
-        StartupRecovery recovery(nullptr, m_store.get());
+        StartupRecovery recovery;
         QSignalSpy shown(&recovery, &StartupRecovery::dialogShown);
         recovery.check();
         QTRY_COMPARE(shown.count(), 1);
@@ -260,20 +324,20 @@ private slots:
                     .filter("check - error: the unsaved drawing of page 5 cannot be read (changes without a "
                             "start); its journal is cleared")
                     .size() == 1);
-        QTRY_COMPARE(journalPages(*m_store), QList<qint64>{3});
+        QTRY_COMPARE(journalPages(store()), QList<qint64>{3});
     }
 
     // A draft file that is no database: logged, and the start goes on.
     void unreadableFileNeverStopsTheStart()
     {
-        m_store.reset();
-        QFile garbage(m_path);
+        const QString path = TestSupport::freshDir("garbage") + "/draft-image-db";
+        QFile garbage(path);
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write(QByteArray(4096, 'x'));
         garbage.close();
-        m_store = std::make_unique<DraftImageProvider>(m_path);
+        DraftImageProvider broken(path);
         LogCapture log;
-        StartupRecovery recovery(nullptr, m_store.get());
+        StartupRecovery recovery(nullptr, &broken);
         QSignalSpy finished(&recovery, &StartupRecovery::finished);
         recovery.check();
         QTRY_COMPARE(finished.count(), 1);

@@ -270,7 +270,10 @@ private slots:
         QCOMPARE(DrawingJournal::replay({nullptr, a}, {DrawingJournal::encode({2, {b}})}).size(), 2);
         QVERIFY_THROWS_EXCEPTION(DrawableCodecError,
                                  DrawingJournal::replay({a}, {DrawingJournal::encode({2, {b}})}));
-        QCOMPARE(DrawingJournal::decodeHeader(DrawingJournal::encodeHeader({7})).baseCount, 7);
+        const DrawingJournal::Header header =
+            DrawingJournal::decodeHeader(DrawingJournal::encodeHeader({7, QSize(2048, 1536)}));
+        QCOMPARE(header.baseCount, 7);
+        QCOMPARE(header.documentSize, QSize(2048, 1536));
     }
 };
 

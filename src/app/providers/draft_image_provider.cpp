@@ -651,15 +651,18 @@ QFuture<void> DraftImageProvider::deleteDraftImage(qint64 id)
 
 QFuture<bool> DraftImageProvider::appendJournal(qint64 pageId, quint64 key,
                                                 std::function<QByteArray()> makeRecord,
-                                                const std::optional<DraftJournalStart> &start)
+                                                std::function<DraftJournalStart()> makeStart)
 {
-    return enqueue<bool>([pageId, key, makeRecord = std::move(makeRecord), start](DraftDbWorker &w) {
+    return enqueue<bool>([pageId, key, makeRecord = std::move(makeRecord),
+                          makeStart = std::move(makeStart)](DraftDbWorker &w) {
         const QString what = QStringLiteral("appendJournal");
         QSqlDatabase db = w.database();
         w.requireWritable(what);
         // Made before the transaction, so that the file stays locked only
         // for the writes.
         const QByteArray record = makeRecord();
+        const std::optional<DraftJournalStart> start =
+            makeStart ? std::optional<DraftJournalStart>(makeStart()) : std::nullopt;
         bool written = false;
         inTransaction(db, what, [&] {
             if (start) {

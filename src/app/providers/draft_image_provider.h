@@ -138,13 +138,14 @@ public:
     // Appends one change record to the journal `key` of `pageId`, in a
     // transaction of its own (rollback journal, synchronous writes: once the
     // future has finished the record survives a kill or a power cut). With
-    // `start`, whatever the page's journal held is replaced by a new journal
-    // `key` that begins with `start`. Without it, nothing is written when
-    // the page's journal is not `key` any more (cleared by a save or a
-    // discard, or replaced by another screen): answers whether the record
-    // was written. `makeRecord` runs on the store's thread, first.
+    // `makeStart`, whatever the page's journal held is replaced by a new
+    // journal `key` that begins with what it makes. Without it, nothing is
+    // written when the page's journal is not `key` any more (cleared by a
+    // save or a discard, or replaced by another screen): answers whether the
+    // record was written. `makeRecord` and `makeStart` run on the store's
+    // thread, first (they may encode pictures).
     QFuture<bool> appendJournal(qint64 pageId, quint64 key, std::function<QByteArray()> makeRecord,
-                                const std::optional<DraftJournalStart> &start = std::nullopt);
+                                std::function<DraftJournalStart()> makeStart = {});
     // Deletes the page's journal; none is no error.
     QFuture<void> clearJournal(qint64 pageId);
     // Every journal left, the most recently written first, whole or not

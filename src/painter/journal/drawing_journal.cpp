@@ -97,6 +97,8 @@ QByteArray DrawingJournal::encodeHeader(const Header &header)
     QByteArray out;
     out.append(char(kHeaderFormat));
     DrawableCodec::writeVarint(out, quint64(header.baseCount));
+    DrawableCodec::writeVarint(out, quint64(std::max(header.documentSize.width(), 0)));
+    DrawableCodec::writeVarint(out, quint64(std::max(header.documentSize.height(), 0)));
     return out;
 }
 
@@ -110,6 +112,11 @@ DrawingJournal::Header DrawingJournal::decodeHeader(QByteArrayView bytes)
     if (baseCount > 1'000'000)
         throw DrawableCodecError("journal header: counts out of range");
     header.baseCount = qsizetype(baseCount);
+    const quint64 width = DrawableCodec::readVarint(bytes, pos);
+    const quint64 height = DrawableCodec::readVarint(bytes, pos);
+    if (width > 65536 || height > 65536)
+        throw DrawableCodecError("journal header: a document of an unlikely size");
+    header.documentSize = QSize(int(width), int(height));
     if (pos != bytes.size())
         throw DrawableCodecError("journal header: bytes after its end");
     return header;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QSize>
 
 // How a drawing's changes are written down and played back.
 //
@@ -31,6 +32,9 @@ public:
         // Leaves of the drawing when the journal started (made from a
         // colour layer: see RecoveryJournal::setBaseLayer).
         qsizetype baseCount = 0;
+        // The document the drawables' coordinates refer to; empty when
+        // unknown.
+        QSize documentSize;
     };
 
     // The drawing's leaves, in paint order. No recursion: erase groups nest

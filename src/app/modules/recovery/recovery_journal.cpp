@@ -5,20 +5,32 @@
 #include "logging/log_categories.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/journal/drawing_journal.h"
+#include "painter/views/widgets/quillo_painter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QMouseEvent>
 #include <QRandomGenerator>
-#include <QWidget>
 
-RecoveryJournal::RecoveryJournal(PainterController *controller, qint64 pageId, const QByteArray &pagePicture,
-                                 QObject *parent, DraftImageProvider *store)
+namespace {
+QByteArray pngFile(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return bytes;
+}
+} // namespace
+
+RecoveryJournal::RecoveryJournal(PainterController *controller, qint64 pageId, QObject *parent,
+                                 DraftImageProvider *store)
     : QObject(parent), m_controller(controller), m_store(store ? store : &DraftImageProvider::db()),
       m_pageId(pageId), m_lastWrite(QtFuture::makeReadyFuture())
 {
-    m_start.pagePicture = pagePicture;
     m_base = DrawingJournal::leaves(controller->value().drawables());
     m_recorded = m_base;
     m_settle.setSingleShot(true);
@@ -36,9 +48,14 @@ RecoveryJournal::~RecoveryJournal()
     strokeEnded(true);
 }
 
-void RecoveryJournal::setPagePicture(const QByteArray &pagePicture)
+void RecoveryJournal::setPagePicture(const QByteArray &pictureFile)
 {
-    m_start.pagePicture = pagePicture;
+    m_start.pagePicture = pictureFile;
+}
+
+void RecoveryJournal::setPageImageSource(std::function<QImage()> source)
+{
+    m_pageImage = std::move(source);
 }
 
 void RecoveryJournal::setBaseLayer(const QByteArray &colourLayer)
@@ -51,19 +68,7 @@ void RecoveryJournal::setBaseLayer(const QByteArray &colourLayer)
     m_dirty = false;
 }
 
-void RecoveryJournal::resume(const DraftJournal &journal, qsizetype baseCount)
-{
-    m_start = journal.start;
-    // The playback leaves out what did not read back, so the old records no
-    // longer line up with the drawing: a new journal replaces them.
-    if (m_controller)
-        m_base = DrawingJournal::leaves(m_controller->value().drawables()).mid(0, baseCount);
-    restart();
-    m_dirty = true;
-    recordNow();
-}
-
-void RecoveryJournal::watchInput(QWidget *painterView)
+void RecoveryJournal::watchInput(QuilloPainter *painterView)
 {
     if (m_view)
         m_view->removeEventFilter(this);
@@ -161,18 +166,30 @@ void RecoveryJournal::recordNow()
         m_lastWrite = m_store->clearJournal(m_pageId);
     } else {
         const DrawingJournal::Change change = DrawingJournal::diff(m_started ? m_recorded : m_base, now);
-        std::optional<DraftJournalStart> start;
+        std::function<DraftJournalStart()> makeStart;
         if (!m_started) {
             m_key = QRandomGenerator::global()->generate64();
-            start = m_start;
-            start->header = DrawingJournal::encodeHeader({m_base.size()});
+            DraftJournalStart start = m_start;
+            DrawingJournal::Header header;
+            header.baseCount = m_base.size();
+            if (m_view)
+                header.documentSize = m_view->documentSize().toSize();
+            start.header = DrawingJournal::encodeHeader(header);
+            // The page's picture as shown, when no file is known: encoded
+            // with the record, on the store's thread.
+            const QImage page = start.pagePicture.isEmpty() && m_pageImage ? m_pageImage() : QImage();
+            makeStart = [start, page]() mutable {
+                if (!page.isNull())
+                    start.pagePicture = pngFile(page);
+                return start;
+            };
             m_started = true;
         }
         const quint64 key = m_key;
         m_recorded = now;
         m_lastWrite = m_store
                           ->appendJournal(
-                              m_pageId, key, [change] { return DrawingJournal::encode(change); }, start)
+                              m_pageId, key, [change] { return DrawingJournal::encode(change); }, makeStart)
                           .then(this,
                                 [this, key](bool written) {
                                     m_failureLogged = false;

@@ -13,59 +13,59 @@
 // the colour layer the drawing started from; later ones hold only what is
 // new (DrawingJournal).
 //
-// Hooking it into a coloring screen:
-//   auto *journal = new RecoveryJournal(controller, pageId, pagePictureBytes, screen);
-//   journal->watchInput(painterView);          // strokes in progress, hiding
-//   journal->setBaseLayer(colourLayerPng);     // when the drawing started from a layered draft
-//   journal->discard();                        // leaving by discard, or with nothing drawn
-// Saving needs no call: DraftImageProvider::saveDraft clears the page's
-// journal in its own transaction; drawing on after a save starts the
-// journal again, from the drawing's start, at the next change.
+// The coloring screen (PaintWidget) makes one with its controller and
+// painter view, tells it the page picture's file when it has one (else the
+// page is encoded from its decoded picture, on the store's thread) and the
+// colour layer a reopened draft started from, and discards it when left by
+// discard. A drawing back where it started (nothing drawn, or everything
+// undone) clears the journal by itself. Saving needs no call:
+// DraftImageProvider::saveDraft clears the page's journal in its own
+// transaction; drawing on after a save starts the journal again, from the
+// drawing's start, at the next change.
 #include "app/data/models/draft_journal.h"
 #include "painter/controllers/drawables/drawable.h"
 
 #include <QByteArray>
 #include <QFuture>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 class DraftImageProvider;
 class PainterController;
-class QWidget;
+class QuilloPainter;
 
 class RecoveryJournal : public QObject {
     Q_OBJECT
 public:
-    // `pagePicture`: the page picture's file bytes, or empty when not known
-    // yet (setPagePicture). `store`: the application's store when null.
-    RecoveryJournal(PainterController *controller, qint64 pageId, const QByteArray &pagePicture,
-                    QObject *parent = nullptr, DraftImageProvider *store = nullptr);
+    // `store`: the application's store when null.
+    RecoveryJournal(PainterController *controller, qint64 pageId, QObject *parent = nullptr,
+                    DraftImageProvider *store = nullptr);
     ~RecoveryJournal() override;
 
     qint64 pageId() const { return m_pageId; }
 
-    // The page picture, once its bytes are known; written with the next
-    // start of the journal.
-    void setPagePicture(const QByteArray &pagePicture);
+    // The page picture's file bytes (PNG, JPEG, SVG...), written with the
+    // next start of the journal.
+    void setPagePicture(const QByteArray &pictureFile);
+    // Where the page's decoded picture is read when a journal starts without
+    // file bytes; it is then written as PNG.
+    void setPageImageSource(std::function<QImage()> source);
     // The drawing as it is now was made from this colour layer (PNG): what
     // is recorded from here on is relative to it. Call before drawing.
     void setBaseLayer(const QByteArray &colourLayer);
-    // Takes over `journal`, left by an earlier process, whose playback is
-    // the controller's drawing now, its first `baseCount` leaves made from
-    // the journal's colour layer (StartupRecovery). The journal is written
-    // anew from that drawing at once, in one transaction that replaces the
-    // old one.
-    void resume(const DraftJournal &journal, qsizetype baseCount);
 
-    // A stroke is in progress while a pointer is down on `painterView`;
-    // hiding or removing the view records at once. Without a view, while a
+    // The painter view: a stroke is in progress while a pointer is down on
+    // it; hiding or removing it records at once; its document size goes
+    // with the journal. Without a view, a stroke is in progress while a
     // mouse button is held anywhere.
-    void watchInput(QWidget *painterView);
+    void watchInput(QuilloPainter *painterView);
     bool strokeInProgress() const;
 
-    // Leaving by discard, or with nothing drawn: clears the page's journal
-    // and records nothing more.
+    // Leaving by discard: clears the page's journal and records nothing
+    // more.
     void discard();
     // Records a settled change now rather than a moment later.
     void recordNow();
@@ -75,7 +75,6 @@ public:
     bool hasPendingChange() const { return m_dirty && !m_stopped; }
     // Finishes once the writes issued so far are done.
     QFuture<void> written() const { return m_lastWrite; }
-    bool isStarted() const { return m_started; }
 
     // Time spent on the UI thread per recorded change.
     struct UiCost {
@@ -106,7 +105,8 @@ private:
     DraftImageProvider *m_store;
     const qint64 m_pageId;
     DraftJournalStart m_start;
-    QPointer<QWidget> m_view;
+    std::function<QImage()> m_pageImage;
+    QPointer<QuilloPainter> m_view;
     QTimer m_settle;
 
     // The leaves the journal starts from, and those recorded last.

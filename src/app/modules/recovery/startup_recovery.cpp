@@ -2,24 +2,36 @@
 
 #include "app/common/util/app_logger.h"
 #include "app/modules/recovery/recovery_dialog.h"
-#include "app/modules/recovery/recovery_journal.h"
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
 #include "framework/first_frame.h"
 #include "framework/router.h"
 #include "logging/log_categories.h"
-#include "painter/controllers/drawables/raster/raster_drawable.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/journal/drawable_codec.h"
 #include "painter/journal/drawing_journal.h"
 #include "painter/views/widgets/quillo_painter.h"
 
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 constexpr int kPreviewSide = 160;
+
+QByteArray transparentLayer(const QSize &size)
+{
+    QImage layer(size, QImage::Format_ARGB32);
+    layer.fill(Qt::transparent);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(layer);
+    return bytes;
+}
 
 struct PlayedBack {
     QList<RecoveredDrawing> drawings;
@@ -59,21 +71,24 @@ RecoveredDrawing StartupRecovery::replay(const DraftJournal &journal)
     RecoveredDrawing drawing;
     drawing.journal = journal;
     const DrawingJournal::Header header = DrawingJournal::decodeHeader(journal.start.header);
-    DrawableList base;
     if (header.baseCount > 0) {
-        // The screen's drawing began as its colour layer; it comes back as
-        // one picture, the other places of the base left empty.
-        const QImage layer = QImage::fromData(journal.start.baseLayer);
-        if (layer.isNull())
+        // The screen makes its starting drawables from the colour layer
+        // again: their places are kept empty here.
+        QByteArray layer = journal.start.baseLayer;
+        QBuffer buffer(&layer);
+        if (!buffer.open(QIODevice::ReadOnly) || !QImageReader(&buffer).canRead())
             throw DrawableCodecError("the colour layer the drawing started from does not read");
-        base.append(std::make_shared<const RasterDrawable>(layer, QPointF(0, 0)));
-        base.resize(header.baseCount);
+        drawing.colourLayer = journal.start.baseLayer;
+    } else if (!header.documentSize.isEmpty()) {
+        drawing.colourLayer = transparentLayer(header.documentSize);
     }
-    drawing.drawables = DrawingJournal::replay(base, journal.records);
-    drawing.baseCount =
-        !base.isEmpty() && !drawing.drawables.isEmpty() && drawing.drawables.first() == base.first();
-    if (!journal.start.pagePicture.isEmpty())
-        drawing.pagePicture = QImage::fromData(journal.start.pagePicture);
+    drawing.drawables = DrawingJournal::replay(DrawableList(header.baseCount), journal.records);
+    if (!journal.start.pagePicture.isEmpty()) {
+        const QImage page = QImage::fromData(journal.start.pagePicture);
+        if (!page.isNull())
+            drawing.preview =
+                page.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
     return drawing;
 }
 
@@ -90,15 +105,11 @@ void StartupRecovery::onRead(const QList<DraftJournal> &journals)
         PlayedBack result;
         for (const DraftJournal &journal : journals) {
             try {
-                RecoveredDrawing d = replay(journal);
-                if (d.drawables.size() == d.baseCount) {
+                const RecoveredDrawing d = replay(journal);
+                if (d.drawables.isEmpty())
                     result.empty.append(d);
-                    continue;
-                }
-                if (!d.pagePicture.isNull())
-                    d.preview = d.pagePicture.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio,
-                                                     Qt::SmoothTransformation);
-                result.drawings.append(d);
+                else
+                    result.drawings.append(d);
             } catch (const std::exception &e) {
                 result.unreadable.append(journal.pageId);
                 result.errors.append(QStringLiteral("the unsaved drawing of page %1 cannot be "
@@ -146,7 +157,7 @@ void StartupRecovery::askNext()
     qCInfo(lcStartupRecovery).noquote() << AppLogger::infoLine(
         this, QStringLiteral("check - offering the unsaved drawing of page %1 (%2 drawables)")
                   .arg(next.journal.pageId)
-                  .arg(next.drawables.size() - next.baseCount));
+                  .arg(next.drawables.size()));
     emit dialogShown(next.journal.pageId);
 }
 
@@ -165,7 +176,7 @@ void StartupRecovery::answer(bool restore)
         if (m_opener)
             m_opener(drawing);
         else
-            openColoringScreen(drawing, m_store);
+            openColoringScreen(drawing);
         emit finished();
         return;
     }
@@ -175,22 +186,35 @@ void StartupRecovery::answer(bool restore)
     askNext();
 }
 
-void StartupRecovery::openColoringScreen(const RecoveredDrawing &drawing, DraftImageProvider *store)
+void StartupRecovery::openColoringScreen(const RecoveredDrawing &drawing)
 {
     Router *router = Router::instance();
     if (!router)
         return;
-    router->to<PaintWidget>([drawing, store] {
-        auto *screen = new PaintWidget(new MemoryImageWidget(drawing.pagePicture), drawing.journal.pageId);
-        PainterController *controller = screen->controller();
-        // One history entry each: undo takes the recovered drawing apart
-        // stroke by stroke.
-        for (const DrawablePtr &d : drawing.drawables)
-            controller->addDrawables({d});
-        auto *journal = new RecoveryJournal(controller, drawing.journal.pageId,
-                                            drawing.journal.start.pagePicture, screen, store);
-        journal->watchInput(screen->painterView());
-        journal->resume(drawing.journal, drawing.baseCount);
+    router->to<PaintWidget>([drawing] {
+        PaintWidget *screen;
+        if (drawing.colourLayer.isEmpty()) {
+            screen = new PaintWidget(MemoryImageWidget::fromPictureFile(drawing.journal.start.pagePicture),
+                                     drawing.journal.pageId);
+        } else {
+            DraftOpening opening;
+            opening.id = drawing.journal.pageId;
+            DraftImageLayers layers;
+            layers.colourLayer = drawing.colourLayer;
+            layers.pagePicture = drawing.journal.start.pagePicture;
+            opening.layers = layers;
+            screen = new PaintWidget(opening);
+        }
+        auto restore = [screen, drawables = drawing.drawables] {
+            // One history entry each: undo takes the recovered drawing apart
+            // stroke by stroke, back to where it started.
+            for (const DrawablePtr &d : drawables)
+                screen->controller()->addDrawables({d});
+        };
+        if (screen->isContentReady())
+            restore();
+        else
+            connect(screen, &PaintWidget::contentReady, screen, restore, Qt::SingleShotConnection);
         return screen;
     });
 }

@@ -8,13 +8,14 @@
 // and cleared; one that holds no drawing is cleared quietly; neither ever
 // stops the start. For each other one, the newest first, a dialog asks
 // whether to restore the unsaved drawing of that page: restore (the default,
-// Enter) opens the coloring screen on that page with the drawing and a
-// journal that goes on recording it; discard clears the journal and asks
+// Enter) opens the coloring screen on that page with the drawing, whose own
+// journal then takes over; discard clears the journal and asks
 // about the next one. Closing the dialog otherwise keeps the journals for
 // the next start.
 #include "app/data/models/draft_journal.h"
 #include "painter/controllers/drawables/drawable.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -27,15 +28,15 @@ class QWidget;
 // A journal played back.
 struct RecoveredDrawing {
     DraftJournal journal;
-    // The page picture, decoded; null when the journal has none that reads.
-    QImage pagePicture;
-    // The drawing's drawables, in paint order: the journal's base (its
-    // colour layer as one RasterDrawable, when it has one) and every
-    // drawable recorded since.
+    // The drawables recorded since the journal started, in paint order (the
+    // colour layer it started from is not among them).
     DrawableList drawables;
-    // How many of `drawables` stand for the base.
-    qsizetype baseCount = 0;
-    // The page picture, small, for the dialog.
+    // What the coloring screen reopens with, as a draft with layers: the
+    // colour layer the journal started from, or a transparent one of the
+    // journal's document (so that the drawables land where they were
+    // drawn); empty when neither is known.
+    QByteArray colourLayer;
+    // The page picture, small, for the dialog; null when it does not read.
     QImage preview;
 };
 
@@ -55,9 +56,11 @@ public:
     // What restore does instead of pushing a coloring screen with the
     // drawing (openColoringScreen).
     void setOpener(std::function<void(const RecoveredDrawing &)> opener) { m_opener = std::move(opener); }
-    // Pushes a coloring screen on the drawing's page with the drawing, and a
-    // RecoveryJournal on `store` that takes the journal over.
-    static void openColoringScreen(const RecoveredDrawing &drawing, DraftImageProvider *store);
+    // Pushes a coloring screen on the drawing's page, offline (the page
+    // picture and colour layer come from the journal), and draws the
+    // drawables into it once its content is in place: the screen's own
+    // journal then replaces the old one.
+    static void openColoringScreen(const RecoveredDrawing &drawing);
 
     // Plays a journal back (any thread). Throws DrawableCodecError when it
     // cannot be read.

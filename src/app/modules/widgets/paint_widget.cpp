@@ -4,6 +4,7 @@
 #include "app/common/util/app_logger.h"
 #include "app/common/util/app_snackbar_util.h"
 #include "app/modules/home/views/widgets/render_image_dialog.h"
+#include "app/modules/recovery/recovery_journal.h"
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/network_image_view.h"
 #include "app/modules/widgets/paint/colour_card.h"
@@ -58,6 +59,8 @@ PaintWidget::PaintWidget(const DraftOpening &draft, QWidget *parent)
     if (!draft.hasLayers())
         return;
     m_pageFile = draft.layers->pagePicture;
+    m_colourLayerFile = draft.layers->colourLayer;
+    m_journal->setPagePicture(m_pageFile);
     m_layerReady = false;
     updateInput();
     connect(m_loader, &PaintContentLoader::colourLayerDecoded, this, &PaintWidget::applyColourLayer);
@@ -86,6 +89,10 @@ PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWi
     // Made inside this screen (never as windows of their own), then placed
     // by the body.
     m_painter = new QuilloPainter(controller, m_pageImage, this);
+    // Unsaved strokes outlive the process: offered back at the next start.
+    m_journal = new RecoveryJournal(controller, imageId, this);
+    m_journal->watchInput(m_painter);
+    m_journal->setPageImageSource([this] { return pagePicture(nullptr); });
     m_strokePanel = new StrokeWidthPanel(controller, this);
     connect(m_strokePanel, &StrokeWidthPanel::widthChosen, this, &PaintWidget::setFreeStyleStrokeWidth);
     m_body = new PaintBody(m_painter, m_strokePanel, this);
@@ -229,6 +236,7 @@ void PaintWidget::applyColourLayer(const QImage &layer)
         m_startDrawables = {
             std::make_shared<const ImageDrawable>(layer, QRectF(QPointF(0, 0), QSizeF(m_layerSize)))};
         m_controller->setValue(m_controller->value().copyWith(nullptr, m_startDrawables));
+        m_journal->setBaseLayer(m_colourLayerFile);
     } else {
         qCWarning(lcPaint).noquote() << AppLogger::errorLine(
             this, QStringLiteral("reopen - error: the draft's colour layer is unreadable"));
@@ -346,7 +354,11 @@ void PaintWidget::openLeaveDialog(bool closing)
         if (Router *r = Router::instance())
             r->offAllAndToNamed(QStringLiteral("/home"));
     };
-    connect(card, &LeaveDialog::discarded, card, leave);
+    connect(card, &LeaveDialog::discarded, card, [self, leave] {
+        if (self)
+            self->m_journal->discard();
+        leave();
+    });
     connect(card, &LeaveDialog::saved, card, [self, leave] {
         if (self)
             self->saveImageToDraft(); // not waited for; its document is taken before it returns

@@ -26,6 +26,7 @@ class PaintTopBar;
 class PaintBottomBar;
 class PaintBody;
 class StrokeWidthPanel;
+class RecoveryJournal;
 
 class PaintWidget : public QWidget {
     Q_OBJECT
@@ -74,6 +75,7 @@ public:
     QWidget *renderCaptureBoundary() const;
     QWidget *draftCaptureBoundary() const;
     QuilloPainter *painterView() const { return m_painter; }
+    RecoveryJournal *recoveryJournal() const { return m_journal; }
     QToolButton *undoButton() const;
     QToolButton *redoButton() const;
     QToolButton *eraseButton() const;
@@ -112,6 +114,9 @@ private:
     DrawableList m_startDrawables;
     // A reopened draft's page picture file, stored again with its next save.
     QByteArray m_pageFile;
+    // A reopened draft's colour layer file, which the recovery journal
+    // starts from.
+    QByteArray m_colourLayerFile;
     bool m_pageReady = true;
     bool m_layerReady = true;
     QSize m_layerSize;
@@ -124,4 +129,5 @@ private:
     StrokeWidthPanel *m_strokePanel = nullptr;
     PaintBody *m_body = nullptr;
     QuilloPainter *m_painter = nullptr;
+    RecoveryJournal *m_journal = nullptr;
 };
