@@ -1,5 +1,5 @@
 #include "painter/fill/line_analysis.h"
-#include "painter/painter_logging.h"
+#include "logging/log_categories.h"
 #include <QElapsedTimer>
 #include <QPromise>
 #include <QThreadPool>

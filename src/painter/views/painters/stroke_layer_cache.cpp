@@ -1,4 +1,5 @@
 #include "painter/views/painters/stroke_layer_cache.h"
+#include "painter/controllers/drawables/fill/fill_drawable.h"
 #include "painter/controllers/drawables/grouped_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
@@ -19,6 +20,8 @@ std::optional<QRect> StrokeLayerCache::deviceBounds(const Drawable &drawable, co
 {
     if (auto path = dynamic_cast<const PathDrawable *>(&drawable))
         return deviceRect(path->boundingRect(), transform, dpr);
+    if (auto fill = dynamic_cast<const FillDrawable *>(&drawable))
+        return deviceRect(fill->boundingRect(), transform, dpr);
     if (auto group = dynamic_cast<const GroupedDrawable *>(&drawable)) {
         QRect united;
         for (const DrawablePtr &member : group->drawables()) {
