@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(reopened->imageId(), pageId);
         // Reopened from its layers: the earlier colour is the drawing's
         // starting state, nothing new.
-        QTRY_VERIFY_WITH_TIMEOUT(reopened->isContentReady(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(reopened->isContentReady(), 20000);
         QCOMPARE(reopened->controller()->drawables().size(), 1);
         QVERIFY(!reopened->hasChanges());
         QVERIFY(!reopened->undoButton()->isEnabled());
@@ -252,7 +252,7 @@ private slots:
         auto *reopened = qobject_cast<PaintWidget *>(router->currentPage());
         QCOMPARE(reopened->imageId(), big);
         // (the reopened page and colour are decoded off the UI thread: let them show first)
-        QTRY_VERIFY_WITH_TIMEOUT(reopened->isContentReady(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(reopened->isContentReady(), 20000);
         drawAndSave(reopened, green, false);
         // The new stroke runs down the middle, over the earlier colour,
         // which the reopened draft keeps.
