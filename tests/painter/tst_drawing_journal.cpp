@@ -1,11 +1,12 @@
 // Writing drawables down and playing a drawing's changes back: the codec of
-// strokes, erase strokes, fills and pictures, and the change records of a
+// strokes, erase strokes, fills and pictures laid into the drawing, and the
+// change records of a
 // drawing driven by real gestures, undo and redo.
 #include "painter/controllers/drawables/fill/fill_drawable.h"
 #include "painter/controllers/drawables/grouped_drawable.h"
+#include "painter/controllers/drawables/image/image_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
-#include "painter/controllers/drawables/raster/raster_drawable.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/fill/line_analysis.h"
 #include "painter/fill/region_fill.h"
@@ -140,7 +141,7 @@ private slots:
         QCOMPARE(encoded(back), bytes);
     }
 
-    void fillReadsBackAsThePixelsItPaints()
+    void fillsAndPicturesReadBackAsThePixelsTheyPaint()
     {
         const std::shared_ptr<const LineAnalysis> analysis = LineAnalysis::analyze(twoBoxes());
         QVERIFY(analysis);
@@ -151,15 +152,24 @@ private slots:
                                                                      QColor(Qt::yellow));
         const auto fill = std::make_shared<const FillDrawable>(region, QColor(200, 0, 0, 180));
         const DrawablePtr back = roundTrip(fill);
-        const auto *raster = dynamic_cast<const RasterDrawable *>(back.get());
-        QVERIFY(raster);
-        QCOMPARE(raster->boundingRect(), fill->boundingRect());
+        const auto *backFill = dynamic_cast<const FillDrawable *>(back.get());
+        QVERIFY(backFill);
+        QCOMPARE(backFill->fill().rects(), region.rects());
+        QCOMPARE(backFill->color(), fill->color());
         // The same pixels over what lies beneath, at 1x and zoomed.
         for (qreal zoom : {1.0, 3.0})
             QCOMPARE(render({under, back}, zoom), render({under, fill}, zoom));
-        // A picture read back is written as it is.
-        QCOMPARE(render({roundTrip(back)}), render({back}));
         QVERIFY(encoded(fill).size() < 2000); // a mask, not a page of pixels
+
+        // A picture laid into the drawing over a rectangle of its own.
+        QImage picture(40, 30, QImage::Format_ARGB32);
+        picture.fill(QColor(0, 128, 255, 200));
+        QPainter(&picture).fillRect(0, 0, 20, 15, Qt::magenta);
+        const auto image = std::make_shared<const ImageDrawable>(picture, QRectF(10.5, 20, 80, 60));
+        const DrawablePtr backImage = roundTrip(image);
+        QVERIFY(dynamic_cast<const ImageDrawable *>(backImage.get()));
+        QCOMPARE(static_cast<const ImageDrawable *>(backImage.get())->target(), image->target());
+        QCOMPARE(render({under, backImage}), render({under, image}));
     }
 
     void damagedBytesNeverReadAsADrawable()
@@ -170,7 +180,7 @@ private slots:
         const QByteArray strokes[] = {
             encoded(std::make_shared<const FreeStyleDrawable>(points, 5.0, QColor(Qt::red))),
             encoded(std::make_shared<const EraseDrawable>(points.mid(0, 4), 5.0)),
-            encoded(std::make_shared<const RasterDrawable>(twoBoxes(), QPointF(3, 4)))};
+            encoded(std::make_shared<const ImageDrawable>(twoBoxes(), QRectF(3, 4, 50, 40)))};
         for (const QByteArray &whole : strokes) {
             // Every shorter piece fails cleanly.
             for (qsizetype n = 0; n < whole.size(); ++n) {
@@ -183,7 +193,7 @@ private slots:
         const QByteArray hostile[] = {QByteArray("\x09\x00", 2),
                                       QByteArray("\x01\x02\0\0\0\0\0\0\x14\x40\x01\xff\x7f", 13),
                                       QByteArray(12, '\xff'),
-                                      QByteArray("\x04\x00", 2) + QByteArray(16, '\0') +
+                                      QByteArray("\x04\x00", 2) + QByteArray(32, '\0') +
                                           QByteArray("\x03"
                                                      "abc")};
         for (const QByteArray &bytes : hostile) {

@@ -1,8 +1,8 @@
 #include "painter/journal/drawable_codec.h"
 #include "painter/controllers/drawables/fill/fill_drawable.h"
+#include "painter/controllers/drawables/image/image_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
-#include "painter/controllers/drawables/raster/raster_drawable.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -185,19 +185,6 @@ QImage fillMask(const RegionFill &fill)
     return mask;
 }
 
-QImage colouredMask(const QImage &mask, const QColor &colour)
-{
-    QImage image(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    const QRgb premultiplied = qPremultiply(colour.rgba());
-    for (int y = 0; y < mask.height(); ++y) {
-        const uchar *in = mask.constScanLine(y);
-        QRgb *out = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < mask.width(); ++x)
-            out[x] = in[x] >= 0x80 ? premultiplied : 0;
-    }
-    return image;
-}
-
 } // namespace
 
 void DrawableCodec::writeVarint(QByteArray &out, quint64 value)
@@ -243,12 +230,13 @@ void DrawableCodec::write(const Drawable &drawable, QByteArray &out)
         writeVarint(out, zigzag(bounds.left()));
         writeVarint(out, zigzag(bounds.top()));
         writeBytes(out, fill->fill().isEmpty() ? QByteArray() : png(fillMask(fill->fill())));
-    } else if (const auto *raster = dynamic_cast<const RasterDrawable *>(&drawable)) {
-        out.append(char(Raster));
-        out.append(char(raster->hidden() ? kHidden : 0));
-        writeDouble(out, raster->topLeft().x());
-        writeDouble(out, raster->topLeft().y());
-        writeBytes(out, raster->image().isNull() ? QByteArray() : png(raster->image()));
+    } else if (const auto *image = dynamic_cast<const ImageDrawable *>(&drawable)) {
+        out.append(char(Image));
+        out.append(char(image->hidden() ? kHidden : 0));
+        const QRectF target = image->target();
+        for (double v : {target.x(), target.y(), target.width(), target.height()})
+            writeDouble(out, v);
+        writeBytes(out, image->image().isNull() ? QByteArray() : png(image->image()));
     } else {
         out.append(char(Unknown));
     }
@@ -277,19 +265,23 @@ DrawablePtr DrawableCodec::read(QByteArrayView data, qsizetype &pos)
         const QColor colour = readColour(data, pos);
         const qint64 left = unzigzag(readVarint(data, pos));
         const qint64 top = unzigzag(readVarint(data, pos));
+        if (std::abs(left) > kMaxPictureSide * 4 || std::abs(top) > kMaxPictureSide * 4)
+            corrupt("a fill far off the page");
         const QByteArrayView mask = readBytes(data, pos);
-        if (mask.isEmpty())
-            return std::make_shared<const RasterDrawable>(QImage(), QPointF(left, top), hidden);
-        return std::make_shared<const RasterDrawable>(
-            colouredMask(readPng(mask, QImage::Format_Grayscale8), colour), QPointF(left, top), hidden);
+        const RegionFill region =
+            mask.isEmpty()
+                ? RegionFill()
+                : RegionFill::fromMask(readPng(mask, QImage::Format_Grayscale8), QPoint(int(left), int(top)));
+        return std::make_shared<const FillDrawable>(region, colour, hidden);
     }
-    case Raster: {
-        const double x = readDouble(data, pos);
-        const double y = readDouble(data, pos);
+    case Image: {
+        double v[4];
+        for (double &x : v)
+            x = readDouble(data, pos);
         const QByteArrayView picture = readBytes(data, pos);
-        return std::make_shared<const RasterDrawable>(
+        return std::make_shared<const ImageDrawable>(
             picture.isEmpty() ? QImage() : readPng(picture, QImage::Format_ARGB32_Premultiplied),
-            QPointF(x, y), hidden);
+            QRectF(v[0], v[1], v[2], v[3]), hidden);
     }
     default:
         corrupt("a drawable of an unknown kind");

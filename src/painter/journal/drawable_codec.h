@@ -17,19 +17,20 @@ public:
 //   flag and points. Points that are whole multiples of 1/1024 (what pointer
 //   input at most zooms gives) are written as varint deltas of that unit,
 //   others as doubles: either way they read back exactly.
-// - a fill: its colour, its place and its pixels as a grey PNG mask; it
-//   reads back as a RasterDrawable that paints the same pixels.
-// - a raster: its place and its picture as PNG.
+// - a fill: its colour, its place and its pixels as a grey PNG mask, read
+//   back into the same region (RegionFill::fromMask).
+// - a picture laid into the drawing (ImageDrawable): its target rectangle
+//   and the picture as PNG.
 // Groups are not written (a drawing's groups are opened first, see
 // DrawingJournal); any other kind is written as an unknown drawable that
 // reads back as nothing (nullptr), so that the drawables after it keep their
 // places.
 //
 // Drawables are immutable, so writing may run on any thread. Fills and
-// rasters encode a PNG: keep them off the UI thread.
+// pictures encode a PNG: keep them off the UI thread.
 class DrawableCodec {
 public:
-    enum Kind : quint8 { Unknown = 0, FreeStyle = 1, Erase = 2, Fill = 3, Raster = 4 };
+    enum Kind : quint8 { Unknown = 0, FreeStyle = 1, Erase = 2, Fill = 3, Image = 4 };
 
     static void write(const Drawable &drawable, QByteArray &out);
     // Reads the drawable at `pos` and moves `pos` past it. Throws
