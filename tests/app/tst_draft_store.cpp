@@ -40,14 +40,7 @@ QByteArray realPng()
     return bytes;
 }
 
-QByteArray pngOf(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using TestSupport::pngOf;
 
 template <class T> T await(QFuture<T> f)
 {

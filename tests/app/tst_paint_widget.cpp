@@ -20,6 +20,7 @@
 #include "painter/views/widgets/quillo_painter.h"
 #include "support/catalog_test_server.h"
 
+#include "support/test_support.h"
 #include <QBuffer>
 #include <QLabel>
 #include <QPainter>
@@ -30,14 +31,7 @@
 #include <QToolButton>
 
 namespace {
-QByteArray pngOf(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using TestSupport::pngOf;
 
 // A page picture: a black frame line on transparent.
 QLabel *pagePicture()

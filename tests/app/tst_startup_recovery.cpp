@@ -61,14 +61,7 @@ QImage decoded(const QByteArray &file)
     return QImage::fromData(file);
 }
 
-QByteArray pngOf(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using TestSupport::pngOf;
 
 // A horizontal band across the document, `at` of its height down.
 DrawablePtr band(QSizeF document, qreal at, QColor colour)

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -10,5 +11,14 @@ QString freshDir(const QString &name)
     dir.removeRecursively();
     dir.mkpath(QStringLiteral("."));
     return dir.absolutePath();
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 } // namespace TestSupport
