@@ -24,11 +24,8 @@
 #include "platform/connectivity_service.h"
 #include "support/catalog_test_server.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QListView>
-#include <QMetaMethod>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -269,33 +266,5 @@ private slots:
     }
 };
 
-// Each road starts the app's process-wide services (draft store, image
-// loader, catalog origin) afresh, as a user's session does: without arguments
-// the executable runs itself once per test function.
-int main(int argc, char **argv)
-{
-    if (argc > 1) {
-        QApplication app(argc, argv);
-        TestEndToEnd test;
-        return QTest::qExec(&test, argc, argv);
-    }
-    QCoreApplication app(argc, argv);
-    int failed = 0;
-    const QMetaObject &meta = TestEndToEnd::staticMetaObject;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        const QMetaMethod method = meta.method(i);
-        const QString name = QString::fromLatin1(method.name());
-        if (method.methodType() != QMetaMethod::Slot || method.access() != QMetaMethod::Private ||
-            name.endsWith(QLatin1String("_data")) || name == QLatin1String("initTestCase") ||
-            name == QLatin1String("cleanupTestCase") || name == QLatin1String("init") ||
-            name == QLatin1String("cleanup"))
-            continue;
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {name});
-        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-            ++failed;
-    }
-    return failed;
-}
+QTEST_MAIN(TestEndToEnd)
 #include "tst_end_to_end.moc"

@@ -547,6 +547,27 @@ private slots:
         QCOMPARE(router()->currentPage(), drafts);
     }
 
+    // A small draft decodes in an instant, at times before its screen is
+    // built to hear of it: every opening must still become drawable.
+    void quicklyDecodedDraftBecomesDrawable()
+    {
+        QImage page(8, 8, QImage::Format_ARGB32);
+        page.fill(Qt::transparent);
+        QImage colour(8, 8, QImage::Format_ARGB32);
+        colour.fill(Qt::green);
+        DraftOpening draft;
+        draft.id = 91;
+        DraftImageLayers layers;
+        layers.pagePicture = pngOf(page);
+        layers.colourLayer = pngOf(colour);
+        draft.layers = layers;
+        for (int i = 0; i < 60; ++i) {
+            auto screen = std::make_unique<PaintWidget>(draft);
+            QTRY_VERIFY2_WITH_TIMEOUT(screen->isContentReady(), qPrintable(QString::number(i)), 2000);
+            QVERIFY(screen->painterView()->isEnabled());
+        }
+    }
+
     // Closing the window while strokes are unsaved asks first; a save chosen
     // there completes before the window closes.
     void closingTheWindowAsksAndWaitsForTheSave_data()

@@ -114,9 +114,15 @@ PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWi
 
     if (!m_pageReady) {
         // A draft's picture decodes off the UI thread: until it is in place
-        // nothing is drawn (a save would lose the earlier drawing).
-        if (auto *memory = qobject_cast<MemoryImageWidget *>(m_pageImage.data()))
-            connect(memory, &MemoryImageWidget::ready, this, &PaintWidget::setPageReady);
+        // nothing is drawn (a save would lose the earlier drawing). A small
+        // picture may have been decoded, and `ready` sent, before this
+        // screen existed to hear it.
+        if (auto *memory = qobject_cast<MemoryImageWidget *>(m_pageImage.data())) {
+            if (memory->isReady())
+                m_pageReady = true;
+            else
+                connect(memory, &MemoryImageWidget::ready, this, &PaintWidget::setPageReady);
+        }
     }
     updateInput();
 
