@@ -5,14 +5,14 @@
 class TestAppTranslation : public QObject {
     Q_OBJECT
 private slots:
-    void bothLanguagesHoldTheSameFortyTwoKeys()
+    void bothLanguagesHoldTheSameKeys()
     {
         const TranslationTable keys = AppTranslation().keys();
         QCOMPARE(keys.keys(), QStringList({"en_US", "vi_VN"}));
         QStringList en = keys.value("en_US").keys(), vi = keys.value("vi_VN").keys();
         QCOMPARE(en, vi);
         QStringList order = AppTranslation::keyOrder();
-        QCOMPARE(order.size(), 42);
+        QCOMPARE(order.size(), 45);
         order.sort();
         QCOMPARE(en, order);
         for (const QString &k : std::as_const(en)) {

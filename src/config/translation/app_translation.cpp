@@ -51,6 +51,9 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("recoverTitle"), QStringLiteral("Restore your drawing?")},
         {QStringLiteral("recoverDescription"), QStringLiteral("The app closed before this drawing was saved. Restore the unsaved drawing of this page, or discard it?")},
         {QStringLiteral("restore"), QStringLiteral("Restore")},
+        {QStringLiteral("fillTool"), QStringLiteral("Fill (F)")},
+        {QStringLiteral("gapClosing"), QStringLiteral("Close Gaps")},
+        {QStringLiteral("recentColors"), QStringLiteral("Recent Colors")},
     };
     const QMap<QString, QString> vi{
         {QStringLiteral("appTitle"), QStringLiteral("Kelvory - Tranh tô màu")},
@@ -95,13 +98,16 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("recoverTitle"), QStringLiteral("Khôi phục bản vẽ?")},
         {QStringLiteral("recoverDescription"), QStringLiteral("Ứng dụng đã đóng trước khi bản vẽ này được lưu. Khôi phục bản vẽ chưa lưu của trang này, hay bỏ qua?")},
         {QStringLiteral("restore"), QStringLiteral("Khôi phục")},
+        {QStringLiteral("fillTool"), QStringLiteral("Tô vùng (F)")},
+        {QStringLiteral("gapClosing"), QStringLiteral("Khép khe hở")},
+        {QStringLiteral("recentColors"), QStringLiteral("Màu gần đây")},
     };
     return {{QStringLiteral("en_US"), en}, {QStringLiteral("vi_VN"), vi}};
 }
 
 QStringList AppTranslation::keyOrder()
 {
-    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore"};
+    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "fillTool", "gapClosing", "recentColors"};
     QStringList list;
     for (const char *k : order)
         list << QString::fromLatin1(k);
