@@ -15,11 +15,20 @@ PreferencesStore *SharedPreference::instance()
     return s_store.get();
 }
 
-void SharedPreference::init() { instance(); }
+void SharedPreference::init()
+{
+    instance();
+}
 
-bool SharedPreference::isLoaded() { return s_store != nullptr; }
+bool SharedPreference::isLoaded()
+{
+    return s_store != nullptr;
+}
 
-void SharedPreference::unload() { s_store.reset(); }
+void SharedPreference::unload()
+{
+    s_store.reset();
+}
 
 QString SharedPreference::getString()
 {
@@ -33,4 +42,18 @@ bool SharedPreference::setString(const QString &value)
     if (!s_store)
         return false;
     return s_store->setValue(key, value);
+}
+
+QVariant SharedPreference::value(const QString &otherKey)
+{
+    if (!s_store)
+        return QVariant();
+    return s_store->value(otherKey);
+}
+
+bool SharedPreference::setValue(const QString &otherKey, const QVariant &value)
+{
+    if (!s_store)
+        return false;
+    return s_store->setValue(otherKey, value);
 }

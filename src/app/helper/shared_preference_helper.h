@@ -1,7 +1,10 @@
 #pragma once
-// The one stored preference, "language_code". Until init() has loaded the
-// store (or when loading failed) reads yield "" and writes yield false.
+// The stored preferences: the language under "language_code" (getString,
+// setString) and other keys by name (value, setValue). Until init() has
+// loaded the store (or when loading failed) reads yield nothing and writes
+// yield false.
 #include <QString>
+#include <QVariant>
 
 class PreferencesStore;
 
@@ -10,6 +13,9 @@ public:
     static void init();
     static QString getString();
     static bool setString(const QString &value);
+
+    static QVariant value(const QString &otherKey);
+    static bool setValue(const QString &otherKey, const QVariant &value);
 
     static bool isLoaded();
     // Forgets the loaded store (the "not loaded" state).
