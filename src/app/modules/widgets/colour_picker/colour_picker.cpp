@@ -13,6 +13,10 @@
 
 namespace {
 constexpr int kAreaSide = 300;
+// Two columns: the right one narrower than the area, so that the card fits a
+// 640 px wide window (608 px inside the dialog's margins).
+constexpr int kSideColumn = 264;
+constexpr int kColumnGap = 12;
 
 // The chosen colour in a circle, over a checkerboard when it is see-through.
 class ColourPreview : public QWidget {
@@ -57,7 +61,7 @@ ColourPicker::ColourPicker(const QColor &initial, QWidget *parent) : QWidget(par
     setFixedWidth(kAreaSide);
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(16);
+    m_row->setSpacing(kColumnGap);
     auto *column = new QVBoxLayout;
     m_column = column;
     column->setSpacing(12);
@@ -121,6 +125,28 @@ ColourPicker::ColourPicker(const QColor &initial, QWidget *parent) : QWidget(par
     connect(m_presets, &SwatchRow::picked, this, &ColourPicker::setColour);
     column->addWidget(m_presets);
 
+    // Eight recent colours in the width of six presets (264 px): smaller
+    // swatches.
+    m_recentBox = new QWidget(this);
+    m_recentBox->setObjectName(QStringLiteral("recentColours"));
+    auto *recentColumn = new QVBoxLayout(m_recentBox);
+    recentColumn->setContentsMargins(0, 0, 0, 0);
+    recentColumn->setSpacing(4);
+    m_recentCaption = new QLabel(m_recentBox);
+    m_recentCaption->setObjectName(QStringLiteral("recentCaption"));
+    m_recentCaption->setPalette(muted);
+    QFont small = m_recentCaption->font();
+    small.setPixelSize(12);
+    m_recentCaption->setFont(small);
+    recentColumn->addWidget(m_recentCaption);
+    m_recent = new SwatchRow(m_recentBox);
+    m_recent->setObjectName(QStringLiteral("recent"));
+    m_recent->setSwatchSize(26, 8);
+    connect(m_recent, &SwatchRow::picked, this, &ColourPicker::setColour);
+    recentColumn->addWidget(m_recent);
+    m_recentBox->hide();
+    column->addWidget(m_recentBox);
+
     connect(m_area, &SaturationValueArea::saturationValueEdited, this, &ColourPicker::changed);
     connect(m_hue, &ColourSlider::valueEdited, this, [this](int hue) {
         m_hueDegrees = hue;
@@ -147,11 +173,14 @@ void ColourPicker::setTwoColumns(bool twoColumns)
     if (twoColumns) {
         m_column->removeWidget(m_area);
         m_row->insertWidget(0, m_area, 0, Qt::AlignTop);
-        setFixedWidth(2 * kAreaSide + m_row->spacing());
+        m_row->setSpacing(kColumnGap);
+        setFixedWidth(kAreaSide + kColumnGap + kSideColumn);
+        m_presets->setSwatchSize(36, 9);
     } else {
         m_row->removeWidget(m_area);
         m_column->insertWidget(0, m_area, 0, Qt::AlignHCenter);
         setFixedWidth(kAreaSide);
+        m_presets->setSwatchSize(36, 12);
     }
 }
 
@@ -186,6 +215,18 @@ void ColourPicker::setPresets(const QList<QColor> &colours)
     m_presets->setCurrent(colour());
 }
 
+void ColourPicker::setRecent(const QList<QColor> &colours)
+{
+    m_recent->setColours(colours);
+    m_recent->setCurrent(colour());
+    m_recentBox->setVisible(!colours.isEmpty());
+}
+
+void ColourPicker::setRecentCaption(const QString &text)
+{
+    m_recentCaption->setText(text);
+}
+
 void ColourPicker::changed()
 {
     const QColor c = colour();
@@ -202,6 +243,7 @@ void ColourPicker::showColour()
     static_cast<ColourPreview *>(m_preview)->setColour(c);
     m_alpha->setColour(c);
     m_presets->setCurrent(c);
+    m_recent->setCurrent(c);
 
     m_rgb.at(0)->setText(QStringLiteral("R %1").arg(c.red()));
     m_rgb.at(1)->setText(QStringLiteral("G %1").arg(c.green()));

@@ -1,8 +1,9 @@
 #pragma once
 // The colour picker of the colour dialog: a saturation-value area for the
 // chosen hue, a hue slider, an alpha slider, a preview, the colour's values
-// in RGB, HSV and HSL, and a row of fixed presets. Every change is reported
-// at once. There is deliberately no text input: colours are picked, not typed.
+// in RGB, HSV and HSL, a row of fixed presets and, under it, a captioned row
+// of recent colours (hidden while empty). Every change is reported at once. There is deliberately no text
+// input: colours are picked, not typed.
 #include <QColor>
 #include <QList>
 #include <QWidget>
@@ -22,6 +23,9 @@ public:
     void setColour(const QColor &colour);
     // The preset row. It is the caller's: picking a preset never changes it.
     void setPresets(const QList<QColor> &colours);
+    // The recent row, also the caller's; none hides it with its caption.
+    void setRecent(const QList<QColor> &colours);
+    void setRecentCaption(const QString &text);
 
     // Two columns: the area on the left, the rest on its right (for short
     // windows); one column (the area on top) otherwise.
@@ -32,6 +36,8 @@ public:
     ColourSlider *hueSlider() const { return m_hue; }
     ColourSlider *alphaSlider() const { return m_alpha; }
     SwatchRow *presets() const { return m_presets; }
+    SwatchRow *recent() const { return m_recent; }
+    QLabel *recentCaption() const { return m_recentCaption; }
 
 signals:
     void colourChanged(const QColor &colour);
@@ -49,6 +55,9 @@ private:
     ColourSlider *m_alpha = nullptr;
     QWidget *m_preview = nullptr;
     SwatchRow *m_presets = nullptr;
+    QWidget *m_recentBox = nullptr;
+    QLabel *m_recentCaption = nullptr;
+    SwatchRow *m_recent = nullptr;
     QList<QLabel *> m_rgb, m_hsv, m_hsl;
     QRgb m_shown = 0;
 };

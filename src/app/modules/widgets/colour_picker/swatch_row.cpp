@@ -5,7 +5,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-ColourSwatch::ColourSwatch(const QColor &colour, QWidget *parent) : QAbstractButton(parent), m_colour(colour)
+ColourSwatch::ColourSwatch(const QColor &colour, QWidget *parent, int diameter)
+    : QAbstractButton(parent), m_colour(colour), m_diameter(diameter)
 {
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
@@ -61,13 +62,19 @@ SwatchRow::SwatchRow(QWidget *parent) : QWidget(parent)
     row->addStretch(1);
 }
 
+void SwatchRow::setSwatchSize(int diameter, int spacing)
+{
+    m_diameter = diameter;
+    layout()->setSpacing(spacing);
+}
+
 void SwatchRow::setColours(const QList<QColor> &colours)
 {
     qDeleteAll(m_swatches);
     m_swatches.clear();
     auto *row = static_cast<QHBoxLayout *>(layout());
     for (const QColor &colour : colours) {
-        auto *swatch = new ColourSwatch(colour, this);
+        auto *swatch = new ColourSwatch(colour, this, m_diameter);
         connect(swatch, &ColourSwatch::clicked, this, [this, colour] { emit picked(colour); });
         row->insertWidget(int(m_swatches.size()), swatch);
         m_swatches.append(swatch);

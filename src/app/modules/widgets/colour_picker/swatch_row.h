@@ -9,13 +9,13 @@
 class ColourSwatch : public QAbstractButton {
     Q_OBJECT
 public:
-    ColourSwatch(const QColor &colour, QWidget *parent = nullptr);
+    ColourSwatch(const QColor &colour, QWidget *parent = nullptr, int diameter = 36);
 
     QColor colour() const { return m_colour; }
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
 
-    QSize sizeHint() const override { return {36, 36}; }
+    QSize sizeHint() const override { return {m_diameter, m_diameter}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -23,6 +23,7 @@ protected:
 
 private:
     QColor m_colour;
+    int m_diameter;
     bool m_selected = false;
 };
 
@@ -31,6 +32,8 @@ class SwatchRow : public QWidget {
 public:
     explicit SwatchRow(QWidget *parent = nullptr);
 
+    // Smaller swatches, closer together, fit a longer row (before setColours).
+    void setSwatchSize(int diameter, int spacing);
     void setColours(const QList<QColor> &colours);
     QList<ColourSwatch *> swatches() const { return m_swatches; }
     // Rings the swatches equal to `colour`.
@@ -42,4 +45,5 @@ signals:
 private:
     QList<ColourSwatch *> m_swatches;
     QColor m_current;
+    int m_diameter = 36;
 };

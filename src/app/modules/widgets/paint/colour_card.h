@@ -1,15 +1,18 @@
 #pragma once
 // The colour dialog's card: the title pickColor, the colour picker with the
-// six fixed presets, and the close button (which switches to draw). Every
+// six fixed presets and the recent colours of strokes and fills (as they were
+// when the card opened), and the close button (which switches to draw). Every
 // pick is reported at once; the card stays open.
 //
-// It fits the window it opens in: where one column (about 640 px) does not
-// fit the window's height, the picker area stands on the left and the
-// sliders, values, presets and close button on its right.
+// It fits the window it opens in: where one column (about 640 px, 710 with
+// recent colours) does not fit the window's height, the picker area stands on
+// the left and the sliders, values, presets, recent colours and close button
+// on its right.
 #include <QColor>
 #include <QFrame>
 
 class ColourPicker;
+class QLabel;
 class QPushButton;
 
 class ColourCard : public QFrame {
@@ -26,7 +29,13 @@ signals:
     void colourPicked(const QColor &colour);
     void closeRequested();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslate();
+
+    QLabel *m_title;
     ColourPicker *m_picker;
     QPushButton *m_close;
 };
