@@ -173,7 +173,6 @@ void ColourPicker::setTwoColumns(bool twoColumns)
     if (twoColumns) {
         m_column->removeWidget(m_area);
         m_row->insertWidget(0, m_area, 0, Qt::AlignTop);
-        m_row->setSpacing(kColumnGap);
         setFixedWidth(kAreaSide + kColumnGap + kSideColumn);
         m_presets->setSwatchSize(36, 9);
     } else {
