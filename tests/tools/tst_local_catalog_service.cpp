@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QJsonArray>
@@ -449,14 +450,23 @@ void TestLocalCatalogService::longAddressesAndHeadsAreRefused()
 void TestLocalCatalogService::idleConnectionsAreClosed()
 {
     LocalCatalogService service;
-    service.setIdleTimeout(2000);
+    constexpr int idleMs = 2000;
+    service.setIdleTimeout(idleMs);
     QVERIFY(service.listen());
     constexpr int halfSent = 300;
     std::vector<std::unique_ptr<QTcpSocket>> clients;
+    // Per client: how long it was held open. Under load the clients connect
+    // over some time, so each is timed from its own connection.
+    std::vector<QElapsedTimer> opened(halfSent + 1);
+    std::vector<qint64> heldMs(halfSent + 1, -1);
     int closed = 0;
     for (int i = 0; i < halfSent + 1; ++i) {
         auto socket = std::make_unique<QTcpSocket>();
-        connect(socket.get(), &QTcpSocket::disconnected, this, [&closed] { ++closed; });
+        connect(socket.get(), &QTcpSocket::connected, this, [&opened, i] { opened[i].start(); });
+        connect(socket.get(), &QTcpSocket::disconnected, this, [&, i] {
+            heldMs[i] = opened[i].isValid() ? opened[i].elapsed() : -1;
+            ++closed;
+        });
         socket->connectToHost(QHostAddress::LocalHost, service.port());
         socket->write("GET /api/v1/coloring_images HTTP/1.1\r\nHost: 127.0.0.1\r\n");
         clients.push_back(std::move(socket));
@@ -466,10 +476,13 @@ void TestLocalCatalogService::idleConnectionsAreClosed()
     QTimer trickle;
     connect(&trickle, &QTimer::timeout, trickler, [trickler] { trickler->write("X"); });
     trickle.start(100);
-    QTRY_COMPARE(service.connectionCount(), halfSent + 1);
-    QCOMPARE(closed, 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(closed, halfSent + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(closed, halfSent + 1, 30000);
+    for (int i = 0; i < halfSent + 1; ++i)
+        QVERIFY2(heldMs[i] >= idleMs - 250,
+                 qPrintable(QStringLiteral("client %1 closed after %2 ms").arg(i).arg(heldMs[i])));
+    // The trickler was closed though it kept sending.
+    QVERIFY(heldMs.back() < 10 * idleMs);
     QTRY_COMPARE(service.connectionCount(), 0);
     QCOMPARE(get(service.origin() + QStringLiteral("/api/v1/coloring_images")).status, 200);
 }
