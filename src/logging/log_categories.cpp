@@ -9,6 +9,7 @@ Q_LOGGING_CATEGORY(lcConnectivity, "kelvory.platform.connectivity", QtWarningMsg
 Q_LOGGING_CATEGORY(lcGallery, "kelvory.platform.gallery", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcImageLoader, "kelvory.platform.image_loader", QtWarningMsg)
 
+Q_LOGGING_CATEGORY(lcColoring, "kelvory.app.coloring", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcBookDetail, "kelvory.app.book_detail", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcColoringBook, "kelvory.app.coloring_book", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcColoringBookDetail, "kelvory.app.coloring_book_detail", QtWarningMsg)
@@ -35,6 +36,7 @@ QList<LogCategories::Category> LogCategories::all()
             lcConnectivity,
             lcGallery,
             lcImageLoader,
+            lcColoring,
             lcBookDetail,
             lcColoringBook,
             lcColoringBookDetail,

@@ -21,6 +21,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcGallery)
 Q_DECLARE_LOGGING_CATEGORY(lcImageLoader)
 
 // app
+Q_DECLARE_LOGGING_CATEGORY(lcColoring)
 Q_DECLARE_LOGGING_CATEGORY(lcBookDetail)
 Q_DECLARE_LOGGING_CATEGORY(lcColoringBook)
 Q_DECLARE_LOGGING_CATEGORY(lcColoringBookDetail)
@@ -39,10 +40,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcStartupRecovery)
 
 // tools
 Q_DECLARE_LOGGING_CATEGORY(lcCatalogService)
-
-// Still defined next to its code (app/modules/widgets/paint_widget.cpp),
-// under a name that predates this list.
-Q_DECLARE_LOGGING_CATEGORY(lcPaint)
 
 namespace LogCategories {
 using Category = const QLoggingCategory &(*)();

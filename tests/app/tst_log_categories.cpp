@@ -28,8 +28,6 @@ void record(QLoggingCategory *category)
                         category->isCriticalEnabled()};
 }
 
-// The categories still defined next to their code, under older names or levels.
-const QSet<QString> notYetMoved = {QStringLiteral("kelvory.coloring")};
 } // namespace
 
 class TestLogCategories : public QObject {
@@ -41,7 +39,6 @@ private slots:
         s_previous = QLoggingCategory::installFilter(record);
         for (LogCategories::Category category : LogCategories::all())
             category();
-        lcPaint();
         QVERIFY(s_seen.size() >= LogCategories::all().size());
     }
     void cleanupTestCase() { QLoggingCategory::installFilter(s_previous); }
@@ -75,9 +72,6 @@ private slots:
             problems << QStringLiteral("information or debug lines on by default");
         if (!levels.warning || !levels.critical)
             problems << QStringLiteral("warnings off by default");
-        if (notYetMoved.contains(name))
-            QEXPECT_FAIL("", "defined with the painting engine and the coloring screen until they move",
-                         Continue);
         QVERIFY2(problems.isEmpty(),
                  qPrintable(name + QStringLiteral(": ") + problems.join(QStringLiteral(", "))));
     }
