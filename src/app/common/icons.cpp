@@ -203,6 +203,23 @@ QIcon brush(const QColor &color)
         p.drawPath(tip);
     });
 }
+QIcon bucket(const QColor &color)
+{
+    return make(color, [](QPainter &p, const QColor &c) {
+        // A tipped paint bucket, its paint at the rim, and a drop beside it.
+        p.setPen(pen(c));
+        p.drawPolygon(QPolygonF({{9, 4}, {17, 12}, {11, 18}, {3, 12}}));
+        p.drawLine(QPointF(9, 4), QPointF(6.5, 1.5));
+        p.setBrush(c);
+        p.drawPolygon(QPolygonF({{3, 12}, {17, 12}, {11, 18}}));
+        QPainterPath drop;
+        drop.moveTo(20, 13);
+        drop.cubicTo(22.5, 16, 22.5, 19.5, 20, 19.5);
+        drop.cubicTo(17.5, 19.5, 17.5, 16, 20, 13);
+        p.setPen(Qt::NoPen);
+        p.drawPath(drop);
+    });
+}
 QIcon eraser(const QColor &color)
 {
     return make(color, [](QPainter &p, const QColor &c) {

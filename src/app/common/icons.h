@@ -20,6 +20,7 @@ QIcon saveAs(const QColor &color);
 QIcon undo(const QColor &color);
 QIcon redo(const QColor &color);
 QIcon brush(const QColor &color);
+QIcon bucket(const QColor &color); // the fill tool
 QIcon eraser(const QColor &color);
 QIcon brokenImage(const QColor &color);
 QIcon refresh(const QColor &color);

@@ -109,6 +109,9 @@ public:
     void setFreeStyleColor(const QColor &color);
     double freeStyleStrokeWidth() const;
     void setFreeStyleStrokeWidth(double strokeWidth);
+    // The fill's gap-closing width, 0 to FreeStyleSettings::kMaxGapClosing.
+    int fillGapClosing() const;
+    void setFillGapClosing(int gapClosing);
     const DrawableList drawables() const { return m_value.drawables(); }
 
 signals:

@@ -41,3 +41,13 @@ void PainterController::setFreeStyleStrokeWidth(double strokeWidth)
 {
     setFreeStyle(freeStyleSettings().copyWith(std::nullopt, std::nullopt, strokeWidth));
 }
+
+int PainterController::fillGapClosing() const
+{
+    return freeStyleSettings().gapClosing;
+}
+
+void PainterController::setFillGapClosing(int gapClosing)
+{
+    setFreeStyle(freeStyleSettings().copyWith(std::nullopt, std::nullopt, std::nullopt, gapClosing));
+}

@@ -73,6 +73,8 @@ void MemoryImageWidget::paintEvent(QPaintEvent *)
     if (m_image.isNull())
         return;
     QPainter p(this);
+    if (m_multiplying)
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
     const QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
     QRect target(QPoint(), fitted);
     target.moveCenter(rect().center());

@@ -22,6 +22,16 @@ public:
 
     QSize sizeHint() const override;
 
+    // Lines laid over a drawing: the picture multiplies what lies beneath
+    // instead of covering it, so white shows the colour under it and black
+    // stays black (pages come as black on transparent or on opaque white).
+    void setMultiplying(bool multiplying)
+    {
+        m_multiplying = multiplying;
+        update();
+    }
+    bool isMultiplying() const { return m_multiplying; }
+
 signals:
     // The picture is decoded (or could not be).
     void ready();
@@ -36,5 +46,6 @@ private:
     QImage m_image;
     // The picture scaled for the last size painted.
     QImage m_scaled;
+    bool m_multiplying = false;
     bool m_ready = false;
 };

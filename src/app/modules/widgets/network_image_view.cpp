@@ -81,6 +81,8 @@ void NetworkImageView::paintEvent(QPaintEvent *)
         const QSize device = (QSizeF(target.size()) * dpr).toSize();
         if (m_scaled.size() != device)
             m_scaled = m_image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (m_multiplying)
+            p.setCompositionMode(QPainter::CompositionMode_Multiply);
         p.drawImage(target, m_scaled);
         break;
     }

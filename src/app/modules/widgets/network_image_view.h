@@ -20,6 +20,15 @@ public:
     void setSpinnerRadius(int radius);
     // Side of the error icon (default 24).
     void setErrorIconSize(int size);
+    // Lines laid over a drawing: the picture multiplies what lies beneath
+    // instead of covering it, so white shows the colour under it and black
+    // stays black (pages come as black on transparent or on opaque white).
+    void setMultiplying(bool multiplying)
+    {
+        m_multiplying = multiplying;
+        update();
+    }
+    bool isMultiplying() const { return m_multiplying; }
 
     QString url() const { return m_url; }
     State state() const { return m_state; }
@@ -52,4 +61,5 @@ private:
     int m_timer = 0;
     // The picture scaled for the last size painted.
     QImage m_scaled;
+    bool m_multiplying = false;
 };

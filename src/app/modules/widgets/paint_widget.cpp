@@ -3,6 +3,7 @@
 #include "app/common/ui_kit.h"
 #include "app/common/util/app_logger.h"
 #include "app/common/util/app_snackbar_util.h"
+#include "app/helper/recent_colours.h"
 #include "app/modules/home/views/widgets/render_image_dialog.h"
 #include "app/modules/recovery/recovery_journal.h"
 #include "app/modules/widgets/memory_image_widget.h"
@@ -10,12 +11,14 @@
 #include "app/modules/widgets/paint/colour_card.h"
 #include "app/modules/widgets/paint/draft_saver.h"
 #include "app/modules/widgets/paint/leave_dialog.h"
+#include "app/modules/widgets/paint/page_line_analysis.h"
 #include "app/modules/widgets/paint/paint_body.h"
 #include "app/modules/widgets/paint/paint_bottom_bar.h"
 #include "app/modules/widgets/paint/paint_style.h"
 #include "app/modules/widgets/paint/paint_top_bar.h"
 #include "app/modules/widgets/paint/stroke_width_panel.h"
 #include "framework/loading_overlay.h"
+#include "logging/log_categories.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
@@ -28,13 +31,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcPaint, "kelvory.coloring", QtWarningMsg)
 
 namespace {
 // Whether the page view has its picture, or will tell when it has.
@@ -93,8 +94,11 @@ PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWi
     m_journal = new RecoveryJournal(controller, imageId, this);
     m_journal->watchInput(m_painter);
     m_journal->setPageImageSource([this] { return pagePicture(nullptr); });
+    // Offered again in the colour dialog, in this run and the next.
+    connect(m_painter, &QuilloPainter::colourUsed, this, [](const QColor &colour) { RecentColours::use(colour); });
     m_strokePanel = new StrokeWidthPanel(controller, this);
     connect(m_strokePanel, &StrokeWidthPanel::widthChosen, this, &PaintWidget::setFreeStyleStrokeWidth);
+    connect(m_strokePanel, &StrokeWidthPanel::gapClosingChosen, controller, &PainterController::setFillGapClosing);
     m_body = new PaintBody(m_painter, m_strokePanel, this);
 
     m_bottomBar = new PaintBottomBar(controller, this);
@@ -102,6 +106,7 @@ PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWi
     connect(m_bottomBar, &PaintBottomBar::redoRequested, this, &PaintWidget::redo);
     connect(m_bottomBar, &PaintBottomBar::eraseRequested, this, &PaintWidget::toggleFreeStyleErase);
     connect(m_bottomBar, &PaintBottomBar::drawRequested, this, &PaintWidget::toggleFreeStyleDraw);
+    connect(m_bottomBar, &PaintBottomBar::fillRequested, this, &PaintWidget::toggleFill);
     connect(m_bottomBar, &PaintBottomBar::colourRequested, this, &PaintWidget::colorPickerDialog);
 
     auto *column = new QVBoxLayout(this);
@@ -125,11 +130,19 @@ PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWi
         }
     }
     updateInput();
+    // The page's lines multiply the drawing beneath them. A catalog page's
+    // picture arrives later: the fill's analysis starts then.
+    if (auto *network = qobject_cast<NetworkImageView *>(m_pageImage.data())) {
+        network->setMultiplying(true);
+        connect(network, &NetworkImageView::stateChanged, this, &PaintWidget::startLineAnalysis);
+    }
+    if (auto *memory = qobject_cast<MemoryImageWidget *>(m_pageImage.data()))
+        memory->setMultiplying(true);
 
     m_loader = new PaintContentLoader(this);
     connect(m_loader, &PaintContentLoader::backgroundLoaded, this, &PaintWidget::applyBackground);
     connect(m_loader, &PaintContentLoader::backgroundFailed, this, [this](const QString &error) {
-        qCWarning(lcPaint).noquote() << AppLogger::errorLine(
+        qCWarning(lcColoring).noquote() << AppLogger::errorLine(
             this, QStringLiteral("initBackground - error: ") + error);
         m_body->showBackgroundError(true);
     });
@@ -173,6 +186,10 @@ QToolButton *PaintWidget::drawButton() const
 {
     return m_bottomBar->drawButton();
 }
+QToolButton *PaintWidget::fillButton() const
+{
+    return m_bottomBar->fillButton();
+}
 QToolButton *PaintWidget::colourButton() const
 {
     return m_bottomBar->colourButton();
@@ -197,6 +214,10 @@ QSlider *PaintWidget::strokeSlider() const
 {
     return m_strokePanel->slider();
 }
+QSlider *PaintWidget::gapSlider() const
+{
+    return m_strokePanel->gapSlider();
+}
 QLabel *PaintWidget::strokeLabel() const
 {
     return m_strokePanel->label();
@@ -214,6 +235,7 @@ void PaintWidget::installShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveImageToDraft(); });
     add(QKeySequence(Qt::Key_E), [this] { toggleFreeStyleErase(); });
     add(QKeySequence(Qt::Key_B), [this] { toggleFreeStyleDraw(); });
+    add(QKeySequence(Qt::Key_F), [this] { toggleFill(); });
     add(QKeySequence(Qt::Key_Escape), [this] { requestLeave(); });
     add(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { requestLeave(); });
 }
@@ -228,8 +250,24 @@ void PaintWidget::setPageReady()
 {
     m_pageReady = true;
     updateInput();
+    startLineAnalysis();
     if (isContentReady())
         emit contentReady();
+}
+
+void PaintWidget::startLineAnalysis()
+{
+    const QSize size = m_painter->documentSize().toSize();
+    if (!m_pageReady || size.isEmpty() || size == m_analysedSize)
+        return;
+    PaintDocument page;
+    page.size = size;
+    page.pagePicture = pagePicture(&page.pageStretched);
+    if (page.pagePicture.isNull())
+        return;
+    m_analysedSize = size;
+    m_painter->fillTool()->setPendingAnalysis(
+        PageLineAnalysis::forPage(m_imageId, page.pagePicture, page.pageRect(), size));
 }
 
 void PaintWidget::applyColourLayer(const QImage &layer)
@@ -244,11 +282,12 @@ void PaintWidget::applyColourLayer(const QImage &layer)
         m_controller->setValue(m_controller->value().copyWith(nullptr, m_startDrawables));
         m_journal->setBaseLayer(m_colourLayerFile);
     } else {
-        qCWarning(lcPaint).noquote() << AppLogger::errorLine(
+        qCWarning(lcColoring).noquote() << AppLogger::errorLine(
             this, QStringLiteral("reopen - error: the draft's colour layer is unreadable"));
     }
     m_layerReady = true;
     updateInput();
+    startLineAnalysis();
     if (isContentReady())
         emit contentReady();
 }
@@ -262,6 +301,7 @@ void PaintWidget::applyBackground(const QImage &image)
         m_painter->setDocumentSize(PaintDocument::workingSize(image.size()));
     m_controller->setBackground(std::make_shared<const ImageBackgroundDrawable>(image));
     m_body->setAreaProportions(image.size());
+    startLineAnalysis();
 }
 
 bool PaintWidget::hasChanges() const
@@ -272,6 +312,11 @@ bool PaintWidget::hasChanges() const
 void PaintWidget::toggleFreeStyleDraw()
 {
     m_controller->setFreeStyleMode(FreeStyleMode::draw);
+}
+
+void PaintWidget::toggleFill()
+{
+    m_controller->setFreeStyleMode(FreeStyleMode::fill);
 }
 
 void PaintWidget::toggleFreeStyleErase()
@@ -307,7 +352,8 @@ void PaintWidget::colorPickerDialog()
             self->m_controller->setFreeStyleColor(c);
     });
     connect(card, &ColourCard::closeRequested, this, [self] {
-        if (self)
+        // Back to a tool that uses the colour: draw, or fill when filling.
+        if (self && self->m_controller->freeStyleMode() != FreeStyleMode::fill)
             self->m_controller->setFreeStyleMode(FreeStyleMode::draw);
         if (Router *r = Router::instance())
             r->back();

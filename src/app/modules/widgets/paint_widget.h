@@ -52,6 +52,7 @@ public:
     // Tools.
     void toggleFreeStyleDraw();
     void toggleFreeStyleErase();
+    void toggleFill();
     void setFreeStyleStrokeWidth(double value);
     void undo();
     void redo();
@@ -80,12 +81,14 @@ public:
     QToolButton *redoButton() const;
     QToolButton *eraseButton() const;
     QToolButton *drawButton() const;
+    QToolButton *fillButton() const;
     QToolButton *colourButton() const;
     QToolButton *imageButton() const;
     QToolButton *saveButton() const;
     QToolButton *backButton() const;
     QWidget *strokePanel() const;
     QSlider *strokeSlider() const;
+    QSlider *gapSlider() const;
     QLabel *strokeLabel() const;
 
 signals:
@@ -102,6 +105,9 @@ private:
     void setPageReady();
     void applyColourLayer(const QImage &layer);
     void updateInput();
+    // Starts the analysis of the page's lines for the fill once the page
+    // and the document's size are known (again if the size changes).
+    void startLineAnalysis();
     // `closing`: asked because the window is being closed; discard and save
     // then close it instead of opening home.
     void openLeaveDialog(bool closing);
@@ -120,6 +126,7 @@ private:
     bool m_pageReady = true;
     bool m_layerReady = true;
     QSize m_layerSize;
+    QSize m_analysedSize;
     bool m_closeConfirmed = false;
     QPointer<QWidget> m_watchedWindow;
 

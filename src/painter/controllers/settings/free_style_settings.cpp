@@ -1,5 +1,7 @@
 #include "painter/controllers/settings/free_style_settings.h"
 
+#include <algorithm>
+
 QString toString(FreeStyleMode mode)
 {
     switch (mode) {
@@ -9,14 +11,17 @@ QString toString(FreeStyleMode mode)
         return QStringLiteral("FreeStyleMode.draw");
     case FreeStyleMode::erase:
         return QStringLiteral("FreeStyleMode.erase");
+    case FreeStyleMode::fill:
+        return QStringLiteral("FreeStyleMode.fill");
     }
     return {};
 }
 
 FreeStyleSettings FreeStyleSettings::copyWith(std::optional<FreeStyleMode> newMode,
                                               std::optional<QColor> newColor,
-                                              std::optional<double> newStrokeWidth) const
+                                              std::optional<double> newStrokeWidth,
+                                              std::optional<int> newGapClosing) const
 {
-    return FreeStyleSettings{newMode.value_or(mode), newColor.value_or(color),
-                             newStrokeWidth.value_or(strokeWidth)};
+    return FreeStyleSettings{newMode.value_or(mode), newColor.value_or(color), newStrokeWidth.value_or(strokeWidth),
+                             std::clamp(newGapClosing.value_or(gapClosing), 0, kMaxGapClosing)};
 }

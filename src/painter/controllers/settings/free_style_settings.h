@@ -7,6 +7,7 @@ enum class FreeStyleMode {
     none,  // no free-style input; the view can be panned
     draw,  // a drag paints a stroke
     erase, // a drag paints an erasing stroke
+    fill,  // a click fills the region of the page's lines under it
 };
 
 // "FreeStyleMode.<name>"
@@ -17,8 +18,14 @@ struct FreeStyleSettings {
     FreeStyleMode mode = FreeStyleMode::draw;
     QColor color = QColor::fromRgba(0xFF0284C7);
     double strokeWidth = 5.0;
+    // Gaps in the page's lines up to this wide (document pixels) stop a fill.
+    int gapClosing = kDefaultGapClosing;
+
+    static constexpr int kDefaultGapClosing = 10;
+    static constexpr int kMaxGapClosing = 30;
 
     FreeStyleSettings copyWith(std::optional<FreeStyleMode> mode = std::nullopt,
                                std::optional<QColor> color = std::nullopt,
-                               std::optional<double> strokeWidth = std::nullopt) const;
+                               std::optional<double> strokeWidth = std::nullopt,
+                               std::optional<int> gapClosing = std::nullopt) const;
 };

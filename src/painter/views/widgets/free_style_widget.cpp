@@ -76,6 +76,7 @@ void FreeStyleWidgetState::handleHorizontalDragDown(QPointF position)
         m_controller->addDrawables({drawable}, false);
         break;
     case FreeStyleMode::none:
+    case FreeStyleMode::fill:
         break;
     }
     m_currentDrawable = drawable;

@@ -42,6 +42,14 @@ QuilloPainter::QuilloPainter(PainterController *controller, QWidget *child, QWid
         m_child->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_child->setVisible(true);
     }
+    m_fillTool = new FillTool(controller, this);
+    connect(m_fillTool, &FillTool::waitingChanged, this, [this](bool waiting) {
+        if (waiting)
+            setCursor(Qt::BusyCursor);
+        else
+            unsetCursor();
+    });
+    connect(m_fillTool, &FillTool::filled, this, &QuilloPainter::colourUsed);
     if (m_controller) {
         m_painter = Painter(m_controller->value().drawables(), m_controller->value().background());
         connect(m_controller, &PainterController::valueChanged, this, &QuilloPainter::onValueChanged);
@@ -302,11 +310,57 @@ void QuilloPainter::resizeEvent(QResizeEvent *event)
     layoutChild();
 }
 
+bool QuilloPainter::takePress(QPointF position, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_controller || !isEnabled())
+        return false;
+    if (modifiers & Qt::AltModifier) {
+        m_controller->setFreeStyleColor(drawnColourAt(toPainterCoordinates(position)));
+        return true;
+    }
+    if (m_controller->freeStyleMode() == FreeStyleMode::fill) {
+        m_fillTool->fillAt(toPainterCoordinates(position));
+        return true;
+    }
+    return false;
+}
+
+void QuilloPainter::startTracking(const PointerKey &pointer, QPointF position)
+{
+    if (m_freeStyle->detector().addPointer(pointer, position) && m_controller &&
+        m_controller->freeStyleMode() == FreeStyleMode::draw)
+        emit colourUsed(m_controller->freeStyleColor());
+}
+
+QColor QuilloPainter::drawnColourAt(QPointF documentPoint) const
+{
+    if (!m_controller)
+        return Qt::white;
+    // The one document pixel under the point, its strokes in a layer of
+    // their own (erase strokes clear strokes only), laid over white.
+    QImage layer = Painter::createLayer(QSize(1, 1), 1.0);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-qFloor(documentPoint.x()), -qFloor(documentPoint.y()));
+        Painter::paintDrawables(p, m_controller->drawables(), contentSize());
+    }
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::white);
+    QPainter(&pixel).drawImage(0, 0, layer);
+    return pixel.pixelColor(0, 0);
+}
+
 void QuilloPainter::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
+    if (event->button() == Qt::LeftButton && !m_freeStyle->detector().isTracking() && !m_panning &&
+        takePress(event->position(), event->modifiers()))
+        return;
+    if (m_controller && m_controller->freeStyleMode() == FreeStyleMode::fill)
+        return;
     if (inputEnabled()) {
-        m_freeStyle->detector().addPointer(mouseKey(event), event->position());
+        startTracking(mouseKey(event), event->position());
     } else if (scaleEnabled() && !m_panning && !m_pinching) {
         m_panning = true;
         m_panPointer = mouseKey(event);
@@ -399,8 +453,13 @@ void QuilloPainter::handleTouch(QTouchEvent *event)
         const PointerKey key{event->pointingDevice(), point.id()};
         switch (point.state()) {
         case QEventPoint::Pressed:
+            if (!m_freeStyle->detector().isTracking() && !m_panning && !m_pinching &&
+                takePress(point.position(), event->modifiers()))
+                break;
+            if (m_controller && m_controller->freeStyleMode() == FreeStyleMode::fill)
+                break;
             if (inputEnabled())
-                m_freeStyle->detector().addPointer(key, point.position());
+                startTracking(key, point.position());
             else if (scaleEnabled() && !m_panning && !m_pinching) {
                 m_panning = true;
                 m_panPointer = key;

@@ -1,5 +1,6 @@
 #pragma once
 #include "painter/controllers/painter_controller.h"
+#include "painter/fill/fill_tool.h"
 #include "painter/views/painters/painter.h"
 #include "painter/views/painters/stroke_layer_cache.h"
 #include "painter/views/widgets/free_style_widget.h"
@@ -37,7 +38,11 @@ class QTouchEvent;
 //
 // Input: one pointer at a time (mouse, touch, or a tablet pen through the
 // mouse events Qt synthesises for it) draws or erases in modes draw/erase; in
-// mode none a drag pans. Ctrl+wheel and pinch (two touch points, or a native
+// mode fill a press fills the region under it (see FillTool; the pointer is
+// busy while the page's lines are still being analysed) and a drag does
+// nothing more; in mode none a drag pans. In every mode Alt+click picks the
+// drawn colour under the pointer (white where nothing is drawn) as the
+// current colour. Ctrl+wheel and pinch (two touch points, or a native
 // zoom gesture) zoom between the scale settings' limits. A plain wheel does
 // nothing: the view has no scrolling of its own, and wheel scrolling inside a
 // drawing surface would move the picture under a pen that is about to draw.
@@ -53,6 +58,11 @@ public:
 
     PainterController *controller() const { return m_controller; }
     QWidget *child() const { return m_child; }
+    FillTool *fillTool() const { return m_fillTool; }
+
+    // The colour drawn at a document point over white (the page's lines
+    // aside): what Alt+click picks.
+    QColor drawnColourAt(QPointF documentPoint) const;
 
     // Off: every change repaints the whole drawing (the reference the cache
     // is checked against).
@@ -82,6 +92,10 @@ public:
 
     QSize sizeHint() const override { return QSize(400, 400); }
 
+signals:
+    // A stroke was started or a region filled in `colour`.
+    void colourUsed(const QColor &colour);
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -99,6 +113,10 @@ private:
     void handleTouch(QTouchEvent *event);
     void handleNativeGesture(QNativeGestureEvent *event);
     bool inputEnabled() const;
+    // A press of the primary pointer at `position` that picks or fills
+    // rather than draws; true when it was taken.
+    bool takePress(QPointF position, Qt::KeyboardModifiers modifiers);
+    void startTracking(const PointerKey &pointer, QPointF position);
     bool scaleEnabled() const;
     void endStroke();
     // scale and translation in document units.
@@ -115,6 +133,7 @@ private:
     StrokeLayerCache m_cache;
     bool m_cachingEnabled = true;
     std::unique_ptr<FreeStyleWidgetState> m_freeStyle;
+    FillTool *m_fillTool = nullptr;
 
     // Panning in mode none.
     bool m_panning = false;

@@ -21,15 +21,18 @@ PaintBottomBar::PaintBottomBar(PainterController *controller, QWidget *parent)
     m_redo->setIcon(Icons::redo(UiKit::colours().ink));
     m_erase = PaintStyle::iconButton(this, QStringLiteral("Erase (E)"));
     m_draw = PaintStyle::iconButton(this, QStringLiteral("Draw (B)"));
+    m_fill = PaintStyle::iconButton(this, tr_("fillTool"));
+    m_fill->setObjectName(QStringLiteral("fillButton"));
     m_colour = PaintStyle::iconButton(this, tr_("pickColor"));
     m_colour->setIcon(QIcon(QStringLiteral(":/assets/images/colour_picker_icon.png")));
     connect(m_undo, &QToolButton::clicked, this, &PaintBottomBar::undoRequested);
     connect(m_redo, &QToolButton::clicked, this, &PaintBottomBar::redoRequested);
     connect(m_erase, &QToolButton::clicked, this, &PaintBottomBar::eraseRequested);
     connect(m_draw, &QToolButton::clicked, this, &PaintBottomBar::drawRequested);
+    connect(m_fill, &QToolButton::clicked, this, &PaintBottomBar::fillRequested);
     connect(m_colour, &QToolButton::clicked, this, &PaintBottomBar::colourRequested);
     // Equal space around each button.
-    for (QToolButton *b : {m_undo, m_redo, m_erase, m_draw, m_colour}) {
+    for (QToolButton *b : {m_undo, m_redo, m_erase, m_draw, m_fill, m_colour}) {
         row->addStretch(1);
         row->addWidget(b);
         row->addStretch(1);
@@ -49,13 +52,18 @@ void PaintBottomBar::refresh()
     m_erase->setIcon(Icons::eraser(erasing ? UiKit::colours().ink : UiKit::colours().inkMuted));
     m_erase->setIconSize(erasing ? QSize(26, 26) : QSize(24, 24));
     m_erase->setChecked(erasing);
-    m_draw->setIcon(Icons::brush(mode == FreeStyleMode::draw ? m_controller->freeStyleColor()
-                                                             : UiKit::colours().inkMuted));
+    // The active tool wears the current colour.
+    const QColor colour = m_controller->freeStyleColor();
+    m_draw->setIcon(Icons::brush(mode == FreeStyleMode::draw ? colour : UiKit::colours().inkMuted));
+    m_fill->setIcon(Icons::bucket(mode == FreeStyleMode::fill ? colour : UiKit::colours().inkMuted));
+    m_fill->setChecked(mode == FreeStyleMode::fill);
 }
 
 void PaintBottomBar::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         m_colour->setToolTip(tr_("pickColor"));
+        m_fill->setToolTip(tr_("fillTool"));
+    }
     QWidget::changeEvent(event);
 }

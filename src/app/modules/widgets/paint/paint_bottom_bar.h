@@ -1,5 +1,5 @@
 #pragma once
-// The coloring screen's bottom bar: undo, redo, erase, draw and colour,
+// The coloring screen's bottom bar: undo, redo, erase, draw, fill and colour,
 // spread evenly. It shows the painter's state: it follows the controller's
 // value and history.
 #include <QWidget>
@@ -16,6 +16,7 @@ public:
     QToolButton *redoButton() const { return m_redo; }
     QToolButton *eraseButton() const { return m_erase; }
     QToolButton *drawButton() const { return m_draw; }
+    QToolButton *fillButton() const { return m_fill; }
     QToolButton *colourButton() const { return m_colour; }
 
     // Reads the controller again.
@@ -26,6 +27,7 @@ signals:
     void redoRequested();
     void eraseRequested();
     void drawRequested();
+    void fillRequested();
     void colourRequested();
 
 protected:
@@ -37,5 +39,6 @@ private:
     QToolButton *m_redo;
     QToolButton *m_erase;
     QToolButton *m_draw;
+    QToolButton *m_fill;
     QToolButton *m_colour;
 };

@@ -42,6 +42,9 @@ QImage PaintDocument::render(bool white, bool page) const
     canvas.drawImage(QPointF(0, 0), layer);
     if (page && !pagePicture.isNull()) {
         canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+        // As the screen shows it: the lines multiply the colour beneath, so
+        // a page on opaque white does not cover the drawing.
+        canvas.setCompositionMode(QPainter::CompositionMode_Multiply);
         canvas.drawImage(pageRect(), pagePicture);
     }
     return image;

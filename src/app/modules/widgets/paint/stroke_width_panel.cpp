@@ -27,13 +27,20 @@ StrokeWidthPanel::StrokeWidthPanel(PainterController *controller, QWidget *paren
     m_slider->setPageStep(200);
     m_slider->setTickInterval(200);
     const QString dark = UiKit::colours().darkFill.name();
-    m_slider->setStyleSheet(
+    const QString sliderStyle =
         QStringLiteral(
             "QSlider::groove:horizontal { height: 4px; background: #D4D4D8; border-radius: 2px; }"
             "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
             "QSlider::handle:horizontal { background: %1; width: 18px; margin: -7px 0; border-radius: 9px; }")
-            .arg(dark));
+            .arg(dark);
+    m_slider->setStyleSheet(sliderStyle);
     row->addWidget(m_slider, 3);
+    m_gapSlider = new QSlider(Qt::Horizontal, this);
+    m_gapSlider->setObjectName(QStringLiteral("gapClosingSlider"));
+    m_gapSlider->setRange(0, FreeStyleSettings::kMaxGapClosing);
+    m_gapSlider->setPageStep(5);
+    m_gapSlider->setStyleSheet(sliderStyle);
+    row->addWidget(m_gapSlider, 3);
     m_label = new QLabel(this);
     m_label->setMinimumWidth(44);
     m_label->setAlignment(Qt::AlignCenter);
@@ -43,13 +50,26 @@ StrokeWidthPanel::StrokeWidthPanel(PainterController *controller, QWidget *paren
     row->addWidget(m_label);
     connect(m_slider, &QSlider::valueChanged, this,
             [this](int v) { emit widthChosen(std::clamp(qRound(v / 200.0) * 2.0, 2.0, 40.0)); });
+    connect(m_gapSlider, &QSlider::valueChanged, this, &StrokeWidthPanel::gapClosingChosen);
     connect(controller, &PainterController::valueChanged, this, &StrokeWidthPanel::refresh);
     refresh();
 }
 
 void StrokeWidthPanel::refresh()
 {
-    setVisible(m_controller->freeStyleMode() != FreeStyleMode::none);
+    const FreeStyleMode mode = m_controller->freeStyleMode();
+    setVisible(mode != FreeStyleMode::none);
+    const bool filling = mode == FreeStyleMode::fill;
+    m_title->setText(tr_(filling ? "gapClosing" : "strokeWidth"));
+    m_slider->setVisible(!filling);
+    m_gapSlider->setVisible(filling);
+    if (filling) {
+        const int gap = m_controller->fillGapClosing();
+        const QSignalBlocker block(m_gapSlider);
+        m_gapSlider->setValue(gap);
+        m_label->setText(QString::number(gap));
+        return;
+    }
     const double width = m_controller->freeStyleStrokeWidth();
     const QSignalBlocker block(m_slider);
     m_slider->setValue(qRound(width * 100));
@@ -78,6 +98,6 @@ void StrokeWidthPanel::paintEvent(QPaintEvent *)
 void StrokeWidthPanel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_title->setText(tr_("strokeWidth"));
+        refresh();
     QWidget::changeEvent(event);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The stroke-width panel along the bottom of the coloring screen's body: the
 // text strokeWidth and a slider of the even widths 2 to 40, with the width as
-// its label. Shown only while the mode draws or erases. The width is what a
-// stroke measures on screen when it is drawn.
+// its label. Shown while the mode draws or erases. The width is what a
+// stroke measures on screen when it is drawn. In fill mode it shows instead
+// the fill's gap-closing width (gapClosing, 0 to 30 page pixels).
 #include <QWidget>
 
 class PainterController;
@@ -15,12 +16,14 @@ public:
     explicit StrokeWidthPanel(PainterController *controller, QWidget *parent = nullptr);
 
     QSlider *slider() const { return m_slider; }
+    QSlider *gapSlider() const { return m_gapSlider; }
     QLabel *label() const { return m_label; }
 
     void refresh();
 
 signals:
     void widthChosen(double width);
+    void gapClosingChosen(int gapClosing);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -30,5 +33,6 @@ private:
     PainterController *m_controller;
     QLabel *m_title;
     QSlider *m_slider;
+    QSlider *m_gapSlider;
     QLabel *m_label;
 };

@@ -1,0 +1,90 @@
+#include "app/modules/widgets/paint/page_line_analysis.h"
+
+#include <QList>
+#include <QPainter>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+struct Kept {
+    qint64 pageId;
+    size_t pictureHash;
+    QSize documentSize;
+    QRectF pageRect;
+    QFuture<LineAnalysisPtr> analysis;
+};
+
+// Newest first.
+QList<Kept> &kept()
+{
+    static QList<Kept> list;
+    return list;
+}
+
+int &startedCount()
+{
+    static int count = 0;
+    return count;
+}
+
+// One page at a time, beside the decoders: the analysis spreads its own steps
+// over the cores, and the global pool serves the raster engine.
+QThreadPool &pool()
+{
+    static QThreadPool pool;
+    static const bool single = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(single);
+    return pool;
+}
+} // namespace
+
+QImage PageLineAnalysis::pageInDocument(const QImage &picture, const QRectF &pageRect,
+                                        const QSize &documentSize)
+{
+    QImage page(documentSize, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::transparent);
+    QPainter p(&page);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(pageRect, picture);
+    return page;
+}
+
+QFuture<LineAnalysisPtr> PageLineAnalysis::forPage(qint64 pageId, const QImage &picture,
+                                                   const QRectF &pageRect, const QSize &documentSize)
+{
+    // By content: a page's picture may come again as another image (a
+    // draft's stored copy), and one id may show another picture.
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const size_t hash =
+        qHashMulti(0, pixels.size(),
+                   QByteArrayView(reinterpret_cast<const char *>(pixels.constBits()), pixels.sizeInBytes()));
+    QList<Kept> &list = kept();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].pageId == pageId && list[i].pictureHash == hash && list[i].documentSize == documentSize &&
+            list[i].pageRect == pageRect && !list[i].analysis.isCanceled()) {
+            list.move(i, 0);
+            return list.first().analysis;
+        }
+    }
+    ++startedCount();
+    QFuture<LineAnalysisPtr> analysis = QtConcurrent::run(&pool(), [picture, pageRect, documentSize] {
+        return LineAnalysis::analyze(pageInDocument(picture, pageRect, documentSize));
+    });
+    list.prepend(Kept{pageId, hash, documentSize, pageRect, analysis});
+    while (list.size() > kKept)
+        list.removeLast();
+    return analysis;
+}
+
+int PageLineAnalysis::started()
+{
+    return startedCount();
+}
+
+void PageLineAnalysis::clear()
+{
+    kept().clear();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The line analysis of the page a coloring screen shows, for its fill: the
+// page picture laid into the document where the document shows it, analysed
+// off the UI thread on a pool of its own as soon as the page is in place.
+//
+// The analyses of the last few pages are kept, and one under way is shared:
+// coming back to a page (leaving and reopening it, or its draft) does not
+// analyse it again. Used from the UI thread only.
+#include "painter/fill/line_analysis.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+
+class PageLineAnalysis {
+public:
+    // Pages whose analyses are kept (each some 30 MB at working size).
+    static constexpr int kKept = 2;
+
+    // The analysis of `picture` laid at `pageRect` in a document of
+    // `documentSize`, for the page `pageId`.
+    static QFuture<LineAnalysisPtr> forPage(qint64 pageId, const QImage &picture, const QRectF &pageRect,
+                                            const QSize &documentSize);
+    // The page picture as the document holds it: at `pageRect`, smoothly
+    // scaled, transparent around it.
+    static QImage pageInDocument(const QImage &picture, const QRectF &pageRect, const QSize &documentSize);
+
+    // How many analyses were started (not found kept): for tests.
+    static int started();
+    static void clear();
+};

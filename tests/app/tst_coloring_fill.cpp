@@ -1,0 +1,313 @@
+// The fill on the coloring screen: the tool as the user reaches it, what a
+// click fills on screen and in what is saved, the history, the eraser, the
+// gap-closing slider, Alt+click colour picking and the page analysis kept
+// for the page.
+#include "app/helper/recent_colours.h"
+#include "app/modules/widgets/colour_picker/colour_picker.h"
+#include "app/modules/widgets/colour_picker/swatch_row.h"
+#include "app/modules/widgets/memory_image_widget.h"
+#include "app/modules/widgets/paint/colour_card.h"
+#include "app/modules/widgets/paint/page_line_analysis.h"
+#include "app/modules/widgets/paint/paint_content_loader.h"
+#include "app/modules/widgets/paint_widget.h"
+#include "app/providers/draft_image_provider.h"
+#include "config/translation/app_translation.h"
+#include "framework/router.h"
+#include "framework/screen_frame.h"
+#include "framework/translation_service.h"
+#include "painter/controllers/drawables/fill/fill_drawable.h"
+#include "painter/controllers/painter_controller.h"
+#include "painter/views/widgets/quillo_painter.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+// A 1024 x 1024 page (the document is twice that): a closed ring on the
+// left, on the right a ring with a gap of about 4 page pixels (8 in the
+// document) at its top. Anti-aliased lines, on transparency or on white.
+QImage ringsPage(bool onWhite)
+{
+    QImage page(1024, 1024, QImage::Format_ARGB32_Premultiplied);
+    page.fill(onWhite ? Qt::white : Qt::transparent);
+    QPainter p(&page);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::FlatCap));
+    p.drawEllipse(QPointF(280, 512), 200, 200);
+    // Qt's angles: 1/16 degree, counter-clockwise from three o'clock.
+    p.drawArc(QRectF(550, 312, 400, 400), (90 + 1) * 16 - 8, (360 - 1.2) * 16);
+    return page;
+}
+
+// Document points (the document is 2048 x 2048).
+const QPointF kInsideClosed(560, 1024);
+const QPointF kOutside(1024, 200);
+const QPointF kInsideGapped(1500, 1024);
+} // namespace
+
+class TestColoringFill : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<ScreenFrame> m_frame;
+    Router *router() { return m_frame->router(); }
+
+    PaintWidget *openPage(qint64 id, bool onWhite = false)
+    {
+        const QImage page = ringsPage(onWhite);
+        // One coloring screen at a time, as the app opens them.
+        if (qobject_cast<PaintWidget *>(router()->currentPage()))
+            router()->back();
+        router()->to<PaintWidget>([page, id] { return new PaintWidget(new MemoryImageWidget(page), id); });
+        auto *screen = qobject_cast<PaintWidget *>(router()->currentPage());
+        if (screen)
+            screen->applyBackground(QImage(1024, 1024, QImage::Format_RGB32));
+        return screen;
+    }
+    static QPoint viewAt(PaintWidget *screen, QPointF document)
+    {
+        return screen->painterView()->toViewCoordinates(document).toPoint();
+    }
+    static void click(PaintWidget *screen, QPointF document, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(screen->painterView(), Qt::LeftButton, modifiers, viewAt(screen, document));
+    }
+    // What the screen shows at a document point.
+    static QColor shownAt(PaintWidget *screen, QPointF document)
+    {
+        QuilloPainter *view = screen->painterView();
+        const QImage shot = view->grab().toImage();
+        return shot.pixelColor((QPointF(viewAt(screen, document)) * shot.devicePixelRatio()).toPoint());
+    }
+    static QColor renderedAt(PaintWidget *screen, QPointF document)
+    {
+        return screen->document().renderPicture().pixelColor(document.toPoint());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        auto &t = TranslationService::instance();
+        t.setKeys(AppTranslation().keys());
+        t.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        t.setFallbackLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void init()
+    {
+        m_frame = std::make_unique<ScreenFrame>();
+        m_frame->resize(900, 800);
+        m_frame->show();
+        router()->addRoute({"/home", [] { return new QLabel("home"); }, nullptr});
+        router()->toNamed("/home");
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    }
+    void cleanup() { m_frame.reset(); }
+
+    void clickFillsTheRegionAsOneHistoryEntry_data()
+    {
+        QTest::addColumn<bool>("onWhite");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("lines on transparency, the button") << false << false << QColor(0xE5, 0x39, 0x35);
+        QTest::newRow("lines on white, the F key") << true << true << QColor(0x43, 0xA0, 0x47);
+        QTest::newRow("half transparent colour") << false << true << QColor(0, 0, 255, 128);
+    }
+    void clickFillsTheRegionAsOneHistoryEntry()
+    {
+        QFETCH(bool, onWhite);
+        QFETCH(bool, byKey);
+        QFETCH(QColor, colour);
+        PaintWidget *screen = openPage(100, onWhite);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->painterView()->fillTool()->analysis());
+        screen->controller()->setFreeStyleColor(colour);
+        if (byKey)
+            QTest::keyClick(screen, Qt::Key_F);
+        else
+            screen->fillButton()->click();
+        QCOMPARE(toString(screen->controller()->freeStyleMode()), QString("FreeStyleMode.fill"));
+        // The panel offers the gap closing instead of the width.
+        QVERIFY(screen->gapSlider()->isVisible());
+        QVERIFY(!screen->strokeSlider()->isVisible());
+        QCOMPARE(screen->gapSlider()->value(), 10);
+        QCOMPARE(screen->gapSlider()->maximum(), 30);
+        QCOMPARE(screen->strokeLabel()->text(), QString("10"));
+        QVERIFY(screen->strokePanel()->findChild<QLabel *>()->text() == QString("Close Gaps"));
+
+        // A press and a drag out of the ring: one fill, nothing else.
+        QuilloPainter *view = screen->painterView();
+        const QPoint from = viewAt(screen, kInsideClosed);
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(view, viewAt(screen, kOutside));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, viewAt(screen, kOutside));
+        const DrawableList drawn = screen->controller()->drawables();
+        QCOMPARE(drawn.size(), 1);
+        QVERIFY(std::dynamic_pointer_cast<const FillDrawable>(drawn.first()));
+        QCOMPARE(screen->controller()->performedActions().size(), std::size_t(1));
+
+        // Seen on screen inside, not outside; rendered alike, alpha kept.
+        const QColor shownColour = colour.alpha() == 255 ? colour : shownAt(screen, kInsideClosed);
+        QCOMPARE(shownAt(screen, kInsideClosed), shownColour);
+        QVERIFY(shownAt(screen, kOutside) != shownColour);
+        QCOMPARE(renderedAt(screen, kOutside), QColor(Qt::white));
+        QCOMPARE(screen->document().renderColourLayer().pixelColor(kInsideClosed.toPoint()).alpha(),
+                 colour.alpha());
+        if (colour.alpha() == 255)
+            QCOMPARE(renderedAt(screen, kInsideClosed), colour);
+
+        // Undo and redo restore exactly.
+        const QImage filled = screen->document().renderPicture();
+        screen->undoButton()->click();
+        QCOMPARE(renderedAt(screen, kInsideClosed), QColor(Qt::white));
+        QVERIFY(!screen->undoButton()->isEnabled());
+        screen->redoButton()->click();
+        QCOMPARE(screen->document().renderPicture(), filled);
+    }
+
+    // A click before the page's lines are analysed shows a busy pointer and
+    // fills once they are.
+    void clickBeforeTheAnalysisWaits()
+    {
+        PaintWidget *screen = openPage(200);
+        QVERIFY(screen);
+        QTest::keyClick(screen, Qt::Key_F);
+        QVERIFY(!screen->painterView()->fillTool()->analysis());
+        click(screen, kInsideClosed);
+        QCOMPARE(screen->painterView()->cursor().shape(), Qt::BusyCursor);
+        QCOMPARE(screen->controller()->drawables().size(), 0);
+        QTRY_COMPARE(screen->controller()->drawables().size(), 1);
+        QVERIFY(screen->painterView()->cursor().shape() != Qt::BusyCursor);
+        QCOMPARE(renderedAt(screen, kInsideClosed), screen->controller()->freeStyleColor());
+    }
+
+    void gapSliderClosesGaps_data()
+    {
+        QTest::addColumn<int>("gapClosing");
+        QTest::addColumn<bool>("leaks");
+        QTest::newRow("off: the fill runs out through the gap") << 0 << true;
+        QTest::newRow("the default: stopped at the gap") << 10 << false;
+        QTest::newRow("the widest") << 30 << false;
+    }
+    void gapSliderClosesGaps()
+    {
+        QFETCH(int, gapClosing);
+        QFETCH(bool, leaks);
+        PaintWidget *screen = openPage(300);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->painterView()->fillTool()->analysis());
+        screen->toggleFill();
+        screen->gapSlider()->setValue(gapClosing);
+        QCOMPARE(screen->controller()->fillGapClosing(), gapClosing);
+        QCOMPARE(screen->strokeLabel()->text(), QString::number(gapClosing));
+        const QColor colour = screen->controller()->freeStyleColor();
+        click(screen, kInsideGapped);
+        QCOMPARE(renderedAt(screen, kInsideGapped), colour);
+        QCOMPARE(renderedAt(screen, kOutside) == colour, leaks);
+        QCOMPARE(renderedAt(screen, kInsideClosed), QColor(Qt::white));
+    }
+
+    // The eraser clears a fill like a stroke; a draft keeps the fill and
+    // reopens with it.
+    void eraserAndDraftsTakeFillsLikeStrokes()
+    {
+        PaintWidget *screen = openPage(400);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->painterView()->fillTool()->analysis());
+        screen->toggleFill();
+        screen->controller()->setFreeStyleColor(QColor(0xFF, 0x98, 0x00));
+        click(screen, kInsideClosed);
+        screen->toggleFreeStyleErase();
+        screen->setFreeStyleStrokeWidth(20);
+        QuilloPainter *view = screen->painterView();
+        const QPointF erased(560, 900);
+        QTest::mousePress(view, Qt::LeftButton, {}, viewAt(screen, erased - QPointF(80, 0)));
+        QTest::mouseMove(view, viewAt(screen, erased));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, viewAt(screen, erased + QPointF(80, 0)));
+        QCOMPARE(renderedAt(screen, erased), QColor(Qt::white));
+        QCOMPARE(renderedAt(screen, kInsideClosed), QColor(0xFF, 0x98, 0x00));
+
+        const QFuture<void> saved = screen->saveImageToDraft();
+        QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 10000);
+        auto opening = PaintContentLoader::readDraft(400);
+        QTRY_VERIFY(opening.isFinished());
+        QVERIFY(opening.result() && opening.result()->hasLayers());
+        const DraftOpening draft = *opening.result();
+        router()->back();
+        router()->to<PaintWidget>([draft] { return new PaintWidget(draft); });
+        auto *reopened = qobject_cast<PaintWidget *>(router()->currentPage());
+        QVERIFY(reopened);
+        reopened->applyBackground(QImage(1024, 1024, QImage::Format_RGB32));
+        QTRY_VERIFY(reopened->isContentReady());
+        QCOMPARE(renderedAt(reopened, kInsideClosed), QColor(0xFF, 0x98, 0x00));
+        QCOMPARE(renderedAt(reopened, erased), QColor(Qt::white));
+        // The reopened draft fills too, over its earlier colour.
+        QTRY_VERIFY(reopened->painterView()->fillTool()->analysis());
+        reopened->toggleFill();
+        reopened->controller()->setFreeStyleColor(QColor(0x8E, 0x24, 0xAA));
+        click(reopened, kInsideClosed);
+        QCOMPARE(renderedAt(reopened, erased), QColor(0x8E, 0x24, 0xAA));
+        DraftImageProvider::db().deleteDraftImage(400).waitForFinished();
+    }
+
+    // Alt+click picks what is drawn under the pointer, white where nothing
+    // is, in any tool.
+    void altClickPicksTheDrawnColour()
+    {
+        PaintWidget *screen = openPage(500);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->painterView()->fillTool()->analysis());
+        screen->toggleFill();
+        screen->controller()->setFreeStyleColor(QColor(0x00, 0x89, 0x7B));
+        click(screen, kInsideClosed);
+        screen->toggleFreeStyleDraw();
+        screen->controller()->setFreeStyleColor(QColor(Qt::black));
+        click(screen, kInsideClosed, Qt::AltModifier);
+        QCOMPARE(screen->controller()->freeStyleColor(), QColor(0x00, 0x89, 0x7B));
+        QCOMPARE(screen->controller()->drawables().size(), 1); // nothing drawn by the pick
+        click(screen, kOutside, Qt::AltModifier);
+        QCOMPARE(screen->controller()->freeStyleColor(), QColor(Qt::white));
+        QCOMPARE(toString(screen->controller()->freeStyleMode()), QString("FreeStyleMode.draw"));
+
+        // Colours used by fills and strokes come first in the colour
+        // dialog; a picked one is not used until it paints.
+        QCOMPARE(RecentColours::colours().value(0), QColor(0x00, 0x89, 0x7B));
+        screen->controller()->setFreeStyleColor(QColor(0x5E, 0x35, 0xB1));
+        QuilloPainter *view = screen->painterView();
+        QTest::mousePress(view, Qt::LeftButton, {}, viewAt(screen, kOutside));
+        QTest::mouseMove(view, viewAt(screen, kOutside + QPointF(100, 0)));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, viewAt(screen, kOutside + QPointF(100, 0)));
+        screen->colourButton()->click();
+        auto *card = qobject_cast<ColourCard *>(router()->currentPage());
+        QVERIFY(card);
+        const QList<ColourSwatch *> recent = card->picker()->recent()->swatches();
+        QVERIFY(recent.size() >= 2);
+        QCOMPARE(recent.at(0)->colour(), QColor(0x5E, 0x35, 0xB1));
+        QCOMPARE(recent.at(1)->colour(), QColor(0x00, 0x89, 0x7B));
+        QVERIFY(recent.at(0)->isVisible());
+    }
+
+    // Coming back to a page does not analyse it again.
+    void reopeningAPageKeepsItsAnalysis()
+    {
+        PaintWidget *first = openPage(600);
+        QVERIFY(first);
+        QTRY_VERIFY(first->painterView()->fillTool()->analysis());
+        const LineAnalysisPtr analysis = first->painterView()->fillTool()->analysis();
+        const int started = PageLineAnalysis::started();
+        PaintWidget *again = openPage(600);
+        QVERIFY(again);
+        QTRY_VERIFY(again->painterView()->fillTool()->analysis());
+        QCOMPARE(again->painterView()->fillTool()->analysis(), analysis);
+        QCOMPARE(PageLineAnalysis::started(), started);
+        // Another page is analysed afresh.
+        PaintWidget *other = openPage(601);
+        QVERIFY(other);
+        QTRY_VERIFY(other->painterView()->fillTool()->analysis());
+        QCOMPARE(PageLineAnalysis::started(), started + 1);
+    }
+};
+
+QTEST_MAIN(TestColoringFill)
+#include "tst_coloring_fill.moc"
