@@ -166,6 +166,32 @@ private slots:
         QCOMPARE(screen->document().renderPicture(), filled);
     }
 
+    // A picture narrower than the painting area, its lines cut off at its
+    // edge: a region open at that edge fills up to it, not into the margin.
+    void pictureEdgeBoundsItsRegions()
+    {
+        QImage page(512, 1024, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::transparent);
+        QPainter(&page).fillRect(QRect(254, 0, 4, 1024), Qt::black);
+        router()->to<PaintWidget>([page] { return new PaintWidget(new MemoryImageWidget(page), 250); });
+        auto *screen = qobject_cast<PaintWidget *>(router()->currentPage());
+        QVERIFY(screen);
+        screen->applyBackground(QImage(1024, 1024, QImage::Format_RGB32));
+        QTRY_VERIFY(screen->painterView()->fillTool()->analysis());
+        QCOMPARE(screen->document().pageRect(), QRectF(512, 0, 1024, 2048));
+        screen->toggleFill();
+        const QColor colour = screen->controller()->freeStyleColor();
+        click(screen, QPointF(700, 1024));
+        QCOMPARE(renderedAt(screen, QPointF(700, 1024)), colour);
+        QCOMPARE(renderedAt(screen, QPointF(520, 10)), colour);
+        QCOMPARE(renderedAt(screen, QPointF(1300, 1024)), QColor(Qt::white));
+        QCOMPARE(renderedAt(screen, QPointF(200, 1024)), QColor(Qt::white));
+        // The margin is a region of its own.
+        click(screen, QPointF(200, 1024));
+        QCOMPARE(renderedAt(screen, QPointF(200, 1024)), colour);
+        QCOMPARE(renderedAt(screen, QPointF(1300, 1024)), QColor(Qt::white));
+    }
+
     // A click before the page's lines are analysed shows a busy pointer and
     // fills once they are.
     void clickBeforeTheAnalysisWaits()

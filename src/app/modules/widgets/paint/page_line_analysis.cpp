@@ -49,6 +49,18 @@ QImage PageLineAnalysis::pageInDocument(const QImage &picture, const QRectF &pag
     QPainter p(&page);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(pageRect, picture);
+    // The picture's edge bounds its regions like a line: a map cut off at
+    // the edge of its picture fills up to that edge, not into the margin.
+    const QRect edge = pageRect.toAlignedRect() & page.rect();
+    if (edge != page.rect()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawRect(QRect(edge.left(), edge.top(), edge.width(), 1));
+        p.drawRect(QRect(edge.left(), edge.bottom(), edge.width(), 1));
+        p.drawRect(QRect(edge.left(), edge.top(), 1, edge.height()));
+        p.drawRect(QRect(edge.right(), edge.top(), 1, edge.height()));
+    }
     return page;
 }
 

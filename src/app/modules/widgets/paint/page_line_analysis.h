@@ -23,7 +23,8 @@ public:
     static QFuture<LineAnalysisPtr> forPage(qint64 pageId, const QImage &picture, const QRectF &pageRect,
                                             const QSize &documentSize);
     // The page picture as the document holds it: at `pageRect`, smoothly
-    // scaled, transparent around it.
+    // scaled, transparent around it, and its edge drawn as a line where it
+    // does not fill the document.
     static QImage pageInDocument(const QImage &picture, const QRectF &pageRect, const QSize &documentSize);
 
     // How many analyses were started (not found kept): for tests.
