@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -137,6 +138,7 @@ private slots:
         QVERIFY(screen->strokePanel()->findChild<QLabel *>()->text() == QString("Close Gaps"));
 
         // A press and a drag out of the ring: one fill, nothing else.
+        const QColor before = shownAt(screen, kInsideClosed);
         QuilloPainter *view = screen->painterView();
         const QPoint from = viewAt(screen, kInsideClosed);
         QTest::mousePress(view, Qt::LeftButton, {}, from);
@@ -147,9 +149,17 @@ private slots:
         QVERIFY(std::dynamic_pointer_cast<const FillDrawable>(drawn.first()));
         QCOMPARE(screen->controller()->performedActions().size(), std::size_t(1));
 
-        // Seen on screen inside, not outside; rendered alike, alpha kept.
-        const QColor shownColour = colour.alpha() == 255 ? colour : shownAt(screen, kInsideClosed);
-        QCOMPARE(shownAt(screen, kInsideClosed), shownColour);
+        // Seen on screen inside (over what showed there before), not
+        // outside; rendered alike, alpha kept.
+        const qreal a = colour.alphaF();
+        const QColor shownColour = QColor::fromRgbF(colour.redF() * a + before.redF() * (1 - a),
+                                                    colour.greenF() * a + before.greenF() * (1 - a),
+                                                    colour.blueF() * a + before.blueF() * (1 - a));
+        const QColor shown = shownAt(screen, kInsideClosed);
+        QVERIFY2(qAbs(shown.red() - shownColour.red()) <= 1 &&
+                     qAbs(shown.green() - shownColour.green()) <= 1 &&
+                     qAbs(shown.blue() - shownColour.blue()) <= 1,
+                 qPrintable(shown.name() + QStringLiteral(" for ") + shownColour.name()));
         QVERIFY(shownAt(screen, kOutside) != shownColour);
         QCOMPARE(renderedAt(screen, kOutside), QColor(Qt::white));
         QCOMPARE(screen->document().renderColourLayer().pixelColor(kInsideClosed.toPoint()).alpha(),
@@ -190,6 +200,53 @@ private slots:
         click(screen, QPointF(200, 1024));
         QCOMPARE(renderedAt(screen, QPointF(200, 1024)), colour);
         QCOMPARE(renderedAt(screen, QPointF(1300, 1024)), QColor(Qt::white));
+    }
+
+    // How many fills each gesture makes in fill mode: one per click or tap,
+    // none for a slide or a pinch.
+    void gesturesInFillMode_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("fills");
+        QTest::newRow("double-click") << "double-click" << 1;
+        QTest::newRow("touch tap") << "tap" << 1;
+        QTest::newRow("touch slide") << "slide" << 0;
+        QTest::newRow("two-finger pinch") << "pinch" << 0;
+    }
+    void gesturesInFillMode()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(int, fills);
+        PaintWidget *screen = openPage(700);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->painterView()->fillTool()->analysis());
+        screen->toggleFill();
+        QuilloPainter *view = screen->painterView();
+        const QPoint at = viewAt(screen, kInsideClosed);
+        // Nothing lies over the painting where the gestures go.
+        QCOMPARE(m_frame->childAt(view->mapTo(m_frame.get(), at)), view);
+        // One for the run: Qt keeps the devices it was told of.
+        static QPointingDevice *const touch = QTest::createTouchDevice();
+        if (gesture == "double-click") {
+            // As a window gets it: a click, then the second press as a
+            // double-click.
+            QTest::mouseClick(view, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+        } else if (gesture == "tap") {
+            QTest::touchEvent(view, touch).press(0, at);
+            QTest::touchEvent(view, touch).release(0, at);
+        } else if (gesture == "slide") {
+            QTest::touchEvent(view, touch).press(0, at);
+            QTest::touchEvent(view, touch).move(0, at + QPoint(40, 0));
+            QTest::touchEvent(view, touch).release(0, at + QPoint(40, 0));
+        } else {
+            QTest::touchEvent(view, touch).press(0, at);
+            QTest::touchEvent(view, touch).stationary(0).press(1, at + QPoint(60, 0));
+            QTest::touchEvent(view, touch).move(0, at - QPoint(20, 0)).move(1, at + QPoint(80, 0));
+            QTest::touchEvent(view, touch).release(0, at - QPoint(20, 0)).release(1, at + QPoint(80, 0));
+        }
+        QCOMPARE(screen->controller()->drawables().size(), fills);
+        QCOMPARE(int(screen->controller()->performedActions().size()), fills);
     }
 
     // A click before the page's lines are analysed shows a busy pointer and

@@ -4,11 +4,13 @@
 #include "painter/controllers/drawables/fill/fill_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/painter_controller.h"
+#include "painter/fill/fill_tool.h"
 #include "painter/fill/line_analysis.h"
 #include "painter/fill/region_fill.h"
 #include "painter/views/painters/painter.h"
 #include <QPainter>
 #include <QPainterPath>
+#include <QPromise>
 #include <QtTest>
 #include <cmath>
 
@@ -491,6 +493,79 @@ private slots:
         controller.undo();
         QCOMPARE(controller.drawables(), DrawableList{fill});
         QCOMPARE(layerOf(controller.drawables(), size), filled);
+    }
+
+    // Clicks before the analysis are held with the colour and gap closing of
+    // their moment; what becomes of them depends on how the wait ends.
+    void fillToolHoldsClicksForItsAnalysis_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("the analysis arrives") << "arrives" << true;
+        QTest::newRow("the analysis fails") << "fails" << false;
+        QTest::newRow("the analysis is cancelled") << "cancelled" << false;
+        QTest::newRow("another tool is chosen first") << "tool" << false;
+        QTest::newRow("a later analysis replaces it") << "replaced" << true;
+    }
+    void fillToolHoldsClicksForItsAnalysis()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, filled);
+        const QSize size(100, 100);
+        const LineAnalysisPtr ring = analyze(ringPage(size, 40, 3, 0, Background::Transparent));
+        PainterController controller{PainterControllerValue(PainterSettings::create(), {})};
+        controller.setFreeStyleMode(FreeStyleMode::fill);
+        controller.setFreeStyleColor(QColor(Qt::red));
+        FillTool tool(&controller);
+        QSignalSpy waiting(&tool, &FillTool::waitingChanged);
+
+        QPromise<LineAnalysisPtr> first;
+        QPromise<LineAnalysisPtr> later;
+        first.start();
+        later.start();
+        tool.setPendingAnalysis(first.future());
+        QVERIFY(tool.fillAt(QPointF(50, 50)));
+        QVERIFY(tool.isWaiting());
+        QCOMPARE(waiting.count(), 1);
+        controller.setFreeStyleColor(QColor(Qt::blue)); // after the click
+        QVERIFY(controller.drawables().isEmpty());
+
+        if (ending == "arrives") {
+            first.addResult(ring);
+            first.finish();
+        } else if (ending == "fails") {
+            first.finish();
+        } else if (ending == "cancelled") {
+            first.future().cancel();
+            first.finish();
+        } else if (ending == "tool") {
+            controller.setFreeStyleMode(FreeStyleMode::draw);
+            QVERIFY(!tool.isWaiting());
+            first.addResult(ring);
+            first.finish();
+        } else if (ending == "replaced") {
+            // The page's size changed: the earlier analysis no longer counts.
+            tool.setPendingAnalysis(later.future());
+            first.addResult(analyze(blankPage(size, Background::White)));
+            first.finish();
+            QTest::qWait(20);
+            QVERIFY(tool.isWaiting());
+            later.addResult(ring);
+            later.finish();
+        }
+        QTRY_VERIFY(!tool.isWaiting());
+        QCOMPARE(waiting.count(), 2);
+        QCOMPARE(waiting.last().at(0).toBool(), false);
+        QCOMPARE(controller.drawables().size(), filled ? 1 : 0);
+        if (filled) {
+            QCOMPARE(tool.analysis(), ring);
+            QCOMPARE(qRgb(255, 0, 0), layerOf(controller.drawables(), size).pixel(50, 50));
+            QCOMPARE(qAlpha(layerOf(controller.drawables(), size).pixel(2, 2)), 0);
+        } else if (ending != "tool") {
+            // No analysis: later clicks fill nothing, and are not held.
+            QVERIFY(!tool.fillAt(QPointF(50, 50)));
+            QVERIFY(!tool.isWaiting());
+        }
     }
 
     void mapCountriesDoNotLeak()

@@ -454,12 +454,13 @@ void TestLocalCatalogService::idleConnectionsAreClosed()
     service.setIdleTimeout(idleMs);
     QVERIFY(service.listen());
     constexpr int halfSent = 300;
-    std::vector<std::unique_ptr<QTcpSocket>> clients;
     // Per client: how long it was held open. Under load the clients connect
-    // over some time, so each is timed from its own connection.
+    // over some time, so each is timed from its own connection. Declared
+    // before the clients, which go first.
     std::vector<QElapsedTimer> opened(halfSent + 1);
     std::vector<qint64> heldMs(halfSent + 1, -1);
     int closed = 0;
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
     for (int i = 0; i < halfSent + 1; ++i) {
         auto socket = std::make_unique<QTcpSocket>();
         connect(socket.get(), &QTcpSocket::connected, this, [&opened, i] { opened[i].start(); });

@@ -4,6 +4,7 @@
 #include "painter/controllers/painter_controller.h"
 #include "painter/fill/region_fill.h"
 
+#include <QFutureWatcher>
 #include <QtMath>
 
 static_assert(FreeStyleSettings::kMaxGapClosing == LineAnalysis::kMaxGapClosing);
@@ -11,58 +12,93 @@ static_assert(FreeStyleSettings::kDefaultGapClosing == LineAnalysis::kDefaultGap
 
 FillTool::FillTool(PainterController *controller, QObject *parent) : QObject(parent), m_controller(controller)
 {
+    if (controller)
+        connect(controller, &PainterController::valueChanged, this, [this] {
+            // Clicks held for a fill are no longer wanted once another tool is.
+            if (!m_held.isEmpty() && m_controller && m_controller->freeStyleMode() != FreeStyleMode::fill)
+                dropHeld();
+        });
 }
+
+FillTool::~FillTool() = default;
 
 void FillTool::setAnalysis(LineAnalysisPtr analysis)
 {
+    if (m_pending) {
+        m_pending->disconnect(this);
+        m_pending->deleteLater();
+        m_pending = nullptr;
+    }
     m_analysis = std::move(analysis);
-    m_pending = false;
     if (m_held.isEmpty())
         return;
-    const QList<QPointF> held = std::exchange(m_held, {});
+    const QList<Click> held = std::exchange(m_held, {});
     if (m_analysis)
-        for (const QPointF &point : held)
-            fillNow(point);
+        for (const Click &click : held)
+            fillNow(click);
     emit waitingChanged(false);
 }
 
-void FillTool::setPendingAnalysis(QFuture<LineAnalysisPtr> analysis)
+void FillTool::setPendingAnalysis(const QFuture<LineAnalysisPtr> &analysis)
 {
-    m_pending = true;
-    analysis
-        .then(this,
-              [this](const LineAnalysisPtr &result) {
-                  if (m_pending)
-                      setAnalysis(result);
-              })
-        .onCanceled(this, [this] {
-            if (m_pending)
-                setAnalysis(nullptr);
-        });
+    // The latest analysis wins: an earlier one still on its way is no longer
+    // listened to, and the one in place (of another page size) goes.
+    if (m_pending) {
+        m_pending->disconnect(this);
+        m_pending->deleteLater();
+    }
+    m_analysis.reset();
+    m_pending = new QFutureWatcher<LineAnalysisPtr>(this);
+    connect(m_pending, &QFutureWatcherBase::finished, this, &FillTool::onPendingFinished);
+    m_pending->setFuture(analysis);
+}
+
+void FillTool::onPendingFinished()
+{
+    if (!m_pending)
+        return;
+    QFuture<LineAnalysisPtr> future = m_pending->future();
+    LineAnalysisPtr result;
+    if (!future.isCanceled() && future.resultCount() > 0) {
+        try {
+            result = future.result();
+        } catch (...) {
+            // Failed analysis (out of memory, say): no fill on this page.
+        }
+    }
+    setAnalysis(std::move(result));
 }
 
 bool FillTool::fillAt(QPointF documentPoint)
 {
+    if (!m_controller)
+        return false;
+    const Click click{documentPoint, m_controller->freeStyleColor(), m_controller->fillGapClosing()};
     if (m_analysis)
-        return fillNow(documentPoint);
+        return fillNow(click);
     if (!m_pending)
         return false;
-    m_held.append(documentPoint);
+    m_held.append(click);
     if (m_held.size() == 1)
         emit waitingChanged(true);
     return true;
 }
 
-bool FillTool::fillNow(QPointF documentPoint)
+void FillTool::dropHeld()
+{
+    m_held.clear();
+    emit waitingChanged(false);
+}
+
+bool FillTool::fillNow(const Click &click)
 {
     if (!m_controller || !m_analysis)
         return false;
-    const QPoint pixel(qFloor(documentPoint.x()), qFloor(documentPoint.y()));
-    const FreeStyleSettings &settings = m_controller->freeStyleSettings();
-    const RegionFill fill = RegionFill::compute(*m_analysis, pixel, settings.gapClosing);
+    const QPoint pixel(qFloor(click.point.x()), qFloor(click.point.y()));
+    const RegionFill fill = RegionFill::compute(*m_analysis, pixel, click.gapClosing);
     if (fill.isEmpty())
         return false;
-    m_controller->addDrawables({std::make_shared<const FillDrawable>(fill, settings.color)});
-    emit filled(settings.color);
+    m_controller->addDrawables({std::make_shared<const FillDrawable>(fill, click.colour)});
+    emit filled(click.colour);
     return true;
 }

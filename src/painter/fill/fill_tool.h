@@ -9,24 +9,26 @@
 #include <QPointer>
 
 class PainterController;
+template <typename T> class QFutureWatcher;
 
 // The fill of one drawing: a click fills the region of the page's lines under
 // it with the current colour, as one history entry.
 //
 // The page's line analysis is worked out off the UI thread and handed over
-// once (setAnalysis, or setPendingAnalysis for one still being worked out).
-// Clicks that come while it is still being worked out are held, the tool
-// reports that it is waiting, and they are filled in order when it arrives.
+// (setAnalysis, or setPendingAnalysis for one still being worked out; the
+// latest one given wins). Clicks that come while it is still being worked out
+// are held with the colour and gap closing of their moment, the tool reports
+// that it is waiting, and they are filled in order when it arrives; leaving
+// fill mode drops them. An analysis that fails or is cancelled drops them too.
 // Without any analysis a click fills nothing.
 class FillTool : public QObject {
     Q_OBJECT
 public:
     explicit FillTool(PainterController *controller, QObject *parent = nullptr);
+    ~FillTool() override;
 
     void setAnalysis(LineAnalysisPtr analysis);
-    // The analysis on its way: held clicks are filled when it is finished.
-    // A cancelled or null result drops them.
-    void setPendingAnalysis(QFuture<LineAnalysisPtr> analysis);
+    void setPendingAnalysis(const QFuture<LineAnalysisPtr> &analysis);
     const LineAnalysisPtr &analysis() const { return m_analysis; }
     bool isWaiting() const { return !m_held.isEmpty(); }
 
@@ -41,10 +43,19 @@ signals:
     void filled(const QColor &colour);
 
 private:
-    bool fillNow(QPointF documentPoint);
+    struct Click {
+        QPointF point;
+        QColor colour;
+        int gapClosing;
+    };
+    bool fillNow(const Click &click);
+    void dropHeld();
+    void onPendingFinished();
 
     QPointer<PainterController> m_controller;
     LineAnalysisPtr m_analysis;
-    bool m_pending = false;
-    QList<QPointF> m_held;
+    // Watches the analysis on its way (a child: nothing arrives after this
+    // tool is gone).
+    QFutureWatcher<LineAnalysisPtr> *m_pending = nullptr;
+    QList<Click> m_held;
 };

@@ -144,7 +144,9 @@ PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWi
     connect(m_loader, &PaintContentLoader::backgroundFailed, this, [this](const QString &error) {
         qCWarning(lcColoring).noquote() << AppLogger::errorLine(
             this, QStringLiteral("initBackground - error: ") + error);
-        m_body->showBackgroundError(true);
+        // A background already in place (installed meanwhile) stays usable.
+        if (!m_backgroundImage)
+            m_body->showBackgroundError(true);
     });
     connect(m_body->retryButton(), &QToolButton::clicked, this, [this] {
         m_body->showBackgroundError(false);
@@ -155,6 +157,7 @@ PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWi
 
 PaintWidget::~PaintWidget()
 {
+    PageLineAnalysis::release(m_lineAnalysis);
     // dispose: the painter view goes first, then the controller it shows.
     delete m_body;
     m_body = nullptr;
@@ -266,8 +269,9 @@ void PaintWidget::startLineAnalysis()
     if (page.pagePicture.isNull())
         return;
     m_analysedSize = size;
-    m_painter->fillTool()->setPendingAnalysis(
-        PageLineAnalysis::forPage(m_imageId, page.pagePicture, page.pageRect(), size));
+    PageLineAnalysis::release(m_lineAnalysis);
+    m_lineAnalysis = PageLineAnalysis::forPage(m_imageId, page.pagePicture, page.pageRect(), size);
+    m_painter->fillTool()->setPendingAnalysis(m_lineAnalysis);
 }
 
 void PaintWidget::applyColourLayer(const QImage &layer)

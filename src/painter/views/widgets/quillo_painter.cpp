@@ -9,7 +9,6 @@
 #include <QWheelEvent>
 #include <QtMath>
 
-
 namespace {
 
 PointerKey mouseKey(const QMouseEvent *event)
@@ -21,6 +20,9 @@ PointerKey mouseKey(const QMouseEvent *event)
 // strokes are not clipped to it, and a background stretched to it covers no
 // area. What shows behind the strokes is whatever lies behind this view.
 const QSizeF kPaintSize(0, 0);
+
+// How far a finger may slide and still tap, in view pixels.
+constexpr qreal kTapSlop = 12;
 
 } // namespace
 
@@ -368,6 +370,18 @@ void QuilloPainter::mousePressEvent(QMouseEvent *event)
     }
 }
 
+void QuilloPainter::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double-click: one fill or pick is enough (a
+    // half-transparent colour filled twice would darken).
+    if (event->modifiers() & Qt::AltModifier ||
+        (m_controller && m_controller->freeStyleMode() == FreeStyleMode::fill)) {
+        event->accept();
+        return;
+    }
+    mousePressEvent(event);
+}
+
 void QuilloPainter::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
@@ -442,6 +456,7 @@ void QuilloPainter::handleTouch(QTouchEvent *event)
 {
     event->accept();
     if (event->type() == QEvent::TouchCancel) {
+        m_fillTap.reset();
         endStroke();
         m_panning = false;
         m_pinching = false;
@@ -453,10 +468,16 @@ void QuilloPainter::handleTouch(QTouchEvent *event)
         const PointerKey key{event->pointingDevice(), point.id()};
         switch (point.state()) {
         case QEventPoint::Pressed:
+            if (m_controller && m_controller->freeStyleMode() == FreeStyleMode::fill) {
+                // A fill waits for the finger to lift: a lone tap fills, a
+                // second finger (a pinch) or a slide does not.
+                m_fillTap = m_fillTap || event->points().size() > 1
+                                ? std::nullopt
+                                : std::optional(FillTap{key, point.position()});
+                break;
+            }
             if (!m_freeStyle->detector().isTracking() && !m_panning && !m_pinching &&
                 takePress(point.position(), event->modifiers()))
-                break;
-            if (m_controller && m_controller->freeStyleMode() == FreeStyleMode::fill)
                 break;
             if (inputEnabled())
                 startTracking(key, point.position());
@@ -467,6 +488,9 @@ void QuilloPainter::handleTouch(QTouchEvent *event)
             }
             break;
         case QEventPoint::Updated:
+            if (m_fillTap && m_fillTap->pointer == key &&
+                QLineF(m_fillTap->start, point.position()).length() > kTapSlop)
+                m_fillTap.reset();
             if (!m_freeStyle->detector().handleMove(key, point.position()) && m_panning &&
                 m_panPointer == key && !m_pinching) {
                 const QPointF delta = point.position() - m_panLast;
@@ -475,6 +499,10 @@ void QuilloPainter::handleTouch(QTouchEvent *event)
             }
             break;
         case QEventPoint::Released:
+            if (m_fillTap && m_fillTap->pointer == key) {
+                m_fillTap.reset();
+                takePress(point.position(), event->modifiers());
+            }
             m_freeStyle->detector().handleUp(key);
             if (m_panning && m_panPointer == key)
                 m_panning = false;

@@ -38,9 +38,9 @@ class QTouchEvent;
 //
 // Input: one pointer at a time (mouse, touch, or a tablet pen through the
 // mouse events Qt synthesises for it) draws or erases in modes draw/erase; in
-// mode fill a press fills the region under it (see FillTool; the pointer is
-// busy while the page's lines are still being analysed) and a drag does
-// nothing more; in mode none a drag pans. In every mode Alt+click picks the
+// mode fill a press (a lone tap, for touch) fills the region under it (see
+// FillTool; the pointer is busy while the page's lines are still being
+// analysed) and a drag does nothing more; in mode none a drag pans. In every mode Alt+click picks the
 // drawn colour under the pointer (white where nothing is drawn) as the
 // current colour. Ctrl+wheel and pinch (two touch points, or a native
 // zoom gesture) zoom between the scale settings' limits. A plain wheel does
@@ -103,6 +103,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -139,6 +140,12 @@ private:
     bool m_panning = false;
     PointerKey m_panPointer;
     QPointF m_panLast;
+    // A finger down in fill mode, which fills if it lifts where it went down.
+    struct FillTap {
+        PointerKey pointer;
+        QPointF start;
+    };
+    std::optional<FillTap> m_fillTap;
     // Two-finger pinch.
     bool m_pinching = false;
     int m_pinchIds[2] = {-1, -1};

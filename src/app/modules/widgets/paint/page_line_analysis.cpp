@@ -82,13 +82,32 @@ QFuture<LineAnalysisPtr> PageLineAnalysis::forPage(qint64 pageId, const QImage &
         }
     }
     ++startedCount();
-    QFuture<LineAnalysisPtr> analysis = QtConcurrent::run(&pool(), [picture, pageRect, documentSize] {
-        return LineAnalysis::analyze(pageInDocument(picture, pageRect, documentSize));
-    });
+    QFuture<LineAnalysisPtr> analysis =
+        QtConcurrent::run(&pool(), [picture, pageRect, documentSize](QPromise<LineAnalysisPtr> &promise) {
+            if (promise.isCanceled())
+                return;
+            LineAnalysisPtr result = LineAnalysis::analyze(pageInDocument(picture, pageRect, documentSize),
+                                                           [&promise] { return promise.isCanceled(); });
+            if (result)
+                promise.addResult(std::move(result));
+        });
     list.prepend(Kept{pageId, hash, documentSize, pageRect, analysis});
-    while (list.size() > kKept)
+    while (list.size() > kKept) {
+        // Dropped unfinished: nobody waits for it any more.
+        list.last().analysis.cancel();
         list.removeLast();
+    }
     return analysis;
+}
+
+void PageLineAnalysis::release(QFuture<LineAnalysisPtr> analysis)
+{
+    if (analysis.isFinished())
+        return;
+    // Its screen is gone before it finished: stop it, so that the next
+    // page's analysis does not wait behind it.
+    analysis.cancel();
+    kept().removeIf([](const Kept &k) { return k.analysis.isCanceled(); });
 }
 
 int PageLineAnalysis::started()

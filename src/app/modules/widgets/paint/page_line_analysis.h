@@ -27,6 +27,10 @@ public:
     // does not fill the document.
     static QImage pageInDocument(const QImage &picture, const QRectF &pageRect, const QSize &documentSize);
 
+    // The screen that asked for `analysis` is gone: an unfinished analysis
+    // is stopped and forgotten.
+    static void release(QFuture<LineAnalysisPtr> analysis);
+
     // How many analyses were started (not found kept): for tests.
     static int started();
     static void clear();
