@@ -175,7 +175,8 @@ void childStep(Screen &s, int n)
             childStep(s, n);
             std::printf("done %d %s\n", n + 1, fingerprint(s.leaves()).constData());
             std::fflush(stdout);
-            QTest::qWait(10 + QRandomGenerator::global()->bounded(60));
+            // A hand lifts and moves on: strokes come no closer than this.
+            QTest::qWait(100 + QRandomGenerator::global()->bounded(100));
         }
     }
 }
