@@ -57,7 +57,10 @@ private:
 
     PaintWidget *openPage(qint64 id, bool onWhite = false)
     {
-        const QImage page = ringsPage(onWhite);
+        // The same picture each time, as the image loader hands out a page
+        // it holds.
+        static const QImage pages[2] = {ringsPage(false), ringsPage(true)};
+        const QImage page = pages[onWhite ? 1 : 0];
         // One coloring screen at a time, as the app opens them.
         if (qobject_cast<PaintWidget *>(router()->currentPage()))
             router()->back();

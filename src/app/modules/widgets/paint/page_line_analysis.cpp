@@ -8,7 +8,7 @@
 namespace {
 struct Kept {
     qint64 pageId;
-    size_t pictureHash;
+    qint64 pictureKey;
     QSize documentSize;
     QRectF pageRect;
     QFuture<LineAnalysisPtr> analysis;
@@ -67,16 +67,15 @@ QImage PageLineAnalysis::pageInDocument(const QImage &picture, const QRectF &pag
 QFuture<LineAnalysisPtr> PageLineAnalysis::forPage(qint64 pageId, const QImage &picture,
                                                    const QRectF &pageRect, const QSize &documentSize)
 {
-    // By content: a page's picture may come again as another image (a
-    // draft's stored copy), and one id may show another picture.
-    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const size_t hash =
-        qHashMulti(0, pixels.size(),
-                   QByteArrayView(reinterpret_cast<const char *>(pixels.constBits()), pixels.sizeInBytes()));
+    // By the picture itself: the image loader hands the same picture out
+    // again for the same page, and one id may show another picture (a
+    // draft's stored copy is analysed anew).
+    const qint64 pictureKey = picture.cacheKey();
     QList<Kept> &list = kept();
     for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list[i].pageId == pageId && list[i].pictureHash == hash && list[i].documentSize == documentSize &&
-            list[i].pageRect == pageRect && !list[i].analysis.isCanceled()) {
+        if (list[i].pageId == pageId && list[i].pictureKey == pictureKey &&
+            list[i].documentSize == documentSize && list[i].pageRect == pageRect &&
+            !list[i].analysis.isCanceled()) {
             list.move(i, 0);
             return list.first().analysis;
         }
@@ -91,7 +90,7 @@ QFuture<LineAnalysisPtr> PageLineAnalysis::forPage(qint64 pageId, const QImage &
             if (result)
                 promise.addResult(std::move(result));
         });
-    list.prepend(Kept{pageId, hash, documentSize, pageRect, analysis});
+    list.prepend(Kept{pageId, pictureKey, documentSize, pageRect, analysis});
     while (list.size() > kKept) {
         // Dropped unfinished: nobody waits for it any more.
         list.last().analysis.cancel();
