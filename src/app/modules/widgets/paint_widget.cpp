@@ -18,10 +18,10 @@
 #include "app/modules/widgets/paint/paint_top_bar.h"
 #include "app/modules/widgets/paint/stroke_width_panel.h"
 #include "framework/loading_overlay.h"
-#include "logging/log_categories.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
+#include "logging/log_categories.h"
 #include "painter/controllers/drawables/background/image_background_drawable.h"
 #include "painter/controllers/drawables/image/image_drawable.h"
 #include "painter/controllers/painter_controller.h"
@@ -35,7 +35,6 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 
 namespace {
 // Whether the page view has its picture, or will tell when it has.
@@ -95,10 +94,12 @@ PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWi
     m_journal->watchInput(m_painter);
     m_journal->setPageImageSource([this] { return pagePicture(nullptr); });
     // Offered again in the colour dialog, in this run and the next.
-    connect(m_painter, &QuilloPainter::colourUsed, this, [](const QColor &colour) { RecentColours::use(colour); });
+    connect(m_painter, &QuilloPainter::colourUsed, this,
+            [](const QColor &colour) { RecentColours::use(colour); });
     m_strokePanel = new StrokeWidthPanel(controller, this);
     connect(m_strokePanel, &StrokeWidthPanel::widthChosen, this, &PaintWidget::setFreeStyleStrokeWidth);
-    connect(m_strokePanel, &StrokeWidthPanel::gapClosingChosen, controller, &PainterController::setFillGapClosing);
+    connect(m_strokePanel, &StrokeWidthPanel::gapClosingChosen, controller,
+            &PainterController::setFillGapClosing);
     m_body = new PaintBody(m_painter, m_strokePanel, this);
 
     m_bottomBar = new PaintBottomBar(controller, this);
@@ -142,8 +143,8 @@ PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWi
     m_loader = new PaintContentLoader(this);
     connect(m_loader, &PaintContentLoader::backgroundLoaded, this, &PaintWidget::applyBackground);
     connect(m_loader, &PaintContentLoader::backgroundFailed, this, [this](const QString &error) {
-        qCWarning(lcColoring).noquote() << AppLogger::errorLine(
-            this, QStringLiteral("initBackground - error: ") + error);
+        qCWarning(lcColoring).noquote()
+            << AppLogger::errorLine(this, QStringLiteral("initBackground - error: ") + error);
         // A background already in place (installed meanwhile) stays usable.
         if (!m_backgroundImage)
             m_body->showBackgroundError(true);
@@ -157,7 +158,6 @@ PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWi
 
 PaintWidget::~PaintWidget()
 {
-    PageLineAnalysis::release(m_lineAnalysis);
     // dispose: the painter view goes first, then the controller it shows.
     delete m_body;
     m_body = nullptr;
@@ -269,9 +269,8 @@ void PaintWidget::startLineAnalysis()
     if (page.pagePicture.isNull())
         return;
     m_analysedSize = size;
-    PageLineAnalysis::release(m_lineAnalysis);
-    m_lineAnalysis = PageLineAnalysis::forPage(m_imageId, page.pagePicture, page.pageRect(), size);
-    m_painter->fillTool()->setPendingAnalysis(m_lineAnalysis);
+    m_painter->fillTool()->setPendingAnalysis(
+        PageLineAnalysis::forPage(m_imageId, page.pagePicture, page.pageRect(), size));
 }
 
 void PaintWidget::applyColourLayer(const QImage &layer)

@@ -27,7 +27,6 @@ class PaintBottomBar;
 class PaintBody;
 class StrokeWidthPanel;
 class RecoveryJournal;
-class LineAnalysis;
 
 class PaintWidget : public QWidget {
     Q_OBJECT
@@ -128,7 +127,6 @@ private:
     bool m_layerReady = true;
     QSize m_layerSize;
     QSize m_analysedSize;
-    QFuture<std::shared_ptr<const LineAnalysis>> m_lineAnalysis;
     bool m_closeConfirmed = false;
     QPointer<QWidget> m_watchedWindow;
 

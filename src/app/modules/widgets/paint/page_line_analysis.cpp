@@ -99,16 +99,6 @@ QFuture<LineAnalysisPtr> PageLineAnalysis::forPage(qint64 pageId, const QImage &
     return analysis;
 }
 
-void PageLineAnalysis::release(QFuture<LineAnalysisPtr> analysis)
-{
-    if (analysis.isFinished())
-        return;
-    // Its screen is gone before it finished: stop it, so that the next
-    // page's analysis does not wait behind it.
-    analysis.cancel();
-    kept().removeIf([](const Kept &k) { return k.analysis.isCanceled(); });
-}
-
 int PageLineAnalysis::started()
 {
     return startedCount();

@@ -4,8 +4,9 @@
 // off the UI thread on a pool of its own as soon as the page is in place.
 //
 // The analyses of the last few pages are kept, and one under way is shared:
-// coming back to a page (leaving and reopening it, or its draft) does not
-// analyse it again. Used from the UI thread only.
+// coming back to a page (leaving and reopening it) does not analyse it again.
+// One pushed out of those kept while unfinished is cancelled, so a new page's
+// analysis waits behind one other at most. Used from the UI thread only.
 #include "painter/fill/line_analysis.h"
 
 #include <QFuture>
@@ -26,10 +27,6 @@ public:
     // scaled, transparent around it, and its edge drawn as a line where it
     // does not fill the document.
     static QImage pageInDocument(const QImage &picture, const QRectF &pageRect, const QSize &documentSize);
-
-    // The screen that asked for `analysis` is gone: an unfinished analysis
-    // is stopped and forgotten.
-    static void release(QFuture<LineAnalysisPtr> analysis);
 
     // How many analyses were started (not found kept): for tests.
     static int started();
