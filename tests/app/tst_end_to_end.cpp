@@ -124,8 +124,12 @@ private slots:
         paint->saveButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 10000);
         QCOMPARE(notices.first().first().toString(), QString("Saved changes successfully!"));
+        QVERIFY(!paint->hasChanges()); // what was stored is no change
 
-        // Leave through the dialog: discard opens a new home screen.
+        // One more stroke, then leave through the dialog: discard drops that
+        // stroke and opens a new home screen.
+        drag(view, QPoint(view->width() / 2, 40), QPoint(view->width() / 2, view->height() - 40));
+        QVERIFY(paint->hasChanges());
         paint->backButton()->click();
         QVERIFY(router->isDialogOpen());
         router->currentPage()->findChild<QPushButton *>("discard")->click();

@@ -275,6 +275,30 @@ private slots:
         QVERIFY(m_screen->undoButton()->isEnabled());
     }
 
+    // What a save stored is no change: leaving then asks nothing, until
+    // something else is drawn. A save that fails changes nothing of that.
+    void savedDrawingLeavesWithoutAsking()
+    {
+        drawStroke();
+        QFuture<void> failed = m_screen->saveImageToDraft(); // no painting area yet
+        QTRY_VERIFY(failed.isFinished());
+        QVERIFY(m_screen->hasChanges());
+
+        m_screen->applyBackground(QImage(400, 400, QImage::Format_RGB32));
+        QFuture<void> saved = m_screen->saveImageToDraft();
+        QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 10000);
+        QVERIFY(!m_screen->hasChanges());
+        drawStroke();
+        QVERIFY(m_screen->hasChanges());
+        m_screen->undoButton()->click();
+        QVERIFY(!m_screen->hasChanges());
+        // The save's notice goes first (a back request would close it).
+        QTRY_VERIFY_WITH_TIMEOUT(!m_frame->notices()->isBarShown(), 15000);
+        QTest::keyClick(m_screen, Qt::Key_Escape);
+        QVERIFY(!router()->isDialogOpen());
+        QCOMPARE(router()->currentRouteName(), QString("/home"));
+    }
+
     // Discard and save open a fresh home in place of the whole stack, so
     // visits do not pile up screens: the coloring screen is released, its
     // picture taken first, so a save still stores the drawing as it was and

@@ -502,7 +502,16 @@ QFuture<void> PaintWidget::saveImageToDraft()
     job.pageFile = m_pageFile;
     job.writerClass = QString::fromLatin1(metaObject()->className());
     job.writerText = AppLogger::textForm(this);
-    return DraftSaver::instance().save(job);
+    QFuture<bool> saving = DraftSaver::instance().save(job);
+    // What is stored is what the screen now holds: leaving asks again only
+    // once something else is drawn (or a save failed). The saver outlives
+    // this screen, so it is the continuation's context.
+    QPointer<PaintWidget> self(this);
+    saving.then(&DraftSaver::instance(), [self, saved = job.document.drawables](bool stored) {
+        if (stored && self)
+            self->m_startDrawables = saved;
+    });
+    return QFuture<void>(saving);
 }
 
 void PaintWidget::renderAndDisplayImage()

@@ -46,7 +46,7 @@ public:
     const std::optional<QImage> &backgroundImage() const { return m_backgroundImage; }
     // The page picture (and a reopened draft's colour) is in place.
     bool isContentReady() const { return m_pageReady && m_layerReady; }
-    // The drawing differs from what the screen opened with.
+    // The drawing differs from what the screen opened with, or last stored.
     bool hasChanges() const;
 
     // Tools.
@@ -116,7 +116,8 @@ private:
     QPointer<QWidget> m_pageImage;
     qint64 m_imageId;
     std::optional<QImage> m_backgroundImage;
-    // What the drawing opened with (a reopened draft's colour layer).
+    // What the drawing opened with (a reopened draft's colour layer), or
+    // what the last successful save stored.
     DrawableList m_startDrawables;
     // A reopened draft's page picture file, stored again with its next save.
     QByteArray m_pageFile;

@@ -16,7 +16,6 @@
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
-
 namespace {
 
 // A pool of its own: the global one serves the raster engine.
@@ -71,14 +70,14 @@ QFuture<QByteArray> DraftSaver::renderPicture(const PaintDocument &document)
                              [document] { return WidgetCapture::encodePng(document.renderPicture()); });
 }
 
-QFuture<void> DraftSaver::save(const Job &job)
+QFuture<bool> DraftSaver::save(const Job &job)
 {
     if (LoadingOverlay *overlay = LoadingOverlay::instance())
         overlay->showOverlay();
     if (job.document.isNull()) {
         AppSnackBarUtil::errorSnackBar(tr_("saveChangeFail"));
         dismissOverlay();
-        return QtFuture::makeReadyFuture();
+        return QtFuture::makeReadyFuture(false);
     }
     begin();
     auto fail = [this, job](const QString &error) {
@@ -120,11 +119,12 @@ QFuture<void> DraftSaver::save(const Job &job)
         .then(this, [this, fail](const Outcome &outcome) {
             if (!outcome.saved) {
                 fail(outcome.error);
-                return;
+                return false;
             }
             AppSnackBarUtil::successSnackBar(tr_("saveChangeSuccess"));
             dismissOverlay();
             end();
+            return true;
         });
 }
 

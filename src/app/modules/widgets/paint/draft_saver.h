@@ -39,9 +39,10 @@ public:
         QString writerText;
     };
 
-    // Overlay, render, store, notice: completes when all of it is done.
-    // A null document (no painting area yet) fails with saveChangeFail.
-    QFuture<void> save(const Job &job);
+    // Overlay, render, store, notice: completes when all of it is done,
+    // with whether the draft was stored. A null document (no painting area
+    // yet) fails with saveChangeFail.
+    QFuture<bool> save(const Job &job);
     // PNG bytes of the document on white; empty for a null document.
     static QFuture<QByteArray> renderPicture(const PaintDocument &document);
 
