@@ -157,6 +157,31 @@ private slots:
         QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.erase"));
     }
 
+    // Every button of the coloring screen says what it does in the user's
+    // language, and follows a change of it.
+    void toolTipsFollowTheLanguage()
+    {
+        auto tips = [this] {
+            QStringList list;
+            for (QToolButton *b :
+                 {m_screen->backButton(), m_screen->undoButton(), m_screen->redoButton(),
+                  m_screen->eraseButton(), m_screen->drawButton(), m_screen->fillButton(),
+                  m_screen->colourButton(), m_screen->findChild<QToolButton *>("retryBackground")})
+                list << b->toolTip();
+            return list;
+        };
+        QCOMPARE(tips(), QStringList({"Back", "Undo (Ctrl+Z)", "Redo (Ctrl+Shift+Z)", "Erase (E)", "Draw (B)",
+                                      "Fill (F)", "Pick Color", "Retry"}));
+        TranslationService::instance().updateLocale(QLocale(QLocale::Vietnamese, QLocale::Vietnam));
+        QTRY_COMPARE(tips(),
+                     QStringList({QString::fromUtf8("Quay lại"), QString::fromUtf8("Hoàn tác (Ctrl+Z)"),
+                                  QString::fromUtf8("Làm lại (Ctrl+Shift+Z)"), QString::fromUtf8("Tẩy (E)"),
+                                  QString::fromUtf8("Vẽ (B)"), QString::fromUtf8("Tô vùng (F)"),
+                                  QString::fromUtf8("Chọn màu"), QString::fromUtf8("Thử lại")}));
+        TranslationService::instance().updateLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTRY_COMPARE(tips().first(), QString("Back"));
+    }
+
     void sliderSnapsToEvenWidths()
     {
         QSlider *slider = m_screen->strokeSlider();

@@ -54,6 +54,12 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("fillTool"), QStringLiteral("Fill (F)")},
         {QStringLiteral("gapClosing"), QStringLiteral("Close Gaps")},
         {QStringLiteral("recentColors"), QStringLiteral("Recent Colors")},
+        {QStringLiteral("back"), QStringLiteral("Back")},
+        {QStringLiteral("undoTool"), QStringLiteral("Undo (Ctrl+Z)")},
+        {QStringLiteral("redoTool"), QStringLiteral("Redo (Ctrl+Shift+Z)")},
+        {QStringLiteral("eraseTool"), QStringLiteral("Erase (E)")},
+        {QStringLiteral("drawTool"), QStringLiteral("Draw (B)")},
+        {QStringLiteral("retry"), QStringLiteral("Retry")},
     };
     const QMap<QString, QString> vi{
         {QStringLiteral("appTitle"), QStringLiteral("Kelvory - Tranh tô màu")},
@@ -101,13 +107,19 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("fillTool"), QStringLiteral("Tô vùng (F)")},
         {QStringLiteral("gapClosing"), QStringLiteral("Khép khe hở")},
         {QStringLiteral("recentColors"), QStringLiteral("Màu gần đây")},
+        {QStringLiteral("back"), QStringLiteral("Quay lại")},
+        {QStringLiteral("undoTool"), QStringLiteral("Hoàn tác (Ctrl+Z)")},
+        {QStringLiteral("redoTool"), QStringLiteral("Làm lại (Ctrl+Shift+Z)")},
+        {QStringLiteral("eraseTool"), QStringLiteral("Tẩy (E)")},
+        {QStringLiteral("drawTool"), QStringLiteral("Vẽ (B)")},
+        {QStringLiteral("retry"), QStringLiteral("Thử lại")},
     };
     return {{QStringLiteral("en_US"), en}, {QStringLiteral("vi_VN"), vi}};
 }
 
 QStringList AppTranslation::keyOrder()
 {
-    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "fillTool", "gapClosing", "recentColors"};
+    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "fillTool", "gapClosing", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry"};
     QStringList list;
     for (const char *k : order)
         list << QString::fromLatin1(k);

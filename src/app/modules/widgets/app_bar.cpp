@@ -3,6 +3,7 @@
 #include "app/common/icons.h"
 #include "app/common/ui_kit.h"
 #include "framework/router.h"
+#include "framework/translation_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +58,9 @@ QToolButton *AppBar::showBackButton(int iconSize)
     m_back->setAutoRaise(true);
     m_back->setIcon(Icons::arrowBack(UiKit::colours().ink));
     m_back->setIconSize(QSize(iconSize, iconSize));
-    m_back->setToolTip(QStringLiteral("Back"));
+    m_back->setToolTip(tr_("back"));
+    connect(&TranslationService::instance(), &TranslationService::languageChanged, m_back,
+            [back = m_back] { back->setToolTip(tr_("back")); });
     m_back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
     connect(m_back, &QToolButton::clicked, this, [] {
         if (Router *r = Router::instance())

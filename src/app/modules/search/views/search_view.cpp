@@ -6,6 +6,7 @@
 #include "app/modules/widgets/catalog_grid_panel.h"
 #include "framework/dependency_container.h"
 #include "framework/router.h"
+#include "framework/translation_service.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -36,7 +37,9 @@ SearchView::SearchView(QWidget *parent) : QWidget(parent)
     m_back->setIcon(Icons::arrowBack(UiKit::colours().ink));
     m_back->setIconSize(QSize(24, 24));
     m_back->setFixedSize(40, 40);
-    m_back->setToolTip(QStringLiteral("Back"));
+    m_back->setToolTip(tr_("back"));
+    connect(&TranslationService::instance(), &TranslationService::languageChanged, m_back,
+            [back = m_back] { back->setToolTip(tr_("back")); });
     connect(m_back, &QToolButton::clicked, this, [] {
         if (Router *router = Router::instance())
             router->back();

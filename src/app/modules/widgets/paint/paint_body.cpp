@@ -4,6 +4,7 @@
 #include "app/common/icons.h"
 #include "app/modules/widgets/paint/paint_style.h"
 #include "app/modules/widgets/paint/stroke_width_panel.h"
+#include "framework/translation_service.h"
 #include "painter/views/widgets/quillo_painter.h"
 
 #include <QLabel>
@@ -41,7 +42,9 @@ PaintBody::PaintBody(QuilloPainter *painter, StrokeWidthPanel *strokePanel, QWid
     m_retry->setIcon(Icons::refresh(UiKit::colours().ink));
     m_retry->setIconSize(QSize(28, 28));
     m_retry->setAutoRaise(true);
-    m_retry->setToolTip(QStringLiteral("Retry"));
+    m_retry->setToolTip(tr_("retry"));
+    connect(&TranslationService::instance(), &TranslationService::languageChanged, m_retry,
+            [retry = m_retry] { retry->setToolTip(tr_("retry")); });
     m_retry->setObjectName(QStringLiteral("retryBackground"));
     errorColumn->addStretch(1);
     errorColumn->addWidget(errorIcon);

@@ -15,12 +15,12 @@ PaintBottomBar::PaintBottomBar(PainterController *controller, QWidget *parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 12);
-    m_undo = PaintStyle::iconButton(this, QStringLiteral("Undo (Ctrl+Z)"));
+    m_undo = PaintStyle::iconButton(this, tr_("undoTool"));
     m_undo->setIcon(Icons::undo(UiKit::colours().ink));
-    m_redo = PaintStyle::iconButton(this, QStringLiteral("Redo (Ctrl+Shift+Z)"));
+    m_redo = PaintStyle::iconButton(this, tr_("redoTool"));
     m_redo->setIcon(Icons::redo(UiKit::colours().ink));
-    m_erase = PaintStyle::iconButton(this, QStringLiteral("Erase (E)"));
-    m_draw = PaintStyle::iconButton(this, QStringLiteral("Draw (B)"));
+    m_erase = PaintStyle::iconButton(this, tr_("eraseTool"));
+    m_draw = PaintStyle::iconButton(this, tr_("drawTool"));
     m_fill = PaintStyle::iconButton(this, tr_("fillTool"));
     m_fill->setObjectName(QStringLiteral("fillButton"));
     m_colour = PaintStyle::iconButton(this, tr_("pickColor"));
@@ -62,6 +62,10 @@ void PaintBottomBar::refresh()
 void PaintBottomBar::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        m_undo->setToolTip(tr_("undoTool"));
+        m_redo->setToolTip(tr_("redoTool"));
+        m_erase->setToolTip(tr_("eraseTool"));
+        m_draw->setToolTip(tr_("drawTool"));
         m_colour->setToolTip(tr_("pickColor"));
         m_fill->setToolTip(tr_("fillTool"));
     }

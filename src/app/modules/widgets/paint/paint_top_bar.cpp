@@ -15,7 +15,7 @@ PaintTopBar::PaintTopBar(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 24, 0);
     row->setSpacing(0);
-    m_back = PaintStyle::iconButton(this, QStringLiteral("Back"));
+    m_back = PaintStyle::iconButton(this, QString());
     m_back->setIcon(Icons::arrowBack(UiKit::colours().ink));
     connect(m_back, &QToolButton::clicked, this, &PaintTopBar::backRequested);
     row->addWidget(m_back);
@@ -34,6 +34,7 @@ PaintTopBar::PaintTopBar(QWidget *parent) : QWidget(parent)
 
 void PaintTopBar::retranslate()
 {
+    m_back->setToolTip(tr_("back"));
     m_image->setToolTip(tr_("downloadImg"));
     m_save->setToolTip(tr_("saveTitle") + QStringLiteral(" (Ctrl+S)"));
 }
