@@ -4,8 +4,8 @@
 #include "app/modules/widgets/catalog_grid_panel.h"
 #include "app/modules/widgets/catalog_grid_view.h"
 #include "platform/network_image_loader.h"
+#include "support/test_support.h"
 
-#include <QBuffer>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
@@ -29,9 +29,8 @@ private slots:
     {
         QImage image(6000, 6000, QImage::Format_RGB32);
         image.fill(QColor(0, 0, 255));
-        QBuffer buffer(&m_huge);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(image.save(&buffer, "PNG"));
+        m_huge = TestSupport::pngOf(image);
+        QVERIFY(!m_huge.isEmpty());
         m_server.route("/huge/<arg>", [this](const QString &name, const QHttpServerRequest &request) {
             ++m_requests[request.url().path()];
             Q_UNUSED(name);

@@ -11,13 +11,13 @@
 #include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
-#include "config/translation/app_translation.h"
 #include "framework/router.h"
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
 #include "painter/controllers/drawables/fill/fill_drawable.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/views/widgets/quillo_painter.h"
+#include "support/app_texts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -91,13 +91,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        auto &t = TranslationService::instance();
-        t.setKeys(AppTranslation().keys());
-        t.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        t.setFallbackLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { TestSupport::useAppTextsInEnglish(); }
     void init()
     {
         m_frame = std::make_unique<ScreenFrame>();

@@ -15,8 +15,8 @@
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
 #include "painter/views/widgets/quillo_painter.h"
+#include "support/test_support.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,10 +51,7 @@ private slots:
         QFile::remove(path); // left by an earlier run
         QImage red(40, 50, QImage::Format_ARGB32);
         red.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        red.save(&buffer, "PNG");
+        const QByteArray png = TestSupport::pngOf(red);
         {
             DraftImageProvider maker(path);
             maker.insertOrUpdate(DraftImage(42, DraftImage::encodePicture(png), {}, {})).waitForFinished();

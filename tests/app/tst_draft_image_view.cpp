@@ -16,9 +16,9 @@
 #include "framework/router.h"
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
+#include "support/test_support.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
@@ -33,11 +33,7 @@ QByteArray pictureText(QColor colour, QSize size = {40, 50})
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return DraftImage::encodePicture(bytes);
+    return DraftImage::encodePicture(TestSupport::pngOf(image));
 }
 
 QList<DraftImage> storedDrafts()
@@ -260,10 +256,7 @@ private slots:
         // shows the thumbnail, and only opening the draft reads the picture.
         QImage blue(40, 50, QImage::Format_ARGB32);
         blue.fill(Qt::blue);
-        QByteArray thumbnail;
-        QBuffer buffer(&thumbnail);
-        buffer.open(QIODevice::WriteOnly);
-        blue.save(&buffer, "PNG");
+        const QByteArray thumbnail = TestSupport::pngOf(blue);
         DraftImageLayers layers;
         layers.thumbnail = thumbnail;
         DraftImageProvider::db()

@@ -5,7 +5,6 @@
 #include "app/providers/draft_image_provider.h"
 #include "support/test_support.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,20 +32,12 @@ QByteArray realPng()
     p.setPen(QPen(QColor(0xFF0284C7), 5));
     p.drawEllipse(8, 8, 40, 30);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::pngOf(image);
 }
 
 using TestSupport::pngOf;
 
-template <class T> T await(QFuture<T> f)
-{
-    f.waitForFinished();
-    return f.result();
-}
+using TestSupport::await;
 
 // The two pictures the writer child alternates between.
 QByteArray writerPicture(int n)

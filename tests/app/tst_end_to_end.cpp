@@ -14,7 +14,6 @@
 #include "catalog_server/local_catalog_service.h"
 #include "config/build_settings.h"
 #include "config/catalog_origin.h"
-#include "config/translation/app_translation.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
 #include "framework/screen_frame.h"
@@ -22,9 +21,10 @@
 #include "painter/controllers/painter_controller.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include "platform/connectivity_service.h"
+#include "support/app_texts.h"
 #include "support/catalog_test_server.h"
+#include "support/test_support.h"
 
-#include <QBuffer>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -45,14 +45,7 @@ private:
         QTest::mouseRelease(w, Qt::LeftButton, {}, to);
     }
 
-    static QByteArray png(const QImage &image)
-    {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
+    static QByteArray png(const QImage &image) { return TestSupport::pngOf(image); }
     // The colour of each stored draft picture at `at` (fractions of its
     // size), by draft id.
     static QMap<qint64, QColor> storedColours(QPointF at = QPointF(0.5, 0.5))
@@ -74,10 +67,7 @@ private slots:
     {
         QCoreApplication::setOrganizationName("Kelvory");
         QCoreApplication::setApplicationName("Kelvory");
-        auto &t = TranslationService::instance();
-        t.setKeys(AppTranslation().keys());
-        t.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        t.setFallbackLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        TestSupport::useAppTextsInEnglish();
         SharedPreference::init();
         QFile::remove(DraftImageProvider::defaultPath());
     }

@@ -3,13 +3,13 @@
 // writer is gone by the time a failure arrives (a draft saved on leaving).
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
-#include "config/translation/app_translation.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include "platform/network_image_loader.h"
+#include "support/app_texts.h"
 #include "support/log_capture.h"
 
 #include <QDir>
@@ -39,13 +39,7 @@ QUrl refusedUrl(const QString &path)
 class TestLogLines : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        auto &t = TranslationService::instance();
-        t.setKeys(AppTranslation().keys());
-        t.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        t.setFallbackLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { TestSupport::useAppTextsInEnglish(); }
     void cleanup() { QLoggingCategory::setFilterRules(QString()); }
 
     // Each row makes one module write an information line.

@@ -2,8 +2,8 @@
 // the test process: the indicator while loading, the picture scaled to fit,
 // the error icon on failure.
 #include "app/modules/widgets/network_image_view.h"
+#include "support/test_support.h"
 
-#include <QBuffer>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QtConcurrent>
@@ -14,11 +14,7 @@ QByteArray redPng()
 {
     QImage image(40, 50, QImage::Format_RGB32);
     image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::pngOf(image);
 }
 
 int inkIn(const QImage &shot, const QRect &area)

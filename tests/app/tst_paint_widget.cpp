@@ -10,7 +10,6 @@
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
 #include "config/build_settings.h"
-#include "config/translation/app_translation.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
 #include "framework/screen_frame.h"
@@ -20,6 +19,7 @@
 #include "painter/views/widgets/quillo_painter.h"
 #include "support/catalog_test_server.h"
 
+#include "support/app_texts.h"
 #include "support/test_support.h"
 #include <QBuffer>
 #include <QLabel>
@@ -70,13 +70,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        auto &t = TranslationService::instance();
-        t.setKeys(AppTranslation().keys());
-        t.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        t.setFallbackLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { TestSupport::useAppTextsInEnglish(); }
     void init()
     {
         // Each test starts with no drafts.

@@ -13,7 +13,6 @@
 #include "painter/views/widgets/quillo_painter.h"
 #include "support/test_support.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QPainter>
@@ -28,11 +27,7 @@
 
 namespace {
 
-template <class T> T await(QFuture<T> f)
-{
-    f.waitForFinished();
-    return f.result();
-}
+using TestSupport::await;
 
 QByteArray pagePicture()
 {
@@ -43,11 +38,7 @@ QByteArray pagePicture()
     for (int i = 0; i < 12; ++i)
         p.drawEllipse(QPoint(300, 300), 20 + i * 22, 10 + i * 20);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    page.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::pngOf(page);
 }
 
 // The drawing's leaves written down, as one text: equal texts, equal

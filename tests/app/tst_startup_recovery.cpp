@@ -20,7 +20,6 @@
 #include "support/log_capture.h"
 #include "support/test_support.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -32,11 +31,7 @@
 
 namespace {
 
-template <class T> T await(QFuture<T> f)
-{
-    f.waitForFinished();
-    return f.result();
-}
+using TestSupport::await;
 
 // A square page: a thick black frame on transparent.
 QByteArray pagePicture()
@@ -49,11 +44,7 @@ QByteArray pagePicture()
     p.fillRect(0, 0, 16, 300, Qt::black);
     p.fillRect(284, 0, 16, 300, Qt::black);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    page.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::pngOf(page);
 }
 
 QImage decoded(const QByteArray &file)

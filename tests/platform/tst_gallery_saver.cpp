@@ -3,7 +3,6 @@
 #include "platform/widget_capture.h"
 #include "support/test_support.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,11 +18,7 @@ QByteArray png(QColor colour)
 {
     QImage image(4, 4, QImage::Format_ARGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::pngOf(image);
 }
 
 QVariantMap await(QFuture<QVariantMap> f)

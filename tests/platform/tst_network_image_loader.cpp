@@ -4,7 +4,6 @@
 #include "support/process_memory.h"
 #include "support/test_support.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHttpServer>
@@ -24,11 +23,7 @@ QByteArray png(QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::pngOf(image);
 }
 
 struct Result {
