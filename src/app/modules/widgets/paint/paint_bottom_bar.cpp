@@ -38,13 +38,18 @@ PaintBottomBar::PaintBottomBar(PainterController *controller, QWidget *parent)
         row->addStretch(1);
     }
     // The history signal comes once both queues have settled.
-    connect(controller, &PainterController::valueChanged, this, &PaintBottomBar::refresh);
+    // Every stroke point changes the value; the tools follow its settings.
+    connect(controller, &PainterController::valueChanged, this, [this] {
+        if (m_controller->settings() != m_shownSettings)
+            refresh();
+    });
     connect(controller, &PainterController::historyChanged, this, &PaintBottomBar::refresh);
     refresh();
 }
 
 void PaintBottomBar::refresh()
 {
+    m_shownSettings = m_controller->settings();
     const FreeStyleMode mode = m_controller->freeStyleMode();
     m_undo->setEnabled(m_controller->canUndo());
     m_redo->setEnabled(m_controller->canRedo());

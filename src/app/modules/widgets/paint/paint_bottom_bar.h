@@ -2,6 +2,8 @@
 // The coloring screen's bottom bar: undo, redo, erase, draw, fill and colour,
 // spread evenly. It shows the painter's state: it follows the controller's
 // value and history.
+#include "painter/controllers/settings/painter_settings.h"
+
 #include <QWidget>
 
 class PainterController;
@@ -35,6 +37,8 @@ protected:
 
 private:
     PainterController *m_controller;
+    // The settings last shown (held, so a new record is never taken for it).
+    PainterSettingsPtr m_shownSettings;
     QToolButton *m_undo;
     QToolButton *m_redo;
     QToolButton *m_erase;

@@ -51,12 +51,17 @@ StrokeWidthPanel::StrokeWidthPanel(PainterController *controller, QWidget *paren
     connect(m_slider, &QSlider::valueChanged, this,
             [this](int v) { emit widthChosen(std::clamp(qRound(v / 200.0) * 2.0, 2.0, 40.0)); });
     connect(m_gapSlider, &QSlider::valueChanged, this, &StrokeWidthPanel::gapClosingChosen);
-    connect(controller, &PainterController::valueChanged, this, &StrokeWidthPanel::refresh);
+    // Every stroke point changes the value; the panel follows its settings.
+    connect(controller, &PainterController::valueChanged, this, [this] {
+        if (m_controller->settings() != m_shownSettings)
+            refresh();
+    });
     refresh();
 }
 
 void StrokeWidthPanel::refresh()
 {
+    m_shownSettings = m_controller->settings();
     const FreeStyleMode mode = m_controller->freeStyleMode();
     setVisible(mode != FreeStyleMode::none);
     const bool filling = mode == FreeStyleMode::fill;

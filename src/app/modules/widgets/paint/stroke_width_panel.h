@@ -4,6 +4,8 @@
 // its label. Shown while the mode draws or erases. The width is what a
 // stroke measures on screen when it is drawn. In fill mode it shows instead
 // the fill's gap-closing width (gapClosing, 0 to 30 page pixels).
+#include "painter/controllers/settings/painter_settings.h"
+
 #include <QWidget>
 
 class PainterController;
@@ -31,6 +33,8 @@ protected:
 
 private:
     PainterController *m_controller;
+    // The settings last shown (held, so a new record is never taken for it).
+    PainterSettingsPtr m_shownSettings;
     QLabel *m_title;
     QSlider *m_slider;
     QSlider *m_gapSlider;
