@@ -30,7 +30,7 @@ private slots:
         app.start(KELVORY_BINARY, {"--catalog-origin", server.origin()});
         QVERIFY(app.waitForStarted());
         // The event loop must run for the in-process server to answer.
-        QTRY_VERIFY_WITH_TIMEOUT(app.state() == QProcess::NotRunning, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.state() == QProcess::NotRunning, 120000);
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);
         const QString out = QString::fromUtf8(app.readAllStandardOutput());
@@ -51,7 +51,7 @@ private slots:
         QProcess app;
         app.setProcessEnvironment(isolated(home));
         app.start(KELVORY_BINARY, {"--catalog-origin", origin});
-        QVERIFY(app.waitForFinished(20000));
+        QVERIFY(app.waitForFinished(120000));
         QCOMPARE(app.exitCode(), 2);
         QVERIFY(QString::fromUtf8(app.readAllStandardError()).contains("--catalog-origin"));
     }

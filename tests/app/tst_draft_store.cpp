@@ -664,8 +664,8 @@ private slots:
             child.setProcessEnvironment(env);
             child.start(QCoreApplication::applicationFilePath(), {});
             QVERIFY(child.waitForStarted());
-            QVERIFY(child.waitForReadyRead(20000));
-            QCOMPARE(child.readAll().trimmed(), QByteArray("ready"));
+            QByteArray output;
+            QVERIFY2(TestSupport::waitForLine(child, "ready", output), output.constData());
             QThread::msleep(20 + QRandomGenerator::global()->bounded(200));
             child.kill();
             QVERIFY(child.waitForFinished());

@@ -378,15 +378,18 @@ private slots:
             child.setProcessEnvironment(env);
             child.start(QCoreApplication::applicationFilePath(), {});
             QVERIFY(child.waitForStarted());
-            QVERIFY(child.waitForReadyRead(20000));
+            // Killed at a random moment once it draws, however long its start took.
+            QByteArray output;
+            QVERIFY2(TestSupport::waitForLine(child, "ready", output), output.constData());
             QThread::msleep(50 + QRandomGenerator::global()->bounded(1200));
             child.kill();
             QVERIFY(child.waitForFinished());
+            output += child.readAllStandardOutput();
             if (QFile::exists(path + "-journal"))
                 ++midWrite;
             // The drawing after each finished step, as the child told it.
             QList<QByteArray> states;
-            for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+            for (const QByteArray &line : output.split('\n')) {
                 const QList<QByteArray> words = line.split(' ');
                 if (words.size() >= 2 && (words[0] == "ready" || words[0] == "done"))
                     states.append(words.last());

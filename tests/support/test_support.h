@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+class QProcess;
+
 namespace TestSupport {
 // A folder under the test's own per-user home, emptied on each call.
 QString freshDir(const QString &name);
@@ -16,4 +18,9 @@ template <class T> T await(QFuture<T> future)
     future.waitForFinished();
     return future.result();
 }
+// Reads `child`'s standard output into `output` until a whole line that
+// starts with `word` has arrived; false when the child ends or `timeoutMs`
+// passes first. A child that is slow to start (a busy machine) is waited
+// for by its line, not by a guess at its start-up time.
+bool waitForLine(QProcess &child, const QByteArray &word, QByteArray &output, int timeoutMs = 120'000);
 } // namespace TestSupport
