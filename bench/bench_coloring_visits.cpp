@@ -110,8 +110,10 @@ bool visit(Router *router)
         }))
         return false;
     click(grid->viewport(), grid->tileRect(0).center());
-    auto *paint = qobject_cast<PaintWidget *>(router->currentPage());
-    if (!paint || !waitFor([paint] {
+    // The page opens once the store has said whether it has a draft.
+    PaintWidget *paint = nullptr;
+    if (!waitFor([&] { return (paint = qobject_cast<PaintWidget *>(router->currentPage())) != nullptr; }) ||
+        !waitFor([paint] {
             return paint->backgroundImage().has_value() && paint->painterView()->width() > 100;
         }))
         return false;

@@ -169,6 +169,26 @@ void Router::back()
     emit routeChanged(currentRouteName());
 }
 
+void Router::leave(QWidget *page)
+{
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < m_stack.size(); ++i) {
+        if (page && m_stack.at(i).widget == page)
+            index = i;
+    }
+    if (index < 0)
+        return;
+    // Top first, so each route goes as if it had been popped.
+    while (m_stack.size() > index)
+        removeEntry(int(m_stack.size()) - 1);
+    if (m_stack.isEmpty()) {
+        toNamed(QStringLiteral("/home"));
+        return;
+    }
+    showTop();
+    emit routeChanged(currentRouteName());
+}
+
 void Router::removeEntry(int index)
 {
     Entry e = m_stack.takeAt(index);

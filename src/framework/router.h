@@ -11,6 +11,7 @@
 // - offAllAndToNamed(): removes every route and pushes the named one.
 // - back(): closes the shown notice if there is one, else pops the top route
 //   or dialog when something lies below it.
+// - leave(page): pops everything down to and including the route of `page`.
 // - openDialog(): a route above all, 300 ms fade-in over a dimmed background;
 //   a click outside the content goes back.
 // - A page pushed while a dialog is open is laid above that dialog (and its
@@ -69,6 +70,10 @@ public:
     // given colour.
     void openDialog(QWidget *content, const QColor &barrier = QColor(0, 0, 0, 0x8A));
     void back();
+    // Closes the page `page` with every route above it (its dialogs), showing
+    // what lay beneath as it was left; with nothing beneath, "/home" opens in
+    // its place. Nothing happens when `page` is no route's.
+    void leave(QWidget *page);
 
     QString currentRouteName() const;
     int currentRouteId() const;

@@ -12,6 +12,7 @@
 #include "app/modules/widgets/catalog_grid_panel.h"
 #include "app/modules/widgets/network_image_view.h"
 #include "app/modules/widgets/paint_widget.h"
+#include "app/providers/draft_image_provider.h"
 #include "app/modules/widgets/shimmer_load_widget.h"
 #include "app/routes/app_pages.h"
 #include "catalog_server/local_catalog_service.h"
@@ -23,12 +24,15 @@
 #include "framework/router.h"
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
+#include "painter/views/widgets/quillo_painter.h"
 #include "platform/connectivity_service.h"
 #include "support/catalog_test_server.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QScrollBar>
 #include <QtTest>
 #include <memory>
@@ -73,6 +77,15 @@ class TestCatalogScreens : public QObject {
         return true;
     }
 
+    // The tile at the middle of the grid's viewport, or -1.
+    static int rowAtCentre(CatalogGridView *grid)
+    {
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            if (grid->tileRect(row).contains(grid->viewport()->rect().center()))
+                return row;
+        return -1;
+    }
+
     static void clickTile(CatalogGridView *grid, int row)
     {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(row).center());
@@ -88,6 +101,8 @@ private slots:
     {
         SharedPreference::init();
         SharedPreference::setString(QStringLiteral("en"));
+        // Pages open with their drafts: none from an earlier run.
+        QFile::remove(DraftImageProvider::defaultPath());
         TranslationService::instance().setKeys(AppTranslation().keys());
         TranslationService::instance().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         ConnectivityService::instance()->setOverride(ConnectivityService::Kind::Wifi);
@@ -108,10 +123,7 @@ private slots:
 
     void cleanup()
     {
-        while (router()->stackSize() > 1)
-            router()->back();
-        if (router()->currentRouteName() != QLatin1String("/start"))
-            router()->offAndToNamed(QStringLiteral("/start"));
+        // Notices first: a back request only closes a shown one.
         NoticeService *notices = NoticeService::instance();
         QTRY_VERIFY_WITH_TIMEOUT(
             [notices] {
@@ -120,6 +132,10 @@ private slots:
                 return !notices->isShowing();
             }(),
             8000);
+        while (router()->stackSize() > 1)
+            router()->back();
+        if (router()->currentRouteName() != QLatin1String("/start"))
+            router()->offAndToNamed(QStringLiteral("/start"));
         m_frame->resize(800, 600);
     }
 
@@ -338,7 +354,7 @@ private slots:
                      CatalogGridView::Picture::Failed);
     }
 
-    void pageTileReplacesTheSearchScreen()
+    void pageTileOpensOverTheSearchScreen()
     {
         useLocalCatalog();
         router()->toNamed(QStringLiteral("/search"));
@@ -351,8 +367,8 @@ private slots:
         const int stack = router()->stackSize();
         clickTile(grid, 0);
         QTRY_COMPARE(router()->currentRouteName(), QStringLiteral("/PaintWidget"));
-        QCOMPARE(router()->stackSize(), stack);
-        QVERIFY(!router()->routeNames().contains(QStringLiteral("/search")));
+        QCOMPARE(router()->stackSize(), stack + 1);
+        QVERIFY(router()->routeNames().contains(QStringLiteral("/search")));
         auto *paint = currentPage<PaintWidget>();
         QCOMPARE(paint->imageId(), 1);
         auto *page = paint->findChild<NetworkImageView *>();
@@ -360,6 +376,99 @@ private slots:
         QCOMPARE(page->url(), coloringUrl);
         QTRY_COMPARE_WITH_TIMEOUT(page->state(), NetworkImageView::State::Ready, 10000);
         QCOMPARE(page->image().size(), LocalCatalogService::coloringSize);
+    }
+
+    // Leaving a page, whichever way, shows the screen it was opened from as
+    // the user left it: the search with its words and results, the book's
+    // pages, the newest list scrolled where it was.
+    void leavingAPageReturnsWhereItWasOpened_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("way");
+        QTest::newRow("search, Esc") << "search" << "escape";
+        QTest::newRow("search, save") << "search" << "save";
+        QTest::newRow("book, discard") << "book" << "discard";
+        QTest::newRow("newest scrolled, save") << "newest" << "save";
+        QTest::newRow("newest scrolled, back button") << "newest" << "back";
+    }
+    void leavingAPageReturnsWhereItWasOpened()
+    {
+        QFETCH(QString, origin);
+        QFETCH(QString, way);
+        useLocalCatalog();
+        CatalogGridView *grid = nullptr;
+        int row = 0;
+        if (origin == QLatin1String("search")) {
+            router()->toNamed(QStringLiteral("/search"));
+            QTest::keyClicks(currentPage<SearchView>()->field(), QStringLiteral("house"));
+            grid = currentPage<SearchView>()->panel()->grid();
+            QTRY_COMPARE(grid->model()->rowCount(), 1);
+        } else if (origin == QLatin1String("book")) {
+            router()->toNamed(QStringLiteral("/coloring-book"));
+            CatalogGridView *books = currentPage<ColoringBookView>()->panel()->grid();
+            QTRY_VERIFY(books->model()->rowCount() >= 1);
+            clickTile(books, 0);
+            QTRY_COMPARE(router()->currentRouteName(), QStringLiteral("/coloring-book-detail"));
+            CatalogGridView *entries = currentPage<ColoringBookDetailView>()->panel()->grid();
+            QTRY_VERIFY(entries->model()->rowCount() >= 1);
+            clickTile(entries, 0);
+            QTRY_COMPARE(router()->currentRouteName(), QStringLiteral("/book-detail"));
+            grid = currentPage<BookDetailView>()->panel()->grid();
+            QTRY_VERIFY(grid->model()->rowCount() >= 1);
+        } else {
+            // The whole list at once, in a window low enough to scroll it.
+            m_catalog->setPageSize(100);
+            auto restore = qScopeGuard([this] { m_catalog->setPageSize(4); });
+            m_frame->resize(800, 400);
+            router()->toNamed(QStringLiteral("/newest-image"));
+            grid = currentPage<NewestImageView>()->panel()->grid();
+            QScrollBar *bar = grid->verticalScrollBar();
+            QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() > 4 && bar->maximum() > 0, 20000);
+            bar->setValue(bar->maximum() / 2);
+            row = rowAtCentre(grid);
+            QVERIFY(row > 0);
+        }
+        QWidget *from = router()->currentPage();
+        const QString fromRoute = router()->currentRouteName();
+        const int scrolled = grid->verticalScrollBar()->value();
+        const int rows = grid->model()->rowCount();
+        const qint64 id = grid->model()->index(row, 0).data(CatalogGridModel::IdRole).toLongLong();
+
+        clickTile(grid, row);
+        QTRY_COMPARE(router()->currentRouteName(), QStringLiteral("/PaintWidget"));
+        auto *paint = currentPage<PaintWidget>();
+        QCOMPARE(paint->imageId(), id);
+        QSignalSpy notices(NoticeService::instance(), &NoticeService::noticeShown);
+        if (way == QLatin1String("escape")) {
+            QTest::keyClick(paint, Qt::Key_Escape);
+        } else if (way == QLatin1String("back")) {
+            paint->backButton()->click();
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(paint->isContentReady() && paint->backgroundImage().has_value(), 10000);
+            QuilloPainter *view = paint->painterView();
+            QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 20));
+            QTest::mouseMove(view, view->rect().center());
+            QTest::mouseRelease(view, Qt::LeftButton, {}, view->rect().center());
+            QVERIFY(paint->hasChanges());
+            paint->backButton()->click();
+            QVERIFY(router()->isDialogOpen());
+            router()->currentPage()->findChild<QPushButton *>(way)->click();
+        }
+        // The same screen, not a new one, with what it showed.
+        QCOMPARE(router()->currentRouteName(), fromRoute);
+        QCOMPARE(router()->currentPage(), from);
+        QVERIFY(!router()->routeNames().contains(QStringLiteral("/PaintWidget")));
+        QCOMPARE(grid->model()->rowCount(), rows);
+        QCOMPARE(grid->verticalScrollBar()->value(), scrolled);
+        if (origin == QLatin1String("search"))
+            QCOMPARE(currentPage<SearchView>()->field()->text(), QStringLiteral("house"));
+        // ... and it is what the window shows.
+        QWidget *shown = m_frame->childAt(m_frame->rect().center());
+        QVERIFY(shown && (shown == from || from->isAncestorOf(shown)));
+        if (way == QLatin1String("save")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 10000);
+            QCOMPARE(notices.first().first().toString(), QStringLiteral("Saved changes successfully!"));
+        }
     }
 
     void bookTilesOpenTheirBooks()

@@ -125,6 +125,29 @@ private slots:
         router->currentPage()->findChild<QPushButton *>("discard")->click();
         QCOMPARE(router->currentRouteName(), QString("/home"));
         home = qobject_cast<HomeView *>(router->currentPage());
+
+        // The same page from the newest tab opens with its draft: the saved
+        // strokes are on screen and are the drawing's starting state.
+        const QPoint onFirstStroke(view->width() / 2, 50);
+        const int viewWidth = view->width();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center());
+        QTRY_COMPARE(router->currentRouteName(), QString("/PaintWidget"));
+        auto *again = qobject_cast<PaintWidget *>(router->currentPage());
+        QCOMPARE(again->imageId(), pageId);
+        QTRY_VERIFY_WITH_TIMEOUT(again->isContentReady(), 20000);
+        QCOMPARE(again->controller()->drawables().size(), 1);
+        QVERIFY(!again->hasChanges());
+        QTRY_VERIFY(again->painterView()->width() == viewWidth);
+        // (the colour layer is scaled to the view: its colours within a step or two)
+        auto nearStrokeColour = [&] {
+            const QColor c = again->painterView()->grab().toImage().pixelColor(onFirstStroke);
+            const QColor e(0xFF0284C7);
+            return qAbs(c.red() - e.red()) + qAbs(c.green() - e.green()) + qAbs(c.blue() - e.blue()) <= 12;
+        };
+        QTRY_VERIFY(nearStrokeColour());
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.notices()->isShowing(), 10000); // a back request would close it
+        again->requestLeave();
+        QCOMPARE(router->currentRouteName(), QString("/home"));
         QTest::keyClick(home, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); // to the last tab
         QTRY_VERIFY(home->page(3) != nullptr);
         auto *drafts = qobject_cast<DraftImageView *>(home->page(3));
@@ -225,6 +248,7 @@ private slots:
             QTRY_VERIFY((grid = home->page(0)->findChild<CatalogGridView *>()));
             QTRY_VERIFY_WITH_TIMEOUT(grid->model() && grid->model()->rowCount() == 2, 10000);
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(row).center());
+            QTRY_COMPARE(router->currentRouteName(), QString("/PaintWidget"));
             auto *paint = qobject_cast<PaintWidget *>(router->currentPage());
             QVERIFY(paint);
             drawAndSave(paint, row == 0 ? red : blue, true);

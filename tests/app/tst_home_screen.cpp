@@ -14,6 +14,7 @@
 #include "app/modules/widgets/catalog_grid_model.h"
 #include "app/modules/widgets/catalog_grid_view.h"
 #include "app/modules/widgets/paint_widget.h"
+#include "app/providers/draft_image_provider.h"
 #include "app/routes/app_pages.h"
 #include "catalog_server/local_catalog_service.h"
 #include "config/catalog_origin.h"
@@ -26,6 +27,7 @@
 
 #include <QAbstractScrollArea>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -57,6 +59,15 @@ class TestHomeScreen : public QObject {
         return view;
     }
 
+    // The tile at the middle of the grid's viewport, or -1.
+    static int rowAtCentre(CatalogGridView *grid)
+    {
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            if (grid->tileRect(row).contains(grid->viewport()->rect().center()))
+                return row;
+        return -1;
+    }
+
     static QStringList menuTexts(QMenu *menu)
     {
         QStringList texts;
@@ -69,6 +80,7 @@ private slots:
     void initTestCase()
     {
         SharedPreference::init();
+        QFile::remove(DraftImageProvider::defaultPath()); // pages open with their drafts: none here
         DeviceHelper::overrideSystemLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
         TranslationService::instance().setKeys(AppTranslation().keys());
         ConnectivityService::instance()->setOverride(ConnectivityService::Kind::Wifi);
@@ -168,11 +180,13 @@ private slots:
         QTest::mouseClick(upper->tabBar(), Qt::LeftButton, {}, upper->tabBar()->tabRect(1).center());
         auto *grid = upper->page(1)->findChild<CatalogGridView *>();
         QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() > 0, 10000);
-        // A page tile replaces the upper home; leaving the page (nothing
-        // drawn) goes back to the lower home.
+        // A page tile opens over the upper home; leaving the page (nothing
+        // drawn) goes back to that home, then back to the lower one.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center());
-        QCOMPARE(router()->currentRouteName(), QStringLiteral("/PaintWidget"));
+        QTRY_COMPARE(router()->currentRouteName(), QStringLiteral("/PaintWidget"));
         qobject_cast<PaintWidget *>(router()->currentPage())->requestLeave();
+        QCOMPARE(home(), upper);
+        router()->back();
         QCOMPARE(router()->currentRouteName(), QStringLiteral("/search"));
         router()->back();
         QCOMPARE(home(), lower);
@@ -189,7 +203,33 @@ private slots:
                     .state == CatalogGridView::Picture::Ready,
             10000);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center());
-        QCOMPARE(router()->currentRouteName(), QStringLiteral("/PaintWidget"));
+        QTRY_COMPARE(router()->currentRouteName(), QStringLiteral("/PaintWidget"));
+    }
+
+    // The home screen a page was opened from is the one the user comes
+    // back to, on the same tab and scrolled where it was.
+    void leavingAPageShowsTheTabItWasOpenedFrom()
+    {
+        HomeView *view = openHome(QStringLiteral("en"));
+        QTest::mouseClick(view->tabBar(), Qt::LeftButton, {}, view->tabBar()->tabRect(1).center());
+        QTRY_VERIFY(view->page(1));
+        CatalogGridView *grid = nullptr;
+        QTRY_VERIFY((grid = view->page(1)->findChild<CatalogGridView *>()));
+        QScrollBar *bar = grid->verticalScrollBar();
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isVisible() && grid->model()->rowCount() > 0 && bar->maximum() > 0, 10000);
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+        QVERIFY(scrolled > 0);
+        const int row = rowAtCentre(grid);
+        QVERIFY(row > 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(row).center());
+        QTRY_COMPARE(router()->currentRouteName(), QStringLiteral("/PaintWidget"));
+        QTest::keyClick(router()->currentPage(), Qt::Key_Escape);
+        QCOMPARE(home(), view);
+        QCOMPARE(tabs()->index(), 1);
+        QCOMPARE(bar->value(), scrolled);
+        QWidget *shown = m_frame->childAt(m_frame->rect().center());
+        QVERIFY(shown && view->page(1)->isAncestorOf(shown));
     }
 
     void tabsChangeByClickSwipeAndKeyboard()

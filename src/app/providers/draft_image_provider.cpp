@@ -538,7 +538,7 @@ QFuture<DraftImage> DraftImageProvider::insertOrUpdate(const DraftImage &draft)
 
 QFuture<DraftImage> DraftImageProvider::saveDraft(const DraftImage &draft, const DraftImageLayers &layers)
 {
-    return enqueue<DraftImage>([draft, layers](DraftDbWorker &w) {
+    QFuture<DraftImage> saved = enqueue<DraftImage>([draft, layers](DraftDbWorker &w) {
         const QString what = QStringLiteral("saveDraft");
         QSqlDatabase db = w.database();
         w.requireWritable(what);
@@ -561,6 +561,9 @@ QFuture<DraftImage> DraftImageProvider::saveDraft(const DraftImage &draft, const
         });
         return result;
     });
+    // Screens that list drafts follow what was stored (a failed save tells nothing).
+    saved.then(this, [this](const DraftImage &) { emit draftSaved(); });
+    return saved;
 }
 
 QFuture<std::optional<DraftImage>> DraftImageProvider::getDraftImage(qint64 id)

@@ -155,6 +155,11 @@ public:
     // Waits for the queued operations, closes the connection and stops the thread.
     void shutdown();
 
+signals:
+    // A draft was saved (saveDraft or insertOrUpdate), told on the store's
+    // owner thread once the write is in the file.
+    void draftSaved();
+
 private:
     template <class T, class F> QFuture<T> enqueue(F work);
 

@@ -2,14 +2,17 @@
 
 #include "app/common/icons.h"
 #include "app/common/ui_kit.h"
+#include "app/common/util/app_logger.h"
 #include "app/common/util/app_snackbar_util.h"
 #include "app/modules/widgets/activity_indicator.h"
 #include "app/modules/widgets/catalog_grid_model.h"
 #include "app/modules/widgets/catalog_grid_view.h"
 #include "app/modules/widgets/network_image_view.h"
+#include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
+#include "logging/log_categories.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -79,5 +82,23 @@ void ImageItemWidget::onTap(const ColoringImage &record)
         return;
     const QString url = record.coloringUrl();
     const qint64 id = record.id();
-    router->off<PaintWidget>([url, id] { return new PaintWidget(new NetworkImageView(url), id); });
+    // A page and its draft are one thing to the user: a page drawn on before
+    // opens with that drawing, as from the drafts tab. The coloring screen
+    // is laid over this one, which is there again as it was when the user
+    // leaves.
+    PaintContentLoader::readDraft(id)
+        .then(router,
+              [router, url, id](const std::optional<DraftOpening> &draft) {
+                  if (draft)
+                      router->to<PaintWidget>([draft = *draft] { return new PaintWidget(draft); });
+                  else
+                      router->to<PaintWidget>([url, id] { return new PaintWidget(new NetworkImageView(url), id); });
+              })
+        .onFailed(router, [router, url, id](const std::exception &e) {
+            // The page opens all the same; its draft is not read over.
+            qCWarning(lcDraftImage).noquote() << AppLogger::errorLine(
+                QStringLiteral("ImageItemWidget"), QStringLiteral("ImageItemWidget"),
+                QStringLiteral("onTap - error: ") + QString::fromStdString(e.what()));
+            router->to<PaintWidget>([url, id] { return new PaintWidget(new NetworkImageView(url), id); });
+        });
 }

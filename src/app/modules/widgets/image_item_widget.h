@@ -17,8 +17,9 @@ public:
                const QModelIndex &index) const override;
 
     // The tap on the tile of `record`: with no coloring picture the
-    // information notice; else the current route is replaced by the coloring
-    // screen showing the coloring picture.
+    // information notice; else the coloring screen opens over the current
+    // route, with the page's draft when there is one (read first), or the
+    // coloring picture.
     static void onTap(const ColoringImage &record);
 
     // The card of a tile in `cell`; returns the area inside its spacing.

@@ -374,13 +374,13 @@ void PaintWidget::requestLeave()
         openLeaveDialog(false);
         return;
     }
-    // With nothing beneath (a catalog tile replaced the home screen), going
-    // back would pop nothing and leave the user stuck here: open home.
+    // A shown notice is closed first, as by any back; then the screen goes
+    // and the user is where they came from.
     const NoticeService *notices = NoticeService::instance();
-    if (router->stackSize() <= 1 && !(notices && notices->isBarShown()))
-        router->offAndToNamed(QStringLiteral("/home"));
-    else
+    if (notices && notices->isBarShown())
         router->back();
+    else
+        router->leave(this);
 }
 
 void PaintWidget::openLeaveDialog(bool closing)
@@ -392,10 +392,10 @@ void PaintWidget::openLeaveDialog(bool closing)
     });
     QPointer<PaintWidget> self(this);
     QPointer<QWidget> window = this->window();
-    // Discard and save open a fresh home in place of everything: the home
-    // screen has no way back, so what lay beneath (this screen included)
-    // would only be kept for nothing, visit after visit. When the window is
-    // being closed, they close it instead (a save first completes).
+    // Discard and save close this screen and its dialog: the user is back
+    // where they came from (the tab, book or search as they left it), and
+    // nothing of the screen is kept. When the window is being closed, they
+    // close it instead (a save first completes).
     auto leave = [self, window, closing] {
         if (closing) {
             if (self)
@@ -406,8 +406,12 @@ void PaintWidget::openLeaveDialog(bool closing)
                 window->close();
             return;
         }
-        if (Router *r = Router::instance())
-            r->offAllAndToNamed(QStringLiteral("/home"));
+        if (Router *r = Router::instance()) {
+            if (self)
+                r->leave(self);
+            else
+                r->offAllAndToNamed(QStringLiteral("/home"));
+        }
     };
     connect(card, &LeaveDialog::discarded, card, [self, leave] {
         if (self)

@@ -18,6 +18,10 @@ void DraftImageController::onInit()
     Controller::onInit();
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             &DraftImageController::onApplicationStateChanged);
+    // A coloring screen left over the drafts tab saved its drawing: the
+    // tab shows it when the user comes back.
+    connect(&DraftImageProvider::db(), &DraftImageProvider::draftSaved, this,
+            [this] { getAllDraftImages(); });
     getAllDraftImages();
 }
 
