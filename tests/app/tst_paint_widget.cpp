@@ -26,6 +26,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -762,6 +763,46 @@ private slots:
         QCOMPARE(shown.count(), 1);
         QCOMPARE(DraftImageProvider::db().getAllDraftImages().result().size(), 1);
         QVERIFY(DraftImageProvider::db().getDraftLayers(42).result()->hasLayers());
+    }
+
+    // The save's notice leaves the tools in sight and usable: the bottom bar
+    // and the stroke panel are neither covered nor hidden while it shows.
+    void saveNoticeLeavesTheToolsUsable()
+    {
+        m_screen->applyBackground(QImage(400, 400, QImage::Format_RGB32));
+        drawStroke();
+        QSignalSpy shown(m_frame->notices(), &NoticeService::noticeShown);
+        QSignalSpy removed(m_frame->notices(), &NoticeService::noticeRemoved);
+        m_screen->saveButton()->click();
+        QVERIFY(shown.wait(10000));
+        QCOMPARE(shown.at(0).at(0).toString(), QString("Saved changes successfully!"));
+        QWidget *notice = m_frame->notices()->currentBar();
+        QVERIFY(notice);
+        // Once it has slid in, and still shown.
+        QTRY_VERIFY(notice->findChildren<QPropertyAnimation *>().isEmpty());
+        QVERIFY(m_frame->notices()->isBarShown());
+        const QList<QWidget *> tools = {m_screen->undoButton(),   m_screen->redoButton(),
+                                        m_screen->eraseButton(),  m_screen->drawButton(),
+                                        m_screen->fillButton(),   m_screen->colourButton(),
+                                        m_screen->strokeSlider(), m_screen->strokeLabel()};
+        for (QWidget *tool : tools) {
+            const QPoint centre = tool->mapTo(m_frame.get(), tool->rect().center());
+            QCOMPARE(m_frame->childAt(centre), tool);
+        }
+        // A click where the undo button is reaches it.
+        QCOMPARE(m_screen->controller()->drawables().size(), 1);
+        QTest::mouseClick(m_frame->windowHandle(), Qt::LeftButton, {},
+                          m_screen->undoButton()->mapTo(m_frame.get(), m_screen->undoButton()->rect().center()));
+        QCOMPARE(m_screen->controller()->drawables().size(), 0);
+        QVERIFY(m_frame->notices()->isBarShown());
+        // The tools look the same with the notice as without it.
+        const QWidget *bottomBar = m_screen->undoButton()->parentWidget();
+        const QRect toolArea = QRect(m_screen->strokePanel()->mapTo(m_frame.get(), QPoint(0, 0)),
+                                     m_screen->strokePanel()->size())
+                                   .united(QRect(bottomBar->mapTo(m_frame.get(), QPoint(0, 0)), bottomBar->size()));
+        const QImage withNotice = m_frame->grab(toolArea).toImage();
+        QVERIFY(removed.wait(10000));
+        QCOMPARE(m_frame->grab(toolArea).toImage(), withNotice);
     }
 
     void savingWithNothingDrawnStoresNothing()
