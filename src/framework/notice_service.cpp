@@ -239,8 +239,8 @@ void NoticeService::finish()
 bool NoticeService::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    const bool moved = type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show ||
-                       type == QEvent::Hide;
+    const bool moved =
+        type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show || type == QEvent::Hide;
     const bool keptClearWidget =
         watched->isWidgetType() && keptClear().contains(static_cast<QWidget *>(watched));
     if (moved && m_current && !m_leaving && (watched == m_host || keptClearWidget)) {

@@ -791,15 +791,17 @@ private slots:
         }
         // A click where the undo button is reaches it.
         QCOMPARE(m_screen->controller()->drawables().size(), 1);
-        QTest::mouseClick(m_frame->windowHandle(), Qt::LeftButton, {},
-                          m_screen->undoButton()->mapTo(m_frame.get(), m_screen->undoButton()->rect().center()));
+        QTest::mouseClick(
+            m_frame->windowHandle(), Qt::LeftButton, {},
+            m_screen->undoButton()->mapTo(m_frame.get(), m_screen->undoButton()->rect().center()));
         QCOMPARE(m_screen->controller()->drawables().size(), 0);
         QVERIFY(m_frame->notices()->isBarShown());
         // The tools look the same with the notice as without it.
         const QWidget *bottomBar = m_screen->undoButton()->parentWidget();
-        const QRect toolArea = QRect(m_screen->strokePanel()->mapTo(m_frame.get(), QPoint(0, 0)),
-                                     m_screen->strokePanel()->size())
-                                   .united(QRect(bottomBar->mapTo(m_frame.get(), QPoint(0, 0)), bottomBar->size()));
+        const QRect toolArea =
+            QRect(m_screen->strokePanel()->mapTo(m_frame.get(), QPoint(0, 0)),
+                  m_screen->strokePanel()->size())
+                .united(QRect(bottomBar->mapTo(m_frame.get(), QPoint(0, 0)), bottomBar->size()));
         const QImage withNotice = m_frame->grab(toolArea).toImage();
         QVERIFY(removed.wait(10000));
         QCOMPARE(m_frame->grab(toolArea).toImage(), withNotice);

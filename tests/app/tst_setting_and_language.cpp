@@ -267,9 +267,11 @@ private slots:
                         green += c.green() > 150 && c.red() < 120 && c.blue() < 120;
                         tinted += c != QColor(Qt::white) && qAbs(c.red() - c.green()) > 8;
                     }
-                QVERIFY2((green > 20) == (i == marked), qPrintable(QString("row %1: %2 green").arg(i).arg(green)));
+                QVERIFY2((green > 20) == (i == marked),
+                         qPrintable(QString("row %1: %2 green").arg(i).arg(green)));
                 // The row's background tells it apart as well.
-                QVERIFY2((tinted > row.width() * row.height() / 2) == (i == marked), qPrintable(QString::number(i)));
+                QVERIFY2((tinted > row.width() * row.height() / 2) == (i == marked),
+                         qPrintable(QString::number(i)));
                 QAccessibleInterface *cell = accessible->child(i);
                 QVERIFY(cell);
                 QCOMPARE(bool(cell->state().selected), i == marked);

@@ -54,8 +54,9 @@ LanguageView::LanguageView(QWidget *parent) : QWidget(parent)
     m_list->setIconSize(QSize(24, 24));
     m_list->setItemDelegate(new TrailingMarkDelegate(m_list));
     m_list->setLayoutDirection(Qt::LeftToRight);
-    m_list->setStyleSheet(QStringLiteral("QListWidget::item { padding: 14px 4px; border-bottom: 1px solid #E0E0E0; }"
-                                         "QListWidget::item:selected { background: #E8F5E9; color: black; }"));
+    m_list->setStyleSheet(
+        QStringLiteral("QListWidget::item { padding: 14px 4px; border-bottom: 1px solid #E0E0E0; }"
+                       "QListWidget::item:selected { background: #E8F5E9; color: black; }"));
     auto *margin = new QVBoxLayout;
     margin->setContentsMargins(12, 12, 12, 12);
     margin->addWidget(m_list);
