@@ -12,6 +12,12 @@
 namespace {
 NoticeService *s_notices = nullptr;
 constexpr int kMargin = 0; // the bar spans the window's width at its bottom edge
+
+QList<QPointer<QWidget>> &keptClear()
+{
+    static QList<QPointer<QWidget>> widgets;
+    return widgets;
+}
 } // namespace
 
 // The floating bar of one notice.
@@ -41,7 +47,26 @@ public:
     }
     QString text() const { return m_label->text(); }
 
+    // Below `floor` (in the host) the bar is cut off: it slides out from
+    // behind what lies there.
+    void setFloor(int floor)
+    {
+        m_floor = floor;
+        clip();
+    }
+
 protected:
+    void moveEvent(QMoveEvent *event) override
+    {
+        QWidget::moveEvent(event);
+        clip();
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        clip();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -52,8 +77,21 @@ protected:
     }
 
 private:
+    void clip()
+    {
+        const int shown = m_floor - y();
+        // At the host's bottom edge the host cuts it off already.
+        if (shown >= height() || m_floor >= parentWidget()->height())
+            clearMask();
+        else if (shown > 0)
+            setMask(QRegion(0, 0, width(), shown));
+        else
+            setMask(QRegion(-1, -1, 1, 1)); // nothing (an empty mask would show all)
+    }
+
     QColor m_background;
     QLabel *m_label;
+    int m_floor = QWIDGETSIZE_MAX;
 };
 } // namespace
 
@@ -91,12 +129,47 @@ QString NoticeService::currentText() const
     return m_current ? m_currentText : QString();
 }
 
+void NoticeService::keepClearOf(QWidget *widget)
+{
+    QList<QPointer<QWidget>> &widgets = keptClear();
+    widgets.removeIf([](const QPointer<QWidget> &w) { return w.isNull(); });
+    if (!widgets.contains(widget))
+        widgets.append(widget);
+    if (s_notices)
+        s_notices->watchKeptClear();
+}
+
+void NoticeService::watchKeptClear()
+{
+    // Shown, hidden or moved while a notice is up: the notice moves too.
+    for (const QPointer<QWidget> &w : std::as_const(keptClear())) {
+        if (w && m_host->isAncestorOf(w))
+            w->installEventFilter(this);
+    }
+}
+
+int NoticeService::floor() const
+{
+    int floor = m_host->height();
+    for (const QPointer<QWidget> &w : std::as_const(keptClear())) {
+        if (w && w->isVisible() && m_host->isAncestorOf(w))
+            floor = qMin(floor, w->mapTo(m_host, QPoint(0, 0)).y());
+    }
+    return floor;
+}
+
+int NoticeService::restingY() const
+{
+    return floor() - m_current->height() - kMargin;
+}
+
 void NoticeService::place()
 {
     if (!m_current)
         return;
     m_current->setFixedWidth(qMax(m_host->width() - 2 * kMargin, 100));
     m_current->adjustSize();
+    static_cast<NoticeBar *>(m_current.data())->setFloor(floor());
 }
 
 void NoticeService::showNext()
@@ -109,16 +182,18 @@ void NoticeService::showNext()
     m_current = bar;
     m_currentText = n.text;
     bar->installEventFilter(this);
+    watchKeptClear();
     place();
     const int x = (m_host->width() - bar->width()) / 2;
-    bar->move(x, m_host->height());
+    const int below = floor();
+    bar->move(x, below);
     bar->show();
     bar->raise();
     auto *in = new QPropertyAnimation(bar, "pos", bar);
     in->setDuration(slideMs);
     in->setEasingCurve(QEasingCurve::OutCirc);
-    in->setStartValue(QPoint(x, m_host->height()));
-    in->setEndValue(QPoint(x, m_host->height() - bar->height() - kMargin));
+    in->setStartValue(QPoint(x, below));
+    in->setEndValue(QPoint(x, restingY()));
     m_anim = in;
     in->start(QAbstractAnimation::DeleteWhenStopped);
     // The display time is counted from the start of the slide.
@@ -142,7 +217,7 @@ void NoticeService::slideOut()
     out->setDuration(slideMs);
     out->setEasingCurve(QEasingCurve::OutCirc);
     out->setStartValue(m_current->pos());
-    out->setEndValue(QPoint(m_current->x(), m_host->height()));
+    out->setEndValue(QPoint(m_current->x(), floor()));
     connect(out, &QPropertyAnimation::finished, this, &NoticeService::finish);
     m_anim = out;
     out->start(QAbstractAnimation::DeleteWhenStopped);
@@ -163,10 +238,18 @@ void NoticeService::finish()
 
 bool NoticeService::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_host && event->type() == QEvent::Resize && m_current && !m_leaving) {
+    const QEvent::Type type = event->type();
+    const bool moved =
+        type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show || type == QEvent::Hide;
+    const bool keptClearWidget =
+        watched->isWidgetType() && keptClear().contains(static_cast<QWidget *>(watched));
+    if (moved && m_current && !m_leaving && (watched == m_host || keptClearWidget)) {
         place();
-        m_current->move((m_host->width() - m_current->width()) / 2,
-                        m_host->height() - m_current->height() - kMargin);
+        const QPoint resting((m_host->width() - m_current->width()) / 2, restingY());
+        if (m_anim && m_anim->state() == QAbstractAnimation::Running)
+            m_anim->setEndValue(resting);
+        else
+            m_current->move(resting);
     } else if (watched == m_current) {
         static QPointF pressAt;
         if (event->type() == QEvent::MouseButtonPress) {

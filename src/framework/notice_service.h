@@ -4,6 +4,10 @@
 // the start of its slide, then slides out for 1 s and is removed. A swipe
 // (drag) downwards dismisses it. isShowing() is true from the request until
 // the last queued notice has been removed.
+//
+// Widgets a screen needs in sight (its tools: keepClearOf) are never
+// covered: while one of them is shown, notices rest just above the highest
+// of them and slide in and out from behind it.
 #include <QColor>
 #include <QIcon>
 #include <QList>
@@ -37,6 +41,9 @@ public:
     QWidget *currentBar() const;
     QString currentText() const;
 
+    // Notices never cover `widget` while it is shown; for its whole life.
+    static void keepClearOf(QWidget *widget);
+
     static constexpr int slideMs = 1000;
 
 signals:
@@ -48,6 +55,11 @@ private:
     void slideOut();
     void finish();
     void place();
+    // Where the shown notice's bottom edge may go, in the host: above the
+    // kept-clear widgets that are shown.
+    int floor() const;
+    int restingY() const;
+    void watchKeptClear();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QWidget *m_host;

@@ -27,6 +27,7 @@ public:
     const TranslationTable &keys() const { return m_keys; }
 
     void setFallbackLocale(const QLocale &locale) { m_fallback = locale; }
+    std::optional<QLocale> fallbackLocale() const { return m_fallback; }
     void setLocale(const QLocale &locale) { m_locale = locale; }
     void clearLocale() { m_locale.reset(); }
     std::optional<QLocale> locale() const { return m_locale; }

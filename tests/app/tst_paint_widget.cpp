@@ -1,4 +1,6 @@
 #include "app/data/models/draft_image.h"
+#include "app/helper/shared_preference_helper.h"
+#include "app/helper/tool_preferences.h"
 #include "app/modules/home/views/widgets/render_image_dialog.h"
 #include "app/modules/widgets/colour_picker/colour_picker.h"
 #include "app/modules/widgets/colour_picker/colour_slider.h"
@@ -24,7 +26,9 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -68,6 +72,35 @@ private:
         QuilloPainter *view = m_screen->painterView();
         drag(view, QPoint(20, 20), QPoint(view->width() - 20, view->height() / 2));
     }
+    // The preferences as the app loads them at start, from a settings file
+    // holding `entries`.
+    void loadPreferences(const QVariantMap &entries = {})
+    {
+        SharedPreference::unload();
+        QSettings file(QSettings::IniFormat, QSettings::UserScope, "Kelvory", "Kelvory");
+        file.clear();
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            file.setValue(it.key(), it.value());
+        file.sync();
+        SharedPreference::init();
+    }
+    // Whether the button's icon is painted, somewhere, in `colour`.
+    static bool wears(QToolButton *button, QRgb colour)
+    {
+        const QImage icon = button->icon().pixmap(24, 24).toImage();
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (icon.pixel(x, y) == colour)
+                    return true;
+        return false;
+    }
+    PaintWidget *openAnotherScreen(qint64 id)
+    {
+        router()->back();
+        router()->to<PaintWidget>([id] { return new PaintWidget(pagePicture(), id); });
+        auto *screen = qobject_cast<PaintWidget *>(router()->currentPage());
+        return screen && screen->imageId() == id ? screen : nullptr;
+    }
 
 private slots:
     void initTestCase() { TestSupport::useAppTextsInEnglish(); }
@@ -90,6 +123,7 @@ private slots:
     {
         m_frame.reset();
         m_screen = nullptr;
+        SharedPreference::unload(); // the other tests start with the starting tools
     }
 
     void startsInDrawModeWithTheDefaultTools()
@@ -149,6 +183,83 @@ private slots:
         QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.draw"));
         QTest::keyClick(m_screen, Qt::Key_E);
         QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.erase"));
+    }
+
+    // The tools as last set come back on the next page and in the next run:
+    // the tool, its colour, the stroke width and the gap closing, on the
+    // controller, the panel's sliders and the tool buttons.
+    void toolsAreKeptAcrossPagesAndRuns_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("fill") << "fill";
+        QTest::newRow("erase") << "erase";
+    }
+    void toolsAreKeptAcrossPagesAndRuns()
+    {
+        QFETCH(QString, tool);
+        loadPreferences();
+        const QRgb pink = 0xFFE91E63;
+        m_screen->strokeSlider()->setValue(1200);
+        m_screen->fillButton()->click();
+        m_screen->gapSlider()->setValue(25);
+        m_screen->controller()->setFreeStyleColor(QColor::fromRgba(pink)); // as the colour card does
+        if (tool == "erase")
+            m_screen->eraseButton()->click();
+        const FreeStyleMode mode = tool == "fill" ? FreeStyleMode::fill : FreeStyleMode::erase;
+
+        auto expectTools = [&](PaintWidget *screen) {
+            QVERIFY(screen);
+            PainterController *c = screen->controller();
+            QCOMPARE(toString(c->freeStyleMode()), toString(mode));
+            QCOMPARE(c->freeStyleColor().rgba(), pink);
+            QCOMPARE(c->freeStyleStrokeWidth(), 12.0);
+            QCOMPARE(c->fillGapClosing(), 25);
+            // The active tool's button wears the colour, or the eraser is
+            // drawn larger.
+            QCOMPARE(wears(screen->fillButton(), pink), mode == FreeStyleMode::fill);
+            QCOMPARE(screen->eraseButton()->iconSize() == QSize(26, 26), mode == FreeStyleMode::erase);
+            QVERIFY(!wears(screen->drawButton(), pink));
+            QVERIFY(screen->strokePanel()->isVisible());
+            if (mode == FreeStyleMode::fill) {
+                QVERIFY(screen->gapSlider()->isVisible());
+                QCOMPARE(screen->gapSlider()->value(), 25);
+                QCOMPARE(screen->strokeLabel()->text(), QString("25"));
+            } else {
+                QVERIFY(screen->strokeSlider()->isVisible());
+                QCOMPARE(screen->strokeSlider()->value(), 1200);
+                QCOMPARE(screen->strokeLabel()->text(), QString("12.0"));
+            }
+        };
+        expectTools(openAnotherScreen(43));
+        if (QTest::currentTestFailed())
+            return;
+        // The next run reads them from the settings file.
+        SharedPreference::unload();
+        SharedPreference::init();
+        PaintWidget *next = openAnotherScreen(44);
+        expectTools(next);
+        if (QTest::currentTestFailed())
+            return;
+        next->drawButton()->click();
+        QCOMPARE(next->strokeSlider()->value(), 1200);
+        QVERIFY(wears(next->drawButton(), pink));
+    }
+
+    // Stored tools that do not read give the starting ones.
+    void unreadableStoredToolsGiveTheStartingOnes()
+    {
+        loadPreferences({{ToolPreferences::modeKey, "brush"},
+                         {ToolPreferences::colorKey, "pink"},
+                         {ToolPreferences::strokeWidthKey, 400},
+                         {ToolPreferences::gapClosingKey, -3}});
+        PaintWidget *screen = openAnotherScreen(43);
+        QVERIFY(screen);
+        const FreeStyleSettings starting;
+        PainterController *c = screen->controller();
+        QCOMPARE(toString(c->freeStyleMode()), toString(starting.mode));
+        QCOMPARE(c->freeStyleColor(), starting.color);
+        QCOMPARE(c->freeStyleStrokeWidth(), starting.strokeWidth);
+        QCOMPARE(c->fillGapClosing(), starting.gapClosing);
     }
 
     // Every button of the coloring screen says what it does in the user's
@@ -652,6 +763,48 @@ private slots:
         QCOMPARE(shown.count(), 1);
         QCOMPARE(DraftImageProvider::db().getAllDraftImages().result().size(), 1);
         QVERIFY(DraftImageProvider::db().getDraftLayers(42).result()->hasLayers());
+    }
+
+    // The save's notice leaves the tools in sight and usable: the bottom bar
+    // and the stroke panel are neither covered nor hidden while it shows.
+    void saveNoticeLeavesTheToolsUsable()
+    {
+        m_screen->applyBackground(QImage(400, 400, QImage::Format_RGB32));
+        drawStroke();
+        QSignalSpy shown(m_frame->notices(), &NoticeService::noticeShown);
+        QSignalSpy removed(m_frame->notices(), &NoticeService::noticeRemoved);
+        m_screen->saveButton()->click();
+        QVERIFY(shown.wait(10000));
+        QCOMPARE(shown.at(0).at(0).toString(), QString("Saved changes successfully!"));
+        QWidget *notice = m_frame->notices()->currentBar();
+        QVERIFY(notice);
+        // Once it has slid in, and still shown.
+        QTRY_VERIFY(notice->findChildren<QPropertyAnimation *>().isEmpty());
+        QVERIFY(m_frame->notices()->isBarShown());
+        const QList<QWidget *> tools = {m_screen->undoButton(),   m_screen->redoButton(),
+                                        m_screen->eraseButton(),  m_screen->drawButton(),
+                                        m_screen->fillButton(),   m_screen->colourButton(),
+                                        m_screen->strokeSlider(), m_screen->strokeLabel()};
+        for (QWidget *tool : tools) {
+            const QPoint centre = tool->mapTo(m_frame.get(), tool->rect().center());
+            QCOMPARE(m_frame->childAt(centre), tool);
+        }
+        // A click where the undo button is reaches it.
+        QCOMPARE(m_screen->controller()->drawables().size(), 1);
+        QTest::mouseClick(
+            m_frame->windowHandle(), Qt::LeftButton, {},
+            m_screen->undoButton()->mapTo(m_frame.get(), m_screen->undoButton()->rect().center()));
+        QCOMPARE(m_screen->controller()->drawables().size(), 0);
+        QVERIFY(m_frame->notices()->isBarShown());
+        // The tools look the same with the notice as without it.
+        const QWidget *bottomBar = m_screen->undoButton()->parentWidget();
+        const QRect toolArea =
+            QRect(m_screen->strokePanel()->mapTo(m_frame.get(), QPoint(0, 0)),
+                  m_screen->strokePanel()->size())
+                .united(QRect(bottomBar->mapTo(m_frame.get(), QPoint(0, 0)), bottomBar->size()));
+        const QImage withNotice = m_frame->grab(toolArea).toImage();
+        QVERIFY(removed.wait(10000));
+        QCOMPARE(m_frame->grab(toolArea).toImage(), withNotice);
     }
 
     void savingWithNothingDrawnStoresNothing()

@@ -1,3 +1,4 @@
+#include "app/helper/device_helper.h"
 #include "app/helper/shared_preference_helper.h"
 #include "app/modules/language/views/language_view.h"
 #include "app/modules/setting/views/setting_view.h"
@@ -12,6 +13,7 @@
 #include "framework/translation_service.h"
 #include "platform/url_launcher.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -69,6 +71,7 @@ private slots:
     {
         m_frame.reset();
         UrlLauncher::resetHandler();
+        DeviceHelper::clearSystemLocaleOverride();
     }
 
     void rowsInBothLanguages_data()
@@ -218,14 +221,17 @@ private slots:
         QTest::addColumn<int>("marked");
         QTest::newRow("vi") << QVariant("vi") << 0;
         QTest::newRow("en") << QVariant("en") << 1;
-        QTest::newRow("nothing stored") << QVariant() << -1;
+        // The system's language is in use.
+        QTest::newRow("nothing stored") << QVariant() << 0;
     }
     void languageMarks()
     {
         QFETCH(QVariant, stored);
         QFETCH(int, marked);
         store(stored);
-        setLanguage("vi_VN");
+        // As at start: the stored language, else the system's.
+        DeviceHelper::overrideSystemLocale(QLocale(QLocale::Vietnamese, QLocale::Vietnam));
+        TranslationService::instance().setLocale(DeviceHelper::getCurrentLocale());
         router()->toNamed("/language");
         auto *view = qobject_cast<LanguageView *>(router()->currentPage());
         QVERIFY(view);
@@ -234,6 +240,51 @@ private slots:
             QCOMPARE(!view->list()->item(i)->icon().isNull(), i == marked);
         QCOMPARE(view->list()->item(0)->text(), QString("Tiếng Việt"));
         QCOMPARE(view->list()->item(1)->text(), QString("English"));
+    }
+
+    // The language in use is marked, in pixels (the check mark, the
+    // selected row) and for assistive tools, and the mark follows a change
+    // of language; a system language of neither entry shows in English.
+    void languageInUseIsMarked()
+    {
+        store(QVariant());
+        setLanguage("vi_VN");
+        router()->toNamed("/language");
+        auto *view = qobject_cast<LanguageView *>(router()->currentPage());
+        QVERIFY(view);
+        QListWidget *list = view->list();
+        QTRY_VERIFY(list->isVisible());
+        auto expectMarked = [&](int marked, const QString &description) {
+            const QImage shot = list->viewport()->grab().toImage();
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(list);
+            QVERIFY(accessible);
+            for (int i = 0; i < list->count(); ++i) {
+                const QRect row = list->visualItemRect(list->item(i));
+                int green = 0, tinted = 0;
+                for (int y = row.top(); y <= row.bottom(); ++y)
+                    for (int x = row.left(); x <= row.right(); ++x) {
+                        const QColor c = shot.pixelColor(x, y);
+                        green += c.green() > 150 && c.red() < 120 && c.blue() < 120;
+                        tinted += c != QColor(Qt::white) && qAbs(c.red() - c.green()) > 8;
+                    }
+                QVERIFY2((green > 20) == (i == marked),
+                         qPrintable(QString("row %1: %2 green").arg(i).arg(green)));
+                // The row's background tells it apart as well.
+                QVERIFY2((tinted > row.width() * row.height() / 2) == (i == marked),
+                         qPrintable(QString::number(i)));
+                QAccessibleInterface *cell = accessible->child(i);
+                QVERIFY(cell);
+                QCOMPARE(bool(cell->state().selected), i == marked);
+                QCOMPARE(cell->text(QAccessible::Description), i == marked ? description : QString());
+            }
+        };
+        expectMarked(0, QString::fromUtf8("Ngôn ngữ hiện tại"));
+        if (QTest::currentTestFailed())
+            return;
+        TranslationService::instance().updateLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        expectMarked(1, "Current language");
+        TranslationService::instance().updateLocale(QLocale(QLocale::French, QLocale::France));
+        expectMarked(1, "Current language");
     }
 
     void tappingAnEntrySwitchesStoresAndCloses()

@@ -209,6 +209,21 @@ private slots:
         QVERIFY(dialog->restoreButton()->hasFocus());
         auto *preview = dialog->findChild<QLabel *>("pagePreview");
         QVERIFY(preview && preview->pixmap().width() == 160);
+        // The preview shows what there is to restore, as the screen showed
+        // it: the bands and the draft's colour beneath the page's frame.
+        const QImage small = preview->pixmap().toImage();
+        auto previewAt = [&](qreal x, qreal y) {
+            return small.pixelColor(int(x * small.width()), int(y * small.height()));
+        };
+        auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) < 48 && qAbs(a.green() - b.green()) < 48 &&
+                   qAbs(a.blue() - b.blue()) < 48;
+        };
+        QVERIFY(near(previewAt(0.5, 0.3), Qt::red));
+        QVERIFY(near(previewAt(0.5, 0.7), QColor(0, 0, 255)));
+        QVERIFY(near(previewAt(0.75, 0.4), Qt::white));
+        QVERIFY(near(previewAt(0.25, 0.2), layered ? QColor(Qt::green) : QColor(Qt::white)));
+        QVERIFY(near(previewAt(0.01, 0.5), Qt::black));
 
         if (byEnter)
             QTest::keyClick(dialog, Qt::Key_Return);

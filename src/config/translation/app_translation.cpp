@@ -60,6 +60,7 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("eraseTool"), QStringLiteral("Erase (E)")},
         {QStringLiteral("drawTool"), QStringLiteral("Draw (B)")},
         {QStringLiteral("retry"), QStringLiteral("Retry")},
+        {QStringLiteral("currentLanguage"), QStringLiteral("Current language")},
     };
     const QMap<QString, QString> vi{
         {QStringLiteral("appTitle"), QStringLiteral("Kelvory - Tranh tô màu")},
@@ -113,13 +114,14 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("eraseTool"), QStringLiteral("Tẩy (E)")},
         {QStringLiteral("drawTool"), QStringLiteral("Vẽ (B)")},
         {QStringLiteral("retry"), QStringLiteral("Thử lại")},
+        {QStringLiteral("currentLanguage"), QStringLiteral("Ngôn ngữ hiện tại")},
     };
     return {{QStringLiteral("en_US"), en}, {QStringLiteral("vi_VN"), vi}};
 }
 
 QStringList AppTranslation::keyOrder()
 {
-    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "fillTool", "gapClosing", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry"};
+    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "fillTool", "gapClosing", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage"};
     QStringList list;
     for (const char *k : order)
         list << QString::fromLatin1(k);

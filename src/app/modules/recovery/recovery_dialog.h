@@ -1,6 +1,6 @@
 #pragma once
 // The dialog that offers back the unsaved drawing of a page: a title, the
-// page's picture, a line of text and two buttons, discard and restore.
+// drawing as a picture, a line of text and two buttons, discard and restore.
 // Restore is the default: Enter chooses it wherever the focus is.
 #include <QFrame>
 #include <QImage>
@@ -11,7 +11,7 @@ class QPushButton;
 class RecoveryDialog : public QFrame {
     Q_OBJECT
 public:
-    // `preview`: the page picture, small; none when null.
+    // `preview`: the drawing, small; none when null.
     explicit RecoveryDialog(const QImage &preview, QWidget *parent = nullptr);
 
     QPushButton *restoreButton() const { return m_restore; }

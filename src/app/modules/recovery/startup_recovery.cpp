@@ -3,11 +3,13 @@
 #include "app/common/util/app_logger.h"
 #include "app/modules/recovery/recovery_dialog.h"
 #include "app/modules/widgets/memory_image_widget.h"
+#include "app/modules/widgets/paint/paint_document.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
 #include "framework/first_frame.h"
 #include "framework/router.h"
 #include "logging/log_categories.h"
+#include "painter/controllers/drawables/image/image_drawable.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/journal/drawable_codec.h"
 #include "painter/journal/drawing_journal.h"
@@ -83,13 +85,28 @@ RecoveredDrawing StartupRecovery::replay(const DraftJournal &journal)
         drawing.colourLayer = transparentLayer(header.documentSize);
     }
     drawing.drawables = DrawingJournal::replay(DrawableList(header.baseCount), journal.records);
-    if (!journal.start.pagePicture.isEmpty()) {
-        const QImage page = QImage::fromData(journal.start.pagePicture);
-        if (!page.isNull())
-            drawing.preview =
-                page.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
     return drawing;
+}
+
+QImage StartupRecovery::renderPreview(const RecoveredDrawing &drawing)
+{
+    const DraftJournalStart &start = drawing.journal.start;
+    const QImage page = QImage::fromData(start.pagePicture);
+    const QImage layer = QImage::fromData(start.baseLayer);
+    // The document the drawables were drawn in, as the screen reopens it.
+    PaintDocument document;
+    document.size = DrawingJournal::decodeHeader(start.header).documentSize;
+    if (document.size.isEmpty())
+        document.size = layer.isNull() ? PaintDocument::workingSize(page.size()) : layer.size();
+    if (document.isNull())
+        return {};
+    if (!layer.isNull())
+        document.drawables.append(
+            std::make_shared<const ImageDrawable>(layer, QRectF(QPointF(0, 0), QSizeF(document.size))));
+    document.drawables.append(drawing.drawables);
+    document.pagePicture = page;
+    return document.renderPicture().scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio,
+                                           Qt::SmoothTransformation);
 }
 
 void StartupRecovery::onRead(const QList<DraftJournal> &journals)
@@ -105,11 +122,13 @@ void StartupRecovery::onRead(const QList<DraftJournal> &journals)
         PlayedBack result;
         for (const DraftJournal &journal : journals) {
             try {
-                const RecoveredDrawing d = replay(journal);
-                if (d.drawables.isEmpty())
+                RecoveredDrawing d = replay(journal);
+                if (d.drawables.isEmpty()) {
                     result.empty.append(d);
-                else
+                } else {
+                    d.preview = renderPreview(d);
                     result.drawings.append(d);
+                }
             } catch (const std::exception &e) {
                 result.unreadable.append(journal.pageId);
                 result.errors.append(QStringLiteral("the unsaved drawing of page %1 cannot be "

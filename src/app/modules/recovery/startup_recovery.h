@@ -36,7 +36,8 @@ struct RecoveredDrawing {
     // journal's document (so that the drawables land where they were
     // drawn); empty when neither is known.
     QByteArray colourLayer;
-    // The page picture, small, for the dialog; null when it does not read.
+    // The drawing under the page's lines, small, for the dialog (see
+    // renderPreview); null until rendered, or when nothing of it reads.
     QImage preview;
 };
 
@@ -65,6 +66,10 @@ public:
     // Plays a journal back (any thread). Throws DrawableCodecError when it
     // cannot be read.
     static RecoveredDrawing replay(const DraftJournal &journal);
+    // The drawing as the coloring screen shows it (its colour under the
+    // page's lines, on white), scaled down for the dialog (any thread: a
+    // whole document is rendered).
+    static QImage renderPreview(const RecoveredDrawing &drawing);
 
     // The dialog shown now, if any.
     QWidget *dialog() const { return m_dialog; }

@@ -4,6 +4,7 @@
 #include "app/common/util/app_logger.h"
 #include "app/common/util/app_snackbar_util.h"
 #include "app/helper/recent_colours.h"
+#include "app/helper/tool_preferences.h"
 #include "app/modules/home/views/widgets/render_image_dialog.h"
 #include "app/modules/recovery/recovery_journal.h"
 #include "app/modules/widgets/memory_image_widget.h"
@@ -76,10 +77,12 @@ PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWi
     setPalette(pal);
     setFocusPolicy(Qt::StrongFocus);
 
-    // initState: draw mode, colour 0xFF0284C7, width 5.0, zoom 1 to 5, no
-    // drawables, no background.
-    m_controller = PainterController::fromValue(PainterControllerValue(PainterSettings::create(), {}));
+    // initState: the tools as last set (at first draw mode, colour
+    // 0xFF0284C7, width 5.0), zoom 1 to 5, no drawables, no background.
+    m_controller = PainterController::fromValue(
+        PainterControllerValue(PainterSettings::create()->copyWith(ToolPreferences::stored()), {}));
     PainterController *controller = m_controller.get();
+    ToolPreferences::follow(controller);
 
     m_topBar = new PaintTopBar(this);
     connect(m_topBar, &PaintTopBar::backRequested, this, &PaintWidget::requestLeave);

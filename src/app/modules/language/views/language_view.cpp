@@ -1,10 +1,10 @@
 #include "app/modules/language/views/language_view.h"
 
 #include "app/common/icons.h"
-#include "app/helper/shared_preference_helper.h"
 #include "app/modules/language/controllers/language_controller.h"
 #include "app/modules/widgets/app_bar.h"
 #include "framework/dependency_container.h"
+#include "framework/translation_service.h"
 
 #include <QEvent>
 #include <QListWidget>
@@ -54,7 +54,9 @@ LanguageView::LanguageView(QWidget *parent) : QWidget(parent)
     m_list->setIconSize(QSize(24, 24));
     m_list->setItemDelegate(new TrailingMarkDelegate(m_list));
     m_list->setLayoutDirection(Qt::LeftToRight);
-    m_list->setStyleSheet(QStringLiteral("QListWidget::item { padding: 14px 4px; border-bottom: 1px solid #E0E0E0; }"));
+    m_list->setStyleSheet(
+        QStringLiteral("QListWidget::item { padding: 14px 4px; border-bottom: 1px solid #E0E0E0; }"
+                       "QListWidget::item:selected { background: #E8F5E9; color: black; }"));
     auto *margin = new QVBoxLayout;
     margin->setContentsMargins(12, 12, 12, 12);
     margin->addWidget(m_list);
@@ -75,11 +77,18 @@ LanguageView::LanguageView(QWidget *parent) : QWidget(parent)
 
 int LanguageView::markedEntry() const
 {
-    const QString stored = SharedPreference::getString();
+    // The language the texts are shown in: the current one, else the
+    // fallback that the texts then come from (nothing chosen yet, and a
+    // system language of neither entry).
+    const TranslationService &texts = TranslationService::instance();
     const QList<Entry> list = entries();
-    for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i).code == stored)
-            return i;
+    for (const std::optional<QLocale> &locale : {texts.locale(), texts.fallbackLocale()}) {
+        if (!locale)
+            continue;
+        for (int i = 0; i < list.size(); ++i) {
+            if (list.at(i).locale.language() == locale->language())
+                return i;
+        }
     }
     return -1;
 }
@@ -91,9 +100,14 @@ void LanguageView::refreshMarks()
     for (int i = 0; i < m_list->count(); ++i) {
         QListWidgetItem *item = m_list->item(i);
         item->setData(Qt::UserRole, i == marked);
-        // The mark stands at the end of the row.
+        // The mark stands at the end of the row; the row is also the
+        // selected one, which assistive tools announce.
         item->setData(Qt::DecorationRole, i == marked ? check : QIcon());
+        item->setData(Qt::AccessibleDescriptionRole, i == marked ? tr_("currentLanguage") : QString());
+        item->setSelected(i == marked);
     }
+    if (marked >= 0)
+        m_list->setCurrentRow(marked);
 }
 
 void LanguageView::changeEvent(QEvent *event)

@@ -4,7 +4,8 @@
 
 class QListWidget;
 
-// Lists the two languages, marks the stored one, switches on a tap.
+// Lists the two languages, marks the one in use (a check mark, the selected
+// row), switches on a tap.
 class LanguageView : public QWidget {
     Q_OBJECT
 public:
@@ -17,7 +18,7 @@ public:
     };
     static QList<Entry> entries();
 
-    // Index of the marked entry, -1 when none is.
+    // Index of the entry in use, marked; -1 when none is.
     int markedEntry() const;
     QListWidget *list() const { return m_list; }
 

@@ -3,6 +3,7 @@
 
 #include "app/common/icons.h"
 #include "app/modules/widgets/paint/paint_style.h"
+#include "framework/notice_service.h"
 #include "framework/translation_service.h"
 #include "painter/controllers/painter_controller.h"
 
@@ -44,6 +45,8 @@ PaintBottomBar::PaintBottomBar(PainterController *controller, QWidget *parent)
             refresh();
     });
     connect(controller, &PainterController::historyChanged, this, &PaintBottomBar::refresh);
+    // The tools stay in sight while a notice shows.
+    NoticeService::keepClearOf(this);
     refresh();
 }
 

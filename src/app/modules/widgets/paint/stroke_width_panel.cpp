@@ -1,6 +1,7 @@
 #include "app/modules/widgets/paint/stroke_width_panel.h"
 
 #include "app/common/ui_kit.h"
+#include "framework/notice_service.h"
 #include "framework/translation_service.h"
 #include "painter/controllers/painter_controller.h"
 
@@ -56,6 +57,8 @@ StrokeWidthPanel::StrokeWidthPanel(PainterController *controller, QWidget *paren
         if (m_controller->settings() != m_shownSettings)
             refresh();
     });
+    // The tools stay in sight while a notice shows.
+    NoticeService::keepClearOf(this);
     refresh();
 }
 
