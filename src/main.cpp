@@ -2,21 +2,30 @@
 #include "app/helper/device_helper.h"
 #include "app/helper/shared_preference_helper.h"
 #include "app/modules/recovery/startup_recovery.h"
+#include "app/providers/draft_image_provider.h"
 #include "app/routes/app_pages.h"
 #include "config/build_settings.h"
 #include "config/catalog_origin.h"
 #include "config/theme/app_theme.h"
+#include "platform/single_instance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
-#include <QThread>
 #include <QStyleFactory>
+#include <QThread>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
+    // Made before the application so that it goes after it: the draft
+    // database closes in the application's destructor, and no other copy may
+    // open it before then.
+    SingleInstance instance;
     // 1. The toolkit, so platform services can be used before the first frame.
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelvory"));
@@ -44,6 +53,27 @@ int main(int argc, char **argv)
         }
     }
 
+    // One copy per data folder: a later start hands its command line to the
+    // running window and ends before it opens anything.
+    const bool reportInstance = qEnvironmentVariableIsSet("KELVORY_REPORT_INSTANCE");
+    const QString dataDir = QFileInfo(DraftImageProvider::defaultPath()).absolutePath();
+    switch (instance.claim(dataDir, QCoreApplication::arguments().mid(1))) {
+    case SingleInstance::Claim::First:
+        if (reportInstance) {
+            std::printf("instance-first\n");
+            std::fflush(stdout);
+        }
+        break;
+    case SingleInstance::Claim::HandedOver:
+        if (reportInstance)
+            std::printf("instance-handed-over\n");
+        return 0;
+    case SingleInstance::Claim::NoAnswer:
+        std::fprintf(stderr, "kelvory: another copy is running on %s but does not answer\n",
+                     qPrintable(dataDir));
+        return 1;
+    }
+
     // The font database (fontconfig's configuration and cache) fills on a
     // second core while the first screen is being built.
     QPointer<QThread> fonts = QThread::create([] { QFontDatabase::families(); });
@@ -69,6 +99,18 @@ int main(int argc, char **argv)
     settings.startLocale = DeviceHelper::systemLocale();
     // 6. The frame.
     AppFrame frame(settings);
+    // Another start on this data: the window comes to the front, whatever
+    // the command line was.
+    QObject::connect(&instance, &SingleInstance::argumentsReceived, &frame,
+                     [&frame, reportInstance](const QStringList &arguments) {
+                         SingleInstance::bringToFront(&frame);
+                         if (reportInstance) {
+                             const QJsonDocument list(QJsonArray::fromStringList(arguments));
+                             std::printf("arguments-received %s\n",
+                                         list.toJson(QJsonDocument::Compact).constData());
+                             std::fflush(stdout);
+                         }
+                     });
     const bool exitAfterFirstFrame = qEnvironmentVariableIsSet("KELVORY_EXIT_AFTER_FIRST_FRAME");
     if (exitAfterFirstFrame)
         frame.exitAfterFirstFrame();

@@ -1,8 +1,58 @@
 #include "support/catalog_test_server.h"
 
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+namespace {
+// The whole line of `output` that starts with `word`, or empty.
+QByteArray lineStarting(const QByteArray &output, const QByteArray &word)
+{
+    const QList<QByteArray> lines = output.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines.at(i).startsWith(word))
+            return lines.at(i);
+    }
+    return {};
+}
+
+// Runs the event loop (the catalog server answers from it) until `child`
+// has written a line starting with `word`; false when it ends first.
+bool waitForLine(QProcess &child, const QByteArray &word, QByteArray &output, int timeoutMs = 120000)
+{
+    output += child.readAllStandardOutput();
+    if (!lineStarting(output, word).isEmpty() || child.state() == QProcess::NotRunning)
+        return !lineStarting(output, word).isEmpty();
+    QEventLoop loop;
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, &loop, [&] {
+        output += child.readAllStandardOutput();
+        if (!lineStarting(output, word).isEmpty())
+            loop.quit();
+    });
+    QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    output += child.readAllStandardOutput();
+    return !lineStarting(output, word).isEmpty();
+}
+
+// Runs the event loop until `child` has ended.
+bool waitForExit(QProcess &child, int timeoutMs = 120000)
+{
+    if (child.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return child.state() == QProcess::NotRunning;
+}
+} // namespace
 
 class TestAppStart : public QObject {
     Q_OBJECT
@@ -36,6 +86,64 @@ private slots:
         const QString out = QString::fromUtf8(app.readAllStandardOutput());
         QVERIFY2(out.contains(QRegularExpression("^first-frame \\d+ /home$", QRegularExpression::MultilineOption)),
                  qPrintable(out));
+    }
+
+    // One copy per data folder: a second start hands its command line to the
+    // running copy and ends without a window; other data is not affected;
+    // a copy that was killed does not block the next start.
+    void oneCopyPerDataFolder()
+    {
+        CatalogTestServer server;
+        QVERIFY(server.start());
+        QTemporaryDir home;
+        QProcessEnvironment env = isolated(home);
+        env.insert("KELVORY_REPORT_INSTANCE", "1");
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(KELVORY_BINARY, {"--catalog-origin", server.origin()});
+        QByteArray firstOut;
+        QVERIFY2(waitForLine(first, "instance-first", firstOut), firstOut.constData());
+
+        // It would print its first frame if it built a window.
+        QProcessEnvironment once = env;
+        once.insert("KELVORY_EXIT_AFTER_FIRST_FRAME", "1");
+        const QStringList arguments{"--catalog-origin", server.origin(), "Trang tô màu \"1\".png"};
+        QProcess second;
+        second.setProcessEnvironment(once);
+        second.start(KELVORY_BINARY, arguments);
+        QVERIFY(waitForExit(second));
+        const QByteArray secondOut = second.readAllStandardOutput();
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(secondOut == "instance-handed-over\n", secondOut.constData());
+        QVERIFY2(waitForLine(first, "arguments-received ", firstOut), firstOut.constData());
+        const QByteArray received = lineStarting(firstOut, "arguments-received ").mid(19);
+        QCOMPARE(QJsonDocument::fromJson(received).array().toVariantList(), QVariant(arguments).toList());
+
+        QTemporaryDir otherData;
+        QProcessEnvironment other = once;
+        other.insert("XDG_DATA_HOME", otherData.path());
+        QProcess beside;
+        beside.setProcessEnvironment(other);
+        beside.start(KELVORY_BINARY, {"--catalog-origin", server.origin()});
+        QByteArray besideOut;
+        QVERIFY2(waitForLine(beside, "first-frame", besideOut), besideOut.constData());
+        QVERIFY(waitForExit(beside));
+        QCOMPARE(beside.exitCode(), 0);
+        QVERIFY(lineStarting(besideOut, "instance-first").size() > 0);
+
+        first.kill();
+        QVERIFY(first.waitForFinished());
+        // What a crash leaves behind is there for the next start to deal with.
+        QVERIFY(QFile::exists(home.path() + "/data/Kelvory/Kelvory/instance.lock"));
+        QProcess next;
+        next.setProcessEnvironment(once);
+        next.start(KELVORY_BINARY, {"--catalog-origin", server.origin()});
+        QByteArray nextOut;
+        QVERIFY2(waitForLine(next, "first-frame", nextOut), nextOut.constData());
+        QVERIFY(waitForExit(next));
+        QCOMPARE(next.exitCode(), 0);
+        QVERIFY(lineStarting(nextOut, "instance-first").size() > 0);
     }
 
     void refusesAnUnsafeCatalogOrigin_data()
