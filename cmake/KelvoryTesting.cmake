@@ -6,6 +6,8 @@ function(kelvory_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE kelvory_test_support ${T_LIBS} Qt6::Test)
   kelvory_warnings(${name})
+  # Fixture files are found from here, whatever the compiler makes of __FILE__.
+  target_compile_definitions(${name} PRIVATE KELVORY_TESTS_DIR="${CMAKE_SOURCE_DIR}/tests")
   add_test(NAME ${name} COMMAND ${name})
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
   if(NOT T_TIMEOUT)

@@ -133,7 +133,7 @@ QByteArray fileBytes(const QString &path)
 // 2 saved twice, 7 without a picture, 5000000000).
 QString versionOneFile(const QString &dir)
 {
-    const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("data/draft-image-db-v1");
+    const QString source = QStringLiteral(KELVORY_TESTS_DIR "/app/data/draft-image-db-v1");
     const QString path = dir + "/draft-image-db";
     QFile::remove(path);
     if (!QFile::copy(source, path))

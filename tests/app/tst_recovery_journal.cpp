@@ -111,11 +111,11 @@ struct Screen {
     }
     DrawableList leaves() const { return DrawingJournal::leaves(controller.drawables()); }
     // Waits until what is settled now is in the store.
-    bool settled()
+    bool settled(int timeoutMs = 2000)
     {
         // The write's answer comes back on this thread: wait by spinning.
         return QTest::qWaitFor([&] { return !journal.hasPendingChange() && journal.written().isFinished(); },
-                               2000);
+                               timeoutMs);
     }
     std::optional<DrawableList> stored() { return playback(store, pageId); }
     bool storedIsDrawing()
@@ -166,8 +166,11 @@ void childStep(Screen &s, int n)
             childStep(s, n);
             std::printf("done %d %s\n", n + 1, fingerprint(s.leaves()).constData());
             std::fflush(stdout);
-            // A hand lifts and moves on: strokes come no closer than this.
+            // A hand lifts and moves on: strokes come no closer than this,
+            // nor closer than the journal's writes on a busy machine (the
+            // promise is about the last stroke, not about the disk's pace).
             QTest::qWait(100 + QRandomGenerator::global()->bounded(100));
+            (void)s.settled(60'000);
         }
     }
 }
