@@ -6,6 +6,9 @@
 #include "app/modules/recovery/recovery_journal.h"
 #include "app/modules/recovery/startup_recovery.h"
 #include "app/providers/draft_image_provider.h"
+#include "config/translation/app_translation.h"
+#include "framework/notice_service.h"
+#include "framework/translation_service.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/journal/drawable_codec.h"
@@ -18,6 +21,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -340,6 +344,56 @@ private slots:
         QTRY_VERIFY(s.storedIsDrawing()); // the refused record comes back whole
         QCOMPARE(s.stored()->size(), 3);
         QCOMPARE(rows(path, "SELECT count(*) FROM draft_journal WHERE kind = 0"), QStringList{"1"});
+    }
+
+    // While the store refuses writes (here the file held locked by another
+    // connection, as a full disk refuses them) the user is told once that the
+    // drawing is not protected; once writes get through again the next
+    // change writes the whole drawing, strokes of the failed writes included.
+    void failingWritesAreToldOnceAndCaughtUp()
+    {
+        TranslationService::instance().setKeys(AppTranslation().keys());
+        TranslationService::instance().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        QWidget window;
+        window.resize(500, 400);
+        NoticeService notices(&window);
+        window.show();
+        QSignalSpy told(&notices, &NoticeService::noticeShown);
+        QSignalSpy gone(&notices, &NoticeService::noticeRemoved);
+
+        const QString path = TestSupport::freshDir("locked") + "/draft-image-db";
+        DraftImageProvider store(path);
+        Screen s(store, 12);
+        s.drag({{20, 20}, {120, 60}});
+        QVERIFY(s.settled());
+        QVERIFY(s.storedIsDrawing());
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "locker");
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+            // Two records, each handed to the store on its own.
+            s.drag({{20, 200}, {200, 220}});
+            QTRY_VERIFY(!s.journal.hasPendingChange());
+            s.drag({{150, 30}, {160, 250}});
+            QTRY_VERIFY(!s.journal.hasPendingChange());
+            // Each write gives up once the store's wait for the lock is over.
+            QTRY_VERIFY_WITH_TIMEOUT(s.journal.written().isFinished(), 60'000);
+            QVERIFY(lock.exec("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("locker");
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.at(0).at(0).toString(), AppTranslation().keys()["en_US"]["recoveryUnprotected"]);
+        QVERIFY(gone.count() == 1 || gone.wait(10'000));
+        QVERIFY(!notices.isShowing()); // no second notice waiting
+
+        s.drag({{250, 20}, {260, 280}});
+        QVERIFY(s.settled());
+        QCOMPARE(s.stored().value_or(DrawableList()).size(), 4);
+        QVERIFY(s.storedIsDrawing());
+        QCOMPARE(told.count(), 1);
     }
 
     // What a screen drew since its last record is written when its view

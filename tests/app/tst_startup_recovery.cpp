@@ -13,11 +13,15 @@
 #include "framework/router.h"
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
+#include "painter/controllers/drawables/fill/fill_drawable.h"
+#include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "painter/controllers/painter_controller.h"
+#include "painter/fill/region_fill.h"
 #include "painter/journal/drawing_journal.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include "support/log_capture.h"
+#include "support/process_memory.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -28,6 +32,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+#include <QtEndian>
 
 namespace {
 
@@ -107,11 +113,149 @@ void runSql(const QString &path, const QStringList &statements)
     QSqlDatabase::removeDatabase("edit");
 }
 
+// A short stroke of a drawing of many, at its own place on a 2048 x 1536
+// document.
+DrawablePtr smallStroke(int i)
+{
+    const QPointF at(40 + (i * 37) % 1960, 40 + (i * 53) % 1450);
+    return std::make_shared<const FreeStyleDrawable>(
+        QList<QPointF>{at, at + QPointF(9, 4), at + QPointF(15, 12), at + QPointF(18, 25)}, 6.0,
+        QColor::fromHsv((i * 7) % 360, 200, 220));
+}
+
+QByteArray crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    const quint32 be = qToBigEndian(crc ^ 0xFFFFFFFFu);
+    return QByteArray(reinterpret_cast<const char *>(&be), 4);
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const quint32 size = qToBigEndian(quint32(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    return QByteArray(reinterpret_cast<const char *>(&size), 4) + typed + crc32(typed);
+}
+
+// A PNG file of a few hundred bytes whose header claims `size` (8-bit RGBA):
+// decoding it would ask for the whole picture before finding its pixels
+// missing.
+QByteArray pngClaiming(QSize size)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(size.width()), header.data());
+    qToBigEndian(quint32(size.height()), header.data() + 4);
+    header[8] = 8; // bits per channel
+    header[9] = 6; // RGBA
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", qCompress(QByteArray(4096, '\0')).mid(4)) + pngChunk("IEND", {});
+}
+
+// Journal rows written straight into the store's file, as a damaged disk or
+// another program may leave them.
+void writeJournalRows(const QString &path, qint64 pageId, const DraftJournalStart &start,
+                      const QList<QByteArray> &records)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "rows");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QVERIFY(db.transaction());
+        QSqlQuery q(db);
+        QVERIFY(q.prepare("INSERT INTO draft_journal (pageId, journalKey, kind, record, pagePicture, "
+                          "baseLayer) VALUES (?, 77, ?, ?, ?, ?)"));
+        auto row = [&](int kind, const QByteArray &record, const QByteArray &page, const QByteArray &base) {
+            q.bindValue(0, pageId);
+            q.bindValue(1, kind);
+            q.bindValue(2, record);
+            q.bindValue(3, page.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(page));
+            q.bindValue(4, base.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(base));
+            return q.exec();
+        };
+        QVERIFY(row(0, start.header, start.pagePicture, start.baseLayer));
+        for (const QByteArray &record : records)
+            QVERIFY(row(1, record, {}, {}));
+        QVERIFY(db.commit());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("rows");
+}
+
+// The longest the UI thread went without turning its event loop while it
+// runs: a timer of its own, due every few milliseconds, records the largest
+// interval between its turns.
+class LoopGaps {
+public:
+    LoopGaps()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer,
+                         [this] { m_longest = std::max(m_longest, m_since.restart()); });
+        m_since.start();
+        m_timer.start();
+    }
+    qint64 longestMs() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+// Pixels of a widget in a clear colour (no white, grey or black).
+int colouredPixels(QWidget *widget)
+{
+    const QImage shot = widget->grab().toImage();
+    int coloured = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            coloured += shot.pixelColor(x, y).hsvSaturation() > 100;
+    return coloured;
+}
+
+// Counts the paints a widget was sent while `counts` holds.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget *widget, std::function<bool()> counts) : m_counts(std::move(counts))
+    {
+        widget->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_counts())
+            ++paints;
+        return false;
+    }
+
+private:
+    std::function<bool()> m_counts;
+};
+
 } // namespace
 
 class TstStartupRecovery : public QObject {
     Q_OBJECT
+    enum Hostile {
+        HugeHeader20000,
+        HugeHeader60000,
+        CorruptMiddleRecord,
+        ManyRecords,
+        DeletedDraft,
+        PagePictureBomb,
+        ColourLayerBomb,
+        FillMaskBomb
+    };
     std::unique_ptr<ScreenFrame> m_frame;
+    bool m_warm = false;
     // The application's store: the coloring screens' journals go there.
     DraftImageProvider &store() { return DraftImageProvider::db(); }
 
@@ -324,6 +468,212 @@ private slots:
                             "start); its journal is cleared")
                     .size() == 1);
         QTRY_COMPARE(journalPages(store()), QList<qint64>{3});
+    }
+
+    // Journals as a damaged disk or a hostile file may hold them, each beside
+    // a healthy one (page 1, older). The start never holds back the offer,
+    // never asks for memory by what stored sizes claim, and never destroys
+    // what is sound: a journal is refused whole (an error line, cleared, the
+    // next one offered) for sizes this app never writes, and offered up to
+    // its first unreadable record otherwise.
+    void hostileJournals_data()
+    {
+        QTest::addColumn<int>("fixture");
+        QTest::addColumn<qint64>("offeredPage");
+        QTest::addColumn<int>("offeredDrawables");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("document header of 20000 x 20000")
+            << int(HugeHeader20000) << qint64(1) << 2
+            << "page 2 cannot be read (a document of 20000 x 20000, larger than this app ever writes)";
+        QTest::newRow("document header of 60000 x 60000")
+            << int(HugeHeader60000) << qint64(1) << 2
+            << "page 2 cannot be read (a document of 60000 x 60000, larger than this app ever writes)";
+        QTest::newRow("corrupt middle record")
+            << int(CorruptMiddleRecord) << qint64(2) << 2
+            << "the unsaved drawing of page 2 is read up to record 2 of 5 (drawable record: a drawable of "
+               "an unknown kind); the rest is left out";
+        QTest::newRow("100 000 records") << int(ManyRecords) << qint64(2) << 100'000 << QString();
+        QTest::newRow("deleted draft with a journal") << int(DeletedDraft) << qint64(1) << 2 << QString();
+        QTest::newRow("page picture claiming 60000 x 60000")
+            << int(PagePictureBomb) << qint64(1) << 2
+            << "page 2 cannot be read (a page picture of 60000 x 60000, larger than this app ever writes)";
+        QTest::newRow("colour layer claiming 20000 x 20000")
+            << int(ColourLayerBomb) << qint64(1) << 2
+            << "page 2 cannot be read (a colour layer of 20000 x 20000, larger than this app ever writes)";
+        QTest::newRow("fill mask larger than the document")
+            << int(FillMaskBomb) << qint64(2) << 1
+            << "page 2 is read up to record 1 of 3 (drawable record: a picture of no or of an unlikely size)";
+    }
+    void hostileJournals()
+    {
+        QFETCH(int, fixture);
+        QFETCH(qint64, offeredPage);
+        QFETCH(int, offeredDrawables);
+        QFETCH(QString, error);
+        const QString path = DraftImageProvider::defaultPath();
+        const QSize document(2048, 1536);
+        auto header = [](QSize size, int base = 0) { return DrawingJournal::encodeHeader({base, size}); };
+        auto strokes = [](int from, int count) {
+            QList<QByteArray> records;
+            records.reserve(count);
+            for (int i = from; i < from + count; ++i)
+                records << DrawingJournal::encode({i, {smallStroke(i)}});
+            return records;
+        };
+        // A draft that has nothing to do with the journals: it stays.
+        store()
+            .saveDraft(DraftImage(7, DraftImage::encodePicture(pngOf(decoded(pagePicture()))), {}, "t"), {})
+            .waitForFinished();
+        writeJournalRows(path, 1, {pagePicture(), {}, header(document)}, strokes(0, 2));
+
+        DraftJournalStart start{pagePicture(), {}, header(document)};
+        QList<QByteArray> records = strokes(0, 5);
+        switch (Hostile(fixture)) {
+        case HugeHeader20000:
+            start.header = header({20000, 20000});
+            break;
+        case HugeHeader60000:
+            start.header = header({60000, 60000});
+            break;
+        case CorruptMiddleRecord:
+            records[2] = QByteArray("\x01\x02\x01\x09\x00", 5);
+            break;
+        case ManyRecords:
+            records = strokes(0, 100'000);
+            break;
+        case DeletedDraft:
+            store()
+                .saveDraft(DraftImage(2, DraftImage::encodePicture(pngOf(decoded(pagePicture()))), {}, "t"),
+                           {})
+                .waitForFinished();
+            break;
+        case PagePictureBomb:
+            start.pagePicture = pngClaiming({60000, 60000});
+            break;
+        case ColourLayerBomb:
+            start.header = header(document, 1);
+            start.baseLayer = pngClaiming({20000, 20000});
+            records = {DrawingJournal::encode({1, {smallStroke(0)}})};
+            break;
+        case FillMaskBomb: {
+            QImage mask(4096, 4096, QImage::Format_Grayscale8);
+            mask.fill(255);
+            records[1] = DrawingJournal::encode(
+                {1, {std::make_shared<const FillDrawable>(RegionFill::fromMask(mask, {}), QColor(Qt::red))}});
+            records.resize(3);
+            break;
+        }
+        }
+        writeJournalRows(path, 2, start, records);
+        if (fixture == DeletedDraft) {
+            store().deleteDraftImage(2).waitForFinished();
+            QCOMPARE(journalPages(store()), QList<qint64>{1});
+        }
+
+        // The first coloring screen of a process loads its fonts and styles
+        // (tens of milliseconds, whatever it shows): not measured here.
+        if (!m_warm) {
+            auto *screen = new PaintWidget(new QLabel, 99);
+            router()->to<PaintWidget>([screen] { return screen; });
+            QImage white(300, 300, QImage::Format_RGB32);
+            white.fill(Qt::white);
+            screen->applyBackground(white);
+            PaintCounter painted(screen->painterView(), [] { return true; });
+            QTRY_VERIFY(painted.paints > 0);
+            router()->back();
+            m_warm = true;
+        }
+
+        // Each case measured alone (where the system allows it).
+        ProcessMemory::resetPeak();
+        LogCapture log;
+        StartupRecovery recovery;
+        RecoveredDrawing offered;
+        recovery.setOpener([&](const RecoveredDrawing &d) {
+            offered = d;
+            StartupRecovery::openColoringScreen(d);
+        });
+        QSignalSpy shown(&recovery, &StartupRecovery::dialogShown);
+        QElapsedTimer clock;
+        const LoopGaps gaps;
+        clock.start();
+        recovery.check();
+        QVERIFY(shown.wait(120'000));
+        const qint64 offerMs = clock.elapsed();
+        QCOMPARE(shown.at(0).at(0).toLongLong(), offeredPage);
+        auto *dialog = qobject_cast<RecoveryDialog *>(recovery.dialog());
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        clock.restart();
+        QTest::mouseClick(dialog->restoreButton(), Qt::LeftButton);
+        QCOMPARE(offered.drawables.size(), offeredDrawables);
+        auto *screen = qobject_cast<PaintWidget *>(router()->currentPage());
+        QVERIFY(screen);
+        QImage white(300, 300, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        screen->applyBackground(white); // offline here
+        // The screen starts from the journal's (transparent) colour layer;
+        // the recovered drawing comes as one history entry, then is painted.
+        PainterController *controller = screen->controller();
+        PaintCounter painted(screen->painterView(), [&] { return controller->canUndo(); });
+        QTRY_VERIFY_WITH_TIMEOUT(painted.paints > 0, 120'000);
+        const qint64 restoreMs = clock.elapsed();
+        const qint64 longestGap = gaps.longestMs();
+        const qint64 peak = ProcessMemory::peakResident();
+        qInfo("offered in %lld ms, restored and painted in %lld ms; longest UI-thread task %lld ms; "
+              "peak resident %lld MB",
+              offerMs, restoreMs, longestGap, peak >> 20);
+        QVERIFY2(longestGap < 100, qPrintable(QString::number(longestGap)));
+        QVERIFY2(peak < 400LL << 20, qPrintable(QString::number(peak >> 20)));
+
+        const QStringList errors = log.matching("Error: StartupRecovery StartupRecovery(0x");
+        if (error.isEmpty()) {
+            QCOMPARE(errors, QStringList());
+        } else {
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors.first().contains(error), qPrintable(errors.first()));
+        }
+        // Seen on screen; one undo takes the whole drawing away, one redo
+        // brings it back. A drawing of very many strokes comes as one
+        // picture in place of the colour layer.
+        const qsizetype restored =
+            offeredDrawables > StartupRecovery::mostDrawablesKept ? 1 : 1 + offeredDrawables;
+        QCOMPARE(controller->value().drawableCount(), restored);
+        QCOMPARE(controller->performedActions().size(), size_t(1));
+        const int colouredBefore = colouredPixels(screen->painterView());
+        QVERIFY(colouredBefore > 0);
+        screen->undo();
+        QCOMPARE(controller->value().drawableCount(), 1);
+        QCOMPARE(colouredPixels(screen->painterView()), 0);
+        screen->redo();
+        QCOMPARE(controller->value().drawableCount(), restored);
+        QCOMPARE(colouredPixels(screen->painterView()), colouredBefore);
+
+        // Nothing sound is destroyed: the draft, and the healthy journal
+        // (offered again next time when page 2 was restored instead).
+        QVERIFY(await(store().getDraftImage(7)).has_value());
+        QTRY_COMPARE(journalled(store(), 1), 2);
+        if (offeredPage != 2)
+            QTRY_VERIFY(!journalPages(store()).contains(2));
+    }
+
+    // A drawing restored as one picture keeps what its erase strokes did to
+    // the colour layer it started from.
+    void flattenedDrawingKeepsItsErasedColour()
+    {
+        QImage colour(400, 300, QImage::Format_ARGB32);
+        colour.fill(Qt::green);
+        RecoveredDrawing drawing;
+        drawing.documentSize = colour.size();
+        drawing.colourLayer = pngOf(colour);
+        drawing.drawables = {
+            band(QSizeF(400, 300), 0.3, Qt::red),
+            std::make_shared<const EraseDrawable>(QList<QPointF>{{-10, 210}, {410, 210}}, 20.0)};
+        const QImage flat = StartupRecovery::flatten(drawing);
+        QCOMPARE(flat.size(), QSize(400, 300));
+        QCOMPARE(flat.pixelColor(200, 90), QColor(Qt::red));
+        QCOMPARE(flat.pixelColor(200, 210).alpha(), 0);
+        QCOMPARE(flat.pixelColor(200, 150), QColor(Qt::green));
     }
 
     // A draft file that is no database: logged, and the start goes on.

@@ -285,6 +285,45 @@ private slots:
         QCOMPARE(header.baseCount, 7);
         QCOMPARE(header.documentSize, QSize(2048, 1536));
     }
+
+    // A playback stops at the first record that does not read or does not
+    // add up, and keeps what the records before it made; a picture larger
+    // than the reader's limit is refused from its header.
+    void playbackStopsAtTheFirstUnreadableRecord_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<QString>("error");
+        QImage mask(64, 48, QImage::Format_Grayscale8);
+        mask.fill(255);
+        QTest::newRow("unknown kind")
+            << QByteArray("\x01\x02\x01\x09\x00", 5) << "drawable record: a drawable of an unknown kind";
+        QTest::newRow("keeps more than there are")
+            << DrawingJournal::encode({5, {}}) << "change record: keeps 5 drawables of 2";
+        QTest::newRow("fill mask over the limit")
+            << DrawingJournal::encode(
+                   {2,
+                    {std::make_shared<const FillDrawable>(RegionFill::fromMask(mask, {}), QColor(Qt::red))}})
+            << "drawable record: a picture of no or of an unlikely size";
+    }
+    void playbackStopsAtTheFirstUnreadableRecord()
+    {
+        QFETCH(QByteArray, bad);
+        QFETCH(QString, error);
+        const auto a =
+            std::make_shared<const FreeStyleDrawable>(QList<QPointF>{{1, 1}}, 3.0, QColor(Qt::red));
+        const auto b = std::make_shared<const EraseDrawable>(QList<QPointF>{{2, 2}}, 3.0);
+        const QList<QByteArray> records{DrawingJournal::encode({0, {a}}), DrawingJournal::encode({1, {b}}),
+                                        bad, DrawingJournal::encode({2, {a}})};
+        const DrawingJournal::Playback played = DrawingJournal::playBack({}, records, 32);
+        QCOMPARE(played.played, 2);
+        QCOMPARE(played.error, error);
+        QCOMPARE(played.drawables.size(), 2);
+        QCOMPARE(encoded(played.drawables[0]), encoded(a));
+        QCOMPARE(encoded(played.drawables[1]), encoded(b));
+        // Within the default limit the picture reads.
+        if (error.contains("picture"))
+            QVERIFY(DrawingJournal::playBack({}, records).isWhole());
+    }
 };
 
 QTEST_MAIN(TestDrawingJournal)

@@ -648,6 +648,8 @@ QFuture<void> DraftImageProvider::deleteDraftImage(qint64 id)
                 q.addBindValue(id);
                 exec(q, what);
             }
+            // Unsaved strokes of a deleted draft are never offered back.
+            deleteJournal(db, id, what);
         });
     });
 }

@@ -98,7 +98,8 @@ public:
     // saveDraft(draft, {}): the draft without layers; the store makes its
     // thumbnail from the picture.
     QFuture<DraftImage> insertOrUpdate(const DraftImage &draft);
-    // Deletes the row of `id` and its layers; no row is no error.
+    // Deletes the row of `id`, its layers and the page's recovery journal,
+    // in one transaction; no row is no error.
     QFuture<void> deleteDraftImage(qint64 id);
 
     // --- Drafts with their layers -------------------------------------------

@@ -51,6 +51,7 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("recoverTitle"), QStringLiteral("Restore your drawing?")},
         {QStringLiteral("recoverDescription"), QStringLiteral("The app closed before this drawing was saved. Restore the unsaved drawing of this page, or discard it?")},
         {QStringLiteral("restore"), QStringLiteral("Restore")},
+        {QStringLiteral("recoveryUnprotected"), QStringLiteral("Your unsaved drawing is not being protected: the disk may be full. Save it to keep it.")},
         {QStringLiteral("fillTool"), QStringLiteral("Fill (F)")},
         {QStringLiteral("gapClosing"), QStringLiteral("Close Gaps")},
         {QStringLiteral("recentColors"), QStringLiteral("Recent Colors")},
@@ -105,6 +106,7 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("recoverTitle"), QStringLiteral("Khôi phục bản vẽ?")},
         {QStringLiteral("recoverDescription"), QStringLiteral("Ứng dụng đã đóng trước khi bản vẽ này được lưu. Khôi phục bản vẽ chưa lưu của trang này, hay bỏ qua?")},
         {QStringLiteral("restore"), QStringLiteral("Khôi phục")},
+        {QStringLiteral("recoveryUnprotected"), QStringLiteral("Bản vẽ chưa lưu hiện không được bảo vệ: ổ đĩa có thể đã đầy. Hãy lưu bản vẽ để giữ lại.")},
         {QStringLiteral("fillTool"), QStringLiteral("Tô vùng (F)")},
         {QStringLiteral("gapClosing"), QStringLiteral("Khép khe hở")},
         {QStringLiteral("recentColors"), QStringLiteral("Màu gần đây")},
@@ -121,7 +123,7 @@ TranslationTable AppTranslation::keys() const
 
 QStringList AppTranslation::keyOrder()
 {
-    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "fillTool", "gapClosing", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage"};
+    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage"};
     QStringList list;
     for (const char *k : order)
         list << QString::fromLatin1(k);

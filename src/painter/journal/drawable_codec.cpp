@@ -18,8 +18,6 @@ constexpr quint8 kFixedPoints = 0x02;
 // Points in units of 1/1024 painter unit when they are whole ones.
 constexpr double kFixedScale = 1024.0;
 constexpr double kFixedLimit = 1099511627776.0; // 2^40: deltas stay far within 64 bits
-// A picture larger than this on a side is no drawing's.
-constexpr int kMaxPictureSide = 32768;
 
 [[noreturn]] void corrupt(const char *what)
 {
@@ -103,14 +101,15 @@ QByteArray png(const QImage &image)
     return bytes;
 }
 
-QImage readPng(QByteArrayView bytes, QImage::Format format)
+QImage readPng(QByteArrayView bytes, QImage::Format format, int maxSide)
 {
     QByteArray copy = bytes.toByteArray();
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
+    // Refused from its header: the pixels are never allocated.
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+    if (!size.isValid() || size.width() > maxSide || size.height() > maxSide)
         corrupt("a picture of no or of an unlikely size");
     QImage image = reader.read();
     if (image.isNull())
@@ -242,7 +241,7 @@ void DrawableCodec::write(const Drawable &drawable, QByteArray &out)
     }
 }
 
-DrawablePtr DrawableCodec::read(QByteArrayView data, qsizetype &pos)
+DrawablePtr DrawableCodec::read(QByteArrayView data, qsizetype &pos, int maxPictureSide)
 {
     const quint8 kind = readByte(data, pos);
     if (kind == Unknown)
@@ -265,13 +264,13 @@ DrawablePtr DrawableCodec::read(QByteArrayView data, qsizetype &pos)
         const QColor colour = readColour(data, pos);
         const qint64 left = unzigzag(readVarint(data, pos));
         const qint64 top = unzigzag(readVarint(data, pos));
-        if (std::abs(left) > kMaxPictureSide * 4 || std::abs(top) > kMaxPictureSide * 4)
+        if (std::abs(left) > qint64(maxPictureSide) * 4 || std::abs(top) > qint64(maxPictureSide) * 4)
             corrupt("a fill far off the page");
         const QByteArrayView mask = readBytes(data, pos);
         const RegionFill region =
-            mask.isEmpty()
-                ? RegionFill()
-                : RegionFill::fromMask(readPng(mask, QImage::Format_Grayscale8), QPoint(int(left), int(top)));
+            mask.isEmpty() ? RegionFill()
+                           : RegionFill::fromMask(readPng(mask, QImage::Format_Grayscale8, maxPictureSide),
+                                                  QPoint(int(left), int(top)));
         return std::make_shared<const FillDrawable>(region, colour, hidden);
     }
     case Image: {
@@ -280,7 +279,8 @@ DrawablePtr DrawableCodec::read(QByteArrayView data, qsizetype &pos)
             x = readDouble(data, pos);
         const QByteArrayView picture = readBytes(data, pos);
         return std::make_shared<const ImageDrawable>(
-            picture.isEmpty() ? QImage() : readPng(picture, QImage::Format_ARGB32_Premultiplied),
+            picture.isEmpty() ? QImage()
+                              : readPng(picture, QImage::Format_ARGB32_Premultiplied, maxPictureSide),
             QRectF(v[0], v[1], v[2], v[3]), hidden);
     }
     default:

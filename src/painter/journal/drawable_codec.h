@@ -32,10 +32,15 @@ class DrawableCodec {
 public:
     enum Kind : quint8 { Unknown = 0, FreeStyle = 1, Erase = 2, Fill = 3, Image = 4 };
 
+    // A picture larger than this on a side is no drawing's.
+    static constexpr int defaultMaxPictureSide = 32768;
+
     static void write(const Drawable &drawable, QByteArray &out);
-    // Reads the drawable at `pos` and moves `pos` past it. Throws
+    // Reads the drawable at `pos` and moves `pos` past it. A picture (a fill
+    // mask, a picture laid in) larger than `maxPictureSide` on a side is
+    // refused from its header, before it is decoded. Throws
     // DrawableCodecError.
-    static DrawablePtr read(QByteArrayView data, qsizetype &pos);
+    static DrawablePtr read(QByteArrayView data, qsizetype &pos, int maxPictureSide = defaultMaxPictureSide);
 
     // The pieces the codec writes with, for formats built around it.
     static void writeVarint(QByteArray &out, quint64 value);

@@ -56,7 +56,7 @@ QByteArray DrawingJournal::encode(const Change &change)
     return out;
 }
 
-DrawingJournal::Change DrawingJournal::decode(QByteArrayView record)
+DrawingJournal::Change DrawingJournal::decode(QByteArrayView record, int maxPictureSide)
 {
     qsizetype pos = 0;
     if (DrawableCodec::readByte(record, pos) != kChangeFormat)
@@ -70,26 +70,43 @@ DrawingJournal::Change DrawingJournal::decode(QByteArrayView record)
     change.keep = qsizetype(keep);
     change.appended.reserve(qsizetype(count));
     for (quint64 i = 0; i < count; ++i)
-        change.appended.append(DrawableCodec::read(record, pos));
+        change.appended.append(DrawableCodec::read(record, pos, maxPictureSide));
     if (pos != record.size())
         throw DrawableCodecError("change record: bytes after its end");
     return change;
 }
 
-DrawableList DrawingJournal::replay(DrawableList base, const QList<QByteArray> &records)
+DrawingJournal::Playback DrawingJournal::playBack(DrawableList base, const QList<QByteArray> &records,
+                                                  int maxPictureSide)
 {
+    Playback out;
     for (const QByteArray &record : records) {
-        const Change change = decode(record);
-        if (change.keep > base.size())
-            throw DrawableCodecError(QStringLiteral("change record: keeps %1 drawables of %2")
-                                         .arg(change.keep)
-                                         .arg(base.size())
-                                         .toStdString());
-        base.resize(change.keep);
-        base.append(change.appended);
+        try {
+            Change change = decode(record, maxPictureSide);
+            if (change.keep > base.size())
+                throw DrawableCodecError(QStringLiteral("change record: keeps %1 drawables of %2")
+                                             .arg(change.keep)
+                                             .arg(base.size())
+                                             .toStdString());
+            base.resize(change.keep);
+            base.append(std::move(change.appended));
+        } catch (const DrawableCodecError &e) {
+            out.error = QString::fromStdString(e.what());
+            break;
+        }
+        ++out.played;
     }
     base.removeAll(nullptr);
-    return base;
+    out.drawables = std::move(base);
+    return out;
+}
+
+DrawableList DrawingJournal::replay(DrawableList base, const QList<QByteArray> &records)
+{
+    Playback played = playBack(std::move(base), records);
+    if (!played.isWhole())
+        throw DrawableCodecError(played.error.toStdString());
+    return std::move(played.drawables);
 }
 
 QByteArray DrawingJournal::encodeHeader(const Header &header)

@@ -1,9 +1,11 @@
 #pragma once
 #include "painter/controllers/drawables/drawable.h"
+#include "painter/journal/drawable_codec.h"
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QSize>
+#include <QString>
 
 // How a drawing's changes are written down and played back.
 //
@@ -46,12 +48,29 @@ public:
 
     // Any thread (drawables are immutable); fills and rasters encode PNGs.
     static QByteArray encode(const Change &change);
-    // Throws DrawableCodecError.
-    static Change decode(QByteArrayView record);
+    // Pictures larger than `maxPictureSide` on a side do not read (see
+    // DrawableCodec::read). Throws DrawableCodecError.
+    static Change decode(QByteArrayView record, int maxPictureSide = DrawableCodec::defaultMaxPictureSide);
 
-    // `base` with every record applied in order, drawables that read back
-    // as nothing left out at the end. Throws DrawableCodecError, also for a
-    // record that keeps more leaves than there are.
+    // What a playback recovered.
+    struct Playback {
+        // The drawing after the records played, drawables that read back as
+        // nothing left out.
+        DrawableList drawables;
+        // How many records played, from the first.
+        qsizetype played = 0;
+        // Why the next record did not; empty when every record played.
+        QString error;
+
+        bool isWhole() const { return error.isEmpty(); }
+    };
+    // `base` with the records applied in order, up to the first that does
+    // not read or does not add up (keeps more leaves than there are): each
+    // record holds what changed after the one before, so none after it can
+    // be placed. Linear in the records and the drawables.
+    static Playback playBack(DrawableList base, const QList<QByteArray> &records,
+                             int maxPictureSide = DrawableCodec::defaultMaxPictureSide);
+    // playBack that throws DrawableCodecError unless every record played.
     static DrawableList replay(DrawableList base, const QList<QByteArray> &records);
 
     static QByteArray encodeHeader(const Header &header);

@@ -1,7 +1,9 @@
 #include "app/modules/recovery/recovery_journal.h"
 
 #include "app/common/util/app_logger.h"
+#include "app/common/util/app_snackbar_util.h"
 #include "app/providers/draft_image_provider.h"
+#include "framework/translation_service.h"
 #include "logging/log_categories.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/journal/drawing_journal.h"
@@ -10,6 +12,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMouseEvent>
@@ -192,7 +195,8 @@ void RecoveryJournal::recordNow()
                               m_pageId, key, [change] { return DrawingJournal::encode(change); }, makeStart)
                           .then(this,
                                 [this, key](bool written) {
-                                    m_failureLogged = false;
+                                    if (written)
+                                        onWriteSucceeded();
                                     // Cleared under us by a save (or replaced by another screen of
                                     // the page): the drawing changed since, so it starts again.
                                     if (!written && key == m_key && m_started) {
@@ -224,16 +228,44 @@ void RecoveryJournal::restart()
 
 void RecoveryJournal::onWriteFailed(quint64 key, const QString &error)
 {
-    if (!m_failureLogged)
+    // Told once until a write gets through again: every change fails alike
+    // while the disk is full.
+    if (!m_unprotected) {
+        m_unprotected = true;
         qCWarning(lcRecoveryJournal).noquote()
-            << AppLogger::errorLine(this, QStringLiteral("recordNow - error: ") + error);
-    m_failureLogged = true;
-    // The journal no longer follows the records: the next change writes it
-    // anew, whole.
+            << AppLogger::errorLine(this, QStringLiteral("recordNow - error: ") + error +
+                                              QStringLiteral("; the drawing is not protected until a "
+                                                             "write succeeds again"));
+        // A file this build only reads (a newer version) refuses every
+        // write by design: saving says so, nothing here blames the disk.
+        QPointer<RecoveryJournal> self(this);
+        auto tell = [self] {
+            if (self && !self->m_stopped && self->m_unprotected)
+                AppSnackBarUtil::errorSnackBar(tr_("recoveryUnprotected"));
+        };
+        m_store->isReadOnly()
+            .then(this,
+                  [tell](bool readOnly) {
+                      if (!readOnly)
+                          tell();
+                  })
+            .onFailed(this, tell);
+    }
+    // The journal no longer follows the records: the next change (or the
+    // screen going) writes it anew, whole.
     if (key == m_key && m_started) {
         restart();
         m_dirty = true;
     }
+}
+
+void RecoveryJournal::onWriteSucceeded()
+{
+    if (!m_unprotected)
+        return;
+    m_unprotected = false;
+    qCInfo(lcRecoveryJournal).noquote()
+        << AppLogger::infoLine(this, QStringLiteral("recordNow - the drawing is protected again"));
 }
 
 void RecoveryJournal::discard()

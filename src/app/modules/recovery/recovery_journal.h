@@ -17,7 +17,13 @@
 // painter view, tells it the page picture's file when it has one (else the
 // page is encoded from its decoded picture, on the store's thread) and the
 // colour layer a reopened draft started from, and discards it when left by
-// discard. A drawing back where it started (nothing drawn, or everything
+// discard.
+//
+// A write that fails (a full disk, a file locked by another program) is
+// told to the user once, by a notice, until a write gets through again; the
+// next change, or the screen going, then writes the whole drawing as a new
+// journal start, so the journal catches up as soon as the store takes
+// writes again. A drawing back where it started (nothing drawn, or everything
 // undone) clears the journal by itself. Saving needs no call:
 // DraftImageProvider::saveDraft clears the page's journal in its own
 // transaction; drawing on after a save starts the journal again, from the
@@ -100,6 +106,7 @@ private:
     void strokeEnded(bool now);
     void restart();
     void onWriteFailed(quint64 key, const QString &error);
+    void onWriteSucceeded();
 
     QPointer<PainterController> m_controller;
     DraftImageProvider *m_store;
@@ -116,7 +123,8 @@ private:
     bool m_started = false;
     bool m_dirty = false;
     bool m_stopped = false;
-    bool m_failureLogged = false;
+    // The last write failed: what was drawn since is not in the journal.
+    bool m_unprotected = false;
     bool m_mouseDown = false;
     bool m_touchDown = false;
     bool m_tabletDown = false;

@@ -14,6 +14,7 @@
 #include "painter/journal/drawable_codec.h"
 #include "painter/journal/drawing_journal.h"
 #include "painter/views/widgets/quillo_painter.h"
+#include "platform/network_image_loader.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -33,6 +34,39 @@ QByteArray transparentLayer(const QSize &size)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter(&buffer, "png").write(layer);
     return bytes;
+}
+
+// A document this app draws on: no side longer than its working size (a
+// reopened draft's document is its colour layer, rendered at that size).
+bool fitsDocument(const QSize &size)
+{
+    return size.width() <= PaintDocument::workingLongSide && size.height() <= PaintDocument::workingLongSide;
+}
+
+// A page picture this app takes: no more pixels than the catalog's loader
+// accepts.
+bool fitsPage(const QSize &size)
+{
+    return qint64(size.width()) * size.height() <= NetworkImageLoader::defaultMaxPixels;
+}
+
+[[noreturn]] void refuse(const char *what, const QSize &size)
+{
+    throw DrawableCodecError(QStringLiteral("%1 of %2 x %3, larger than this app ever writes")
+                                 .arg(QLatin1String(what))
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .toStdString());
+}
+
+// The size a picture file's header tells, read without decoding it; invalid
+// when it tells none.
+QSize headerSize(const QByteArray &file)
+{
+    QByteArray bytes = file;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
 }
 
 struct PlayedBack {
@@ -72,38 +106,84 @@ RecoveredDrawing StartupRecovery::replay(const DraftJournal &journal)
         throw DrawableCodecError(journal.defect.toStdString());
     RecoveredDrawing drawing;
     drawing.journal = journal;
+    // Sizes come from stored bytes: each is checked against what this app
+    // writes before anything of that size is made or decoded.
     const DrawingJournal::Header header = DrawingJournal::decodeHeader(journal.start.header);
+    if (!fitsDocument(header.documentSize))
+        refuse("a document", header.documentSize);
+    drawing.documentSize = header.documentSize;
     if (header.baseCount > 0) {
         // The screen makes its starting drawables from the colour layer
         // again: their places are kept empty here.
-        QByteArray layer = journal.start.baseLayer;
-        QBuffer buffer(&layer);
-        if (!buffer.open(QIODevice::ReadOnly) || !QImageReader(&buffer).canRead())
+        const QSize layer = headerSize(journal.start.baseLayer);
+        if (!layer.isValid())
             throw DrawableCodecError("the colour layer the drawing started from does not read");
+        if (!fitsDocument(layer))
+            refuse("a colour layer", layer);
         drawing.colourLayer = journal.start.baseLayer;
+        // A reopened draft's document is its colour layer.
+        drawing.documentSize = layer;
     } else if (!header.documentSize.isEmpty()) {
         drawing.colourLayer = transparentLayer(header.documentSize);
     }
-    drawing.drawables = DrawingJournal::replay(DrawableList(header.baseCount), journal.records);
+    // The page picture is refused here when larger than a page.
+    if (!journal.start.pagePicture.isEmpty()) {
+        const QSize page = headerSize(journal.start.pagePicture);
+        if (page.isValid() && !fitsPage(page))
+            refuse("a page picture", page);
+    }
+    // Fill masks and pictures lie within the document.
+    DrawingJournal::Playback played = DrawingJournal::playBack(
+        DrawableList(header.baseCount), journal.records, PaintDocument::workingLongSide);
+    if (!played.isWhole()) {
+        // What the records before the first unreadable one hold is still
+        // the user's drawing; with none of them there is nothing to offer.
+        if (played.played == 0)
+            throw DrawableCodecError(played.error.toStdString());
+        drawing.recordsLeftOut = journal.records.size() - played.played;
+        drawing.leftOutReason = played.error;
+    }
+    drawing.drawables = std::move(played.drawables);
     return drawing;
+}
+
+QImage StartupRecovery::flatten(const RecoveredDrawing &drawing)
+{
+    if (drawing.documentSize.isEmpty())
+        return {};
+    PaintDocument document;
+    document.size = drawing.documentSize;
+    // Its size was checked when the journal was read.
+    QImage layer;
+    if (!drawing.colourLayer.isEmpty() && layer.loadFromData(drawing.colourLayer, "PNG"))
+        document.drawables.append(
+            std::make_shared<const ImageDrawable>(layer.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                                  QRectF(QPointF(0, 0), QSizeF(document.size))));
+    document.drawables.append(drawing.drawables);
+    return document.renderColourLayer();
 }
 
 QImage StartupRecovery::renderPreview(const RecoveredDrawing &drawing)
 {
-    const DraftJournalStart &start = drawing.journal.start;
-    const QImage page = QImage::fromData(start.pagePicture);
-    const QImage layer = QImage::fromData(start.baseLayer);
-    // The document the drawables were drawn in, as the screen reopens it.
+    // Sizes were checked when the journal was read.
+    const QImage page = QImage::fromData(drawing.journal.start.pagePicture);
+    // The drawing as the screen reopens it: the flattened picture, or the
+    // colour layer under the drawables.
     PaintDocument document;
-    document.size = DrawingJournal::decodeHeader(start.header).documentSize;
+    document.size = drawing.documentSize;
     if (document.size.isEmpty())
-        document.size = layer.isNull() ? PaintDocument::workingSize(page.size()) : layer.size();
+        document.size = PaintDocument::workingSize(page.size());
     if (document.isNull())
         return {};
-    if (!layer.isNull())
-        document.drawables.append(
-            std::make_shared<const ImageDrawable>(layer, QRectF(QPointF(0, 0), QSizeF(document.size))));
-    document.drawables.append(drawing.drawables);
+    const QRectF whole(QPointF(0, 0), QSizeF(document.size));
+    if (!drawing.flattened.isNull()) {
+        document.drawables.append(std::make_shared<const ImageDrawable>(drawing.flattened, whole));
+    } else {
+        const QImage layer = QImage::fromData(drawing.colourLayer);
+        if (!layer.isNull())
+            document.drawables.append(std::make_shared<const ImageDrawable>(layer, whole));
+        document.drawables.append(drawing.drawables);
+    }
     document.pagePicture = page;
     return document.renderPicture().scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio,
                                            Qt::SmoothTransformation);
@@ -125,10 +205,19 @@ void StartupRecovery::onRead(const QList<DraftJournal> &journals)
                 RecoveredDrawing d = replay(journal);
                 if (d.drawables.isEmpty()) {
                     result.empty.append(d);
-                } else {
-                    d.preview = renderPreview(d);
-                    result.drawings.append(d);
+                    continue;
                 }
+                if (d.drawables.size() > mostDrawablesKept)
+                    d.flattened = flatten(d);
+                d.preview = renderPreview(d);
+                result.drawings.append(d);
+                if (d.recordsLeftOut > 0)
+                    result.errors.append(QStringLiteral("the unsaved drawing of page %1 is read up to "
+                                                        "record %2 of %3 (%4); the rest is left out")
+                                             .arg(journal.pageId)
+                                             .arg(journal.records.size() - d.recordsLeftOut)
+                                             .arg(journal.records.size())
+                                             .arg(d.leftOutReason));
             } catch (const std::exception &e) {
                 result.unreadable.append(journal.pageId);
                 result.errors.append(QStringLiteral("the unsaved drawing of page %1 cannot be "
@@ -224,11 +313,22 @@ void StartupRecovery::openColoringScreen(const RecoveredDrawing &drawing)
             opening.layers = layers;
             screen = new PaintWidget(opening);
         }
-        auto restore = [screen, drawables = drawing.drawables] {
-            // One history entry each: undo takes the recovered drawing apart
-            // stroke by stroke, back to where it started.
-            for (const DrawablePtr &d : drawables)
-                screen->controller()->addDrawables({d});
+        auto restore = [screen, drawables = drawing.drawables, flattened = drawing.flattened] {
+            // One history entry for the whole drawing, made in one step:
+            // one undo takes it back to where the journal started, and redo
+            // brings it back.
+            PainterController *controller = screen->controller();
+            if (flattened.isNull()) {
+                controller->addDrawables(drawables);
+                return;
+            }
+            // The picture holds the colour layer too (erase strokes cleared
+            // it): it takes the layer's place.
+            const auto picture = std::make_shared<const ImageDrawable>(
+                flattened, QRectF(QPointF(0, 0), QSizeF(flattened.size())));
+            const DrawableList start = controller->drawables();
+            if (start.size() != 1 || !controller->replaceDrawable(start.first(), picture))
+                controller->addDrawables({picture});
         };
         if (screen->isContentReady())
             restore();

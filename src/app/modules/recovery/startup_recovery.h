@@ -3,15 +3,19 @@
 // not saved when the process died, offered back one page at a time.
 //
 // The journals left in the draft store are read and played back off the UI
-// thread. A journal that cannot be read (rows missing, records this build
-// does not read, a playback that does not add up) is logged as an error line
-// and cleared; one that holds no drawing is cleared quietly; neither ever
-// stops the start. For each other one, the newest first, a dialog asks
-// whether to restore the unsaved drawing of that page: restore (the default,
-// Enter) opens the coloring screen on that page with the drawing, whose own
-// journal then takes over; discard clears the journal and asks
-// about the next one. Closing the dialog otherwise keeps the journals for
-// the next start.
+// thread. A journal is played back up to its first record that does not
+// read (or does not add up): what came before is offered, and an error line
+// tells what was left out. A journal that cannot be read at all (rows
+// missing, no record that reads, a document, colour layer or picture larger
+// than this app writes, refused from the sizes stored before anything of
+// that size is made) is logged as an error line and cleared; one that holds
+// no drawing is cleared quietly; neither ever stops the start.
+//
+// For each other one, the newest first, a dialog asks whether to restore the
+// unsaved drawing of that page: restore (the default, Enter) opens the
+// coloring screen on that page with the drawing, whose own journal then
+// takes over; discard clears the journal and asks about the next one.
+// Closing the dialog otherwise keeps the journals for the next start.
 #include "app/data/models/draft_journal.h"
 #include "painter/controllers/drawables/drawable.h"
 
@@ -20,6 +24,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <functional>
 
 class DraftImageProvider;
@@ -39,6 +44,17 @@ struct RecoveredDrawing {
     // The drawing under the page's lines, small, for the dialog (see
     // renderPreview); null until rendered, or when nothing of it reads.
     QImage preview;
+    // Records left out from the first that did not read (each builds on the
+    // one before), and why: the drawing is what the records before hold.
+    qsizetype recordsLeftOut = 0;
+    QString leftOutReason;
+    // The document the drawables' coordinates refer to; empty when unknown.
+    QSize documentSize;
+    // A drawing of more than mostDrawablesKept drawables (with a known
+    // document) rendered whole, its colour layer included, on transparency
+    // at the document's size: what the screen restores instead of the
+    // drawables. Null otherwise.
+    QImage flattened;
 };
 
 class StartupRecovery : public QObject {
@@ -58,18 +74,27 @@ public:
     // drawing (openColoringScreen).
     void setOpener(std::function<void(const RecoveredDrawing &)> opener) { m_opener = std::move(opener); }
     // Pushes a coloring screen on the drawing's page, offline (the page
-    // picture and colour layer come from the journal), and draws the
-    // drawables into it once its content is in place: the screen's own
+    // picture and colour layer come from the journal), and restores the
+    // drawing once its content is in place, as one history entry (one undo
+    // goes back to where the journal started): the drawables added, or the
+    // flattened picture in place of the colour layer. The screen's own
     // journal then replaces the old one.
     static void openColoringScreen(const RecoveredDrawing &drawing);
 
     // Plays a journal back (any thread). Throws DrawableCodecError when it
-    // cannot be read.
+    // cannot be read at all.
     static RecoveredDrawing replay(const DraftJournal &journal);
     // The drawing as the coloring screen shows it (its colour under the
     // page's lines, on white), scaled down for the dialog (any thread: a
     // whole document is rendered).
     static QImage renderPreview(const RecoveredDrawing &drawing);
+
+    // Beyond this many drawables a drawing is restored as one picture: the
+    // screen would otherwise paint every one of them again, on the UI
+    // thread, at each zoom (a few microseconds each at full size).
+    static constexpr qsizetype mostDrawablesKept = 5000;
+    // `drawing` rendered whole (any thread): see RecoveredDrawing::flattened.
+    static QImage flatten(const RecoveredDrawing &drawing);
 
     // The dialog shown now, if any.
     QWidget *dialog() const { return m_dialog; }
