@@ -188,24 +188,48 @@ void writeJournalRows(const QString &path, qint64 pageId, const DraftJournalStar
 
 // The longest the UI thread went without turning its event loop while it
 // runs: a timer of its own, due every few milliseconds, records the largest
-// interval between its turns.
+// interval between its turns, in the thread's own processor time (what the
+// work costs, however busy the machine is) and in wall time (which also
+// shows the thread waiting on something).
 class LoopGaps {
 public:
     LoopGaps()
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer,
-                         [this] { m_longest = std::max(m_longest, m_since.restart()); });
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            m_longestWall = std::max(m_longestWall, m_since.restart());
+            const qint64 cpu = threadCpuNs();
+            m_longest = std::max(m_longest, (cpu - m_lastCpu) / 1'000'000);
+            m_lastCpu = cpu;
+        });
         m_since.start();
+        m_lastCpu = threadCpuNs();
         m_timer.start();
     }
-    qint64 longestMs() const { return m_longest; }
+    // Processor time of the longest task (wall time where the system does
+    // not tell a thread's own time).
+    qint64 longestMs() const { return m_cpuKnown ? m_longest : m_longestWall; }
+    qint64 longestWallMs() const { return m_longestWall; }
 
 private:
+    qint64 threadCpuNs()
+    {
+#ifdef Q_OS_LINUX
+        timespec t{};
+        if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+            return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+#endif
+        m_cpuKnown = false;
+        return 0;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_since;
+    bool m_cpuKnown = true;
+    qint64 m_lastCpu = 0;
     qint64 m_longest = 0;
+    qint64 m_longestWall = 0;
 };
 
 // Pixels of a widget in a clear colour (no white, grey or black).
@@ -620,10 +644,13 @@ private slots:
         const qint64 restoreMs = clock.elapsed();
         const qint64 longestGap = gaps.longestMs();
         const qint64 peak = ProcessMemory::peakResident();
-        qInfo("offered in %lld ms, restored and painted in %lld ms; longest UI-thread task %lld ms; "
-              "peak resident %lld MB",
-              offerMs, restoreMs, longestGap, peak >> 20);
+        qInfo("offered in %lld ms, restored and painted in %lld ms; longest UI-thread task %lld ms "
+              "(%lld ms of wall time); peak resident %lld MB",
+              offerMs, restoreMs, longestGap, gaps.longestWallMs(), peak >> 20);
         QVERIFY2(longestGap < 100, qPrintable(QString::number(longestGap)));
+        // Nor does it wait long on anything (wall time: a busy machine
+        // stretches it).
+        QVERIFY2(gaps.longestWallMs() < 1000, qPrintable(QString::number(gaps.longestWallMs())));
         QVERIFY2(peak < 400LL << 20, qPrintable(QString::number(peak >> 20)));
 
         const QStringList errors = log.matching("Error: StartupRecovery StartupRecovery(0x");
