@@ -86,6 +86,29 @@ private slots:
         QCOMPARE(value.drawables().first(), a);
     }
 
+    void replacingTheLastDrawableLeavesTheOriginalAlone()
+    {
+        const PainterSettingsPtr settings = PainterSettings::create();
+        const DrawablePtr a = stroke(), b = stroke(), c = stroke(), d = stroke();
+        const ObjectDrawablePtr selection = std::make_shared<TestObject>();
+        const PainterControllerValue value(settings, {a, b, c}, nullptr, selection);
+
+        const PainterControllerValue next = value.withLastDrawable(d);
+        QCOMPARE(value.drawables(), (DrawableList{a, b, c}));
+        QCOMPARE(next.drawables(), (DrawableList{a, b, d}));
+        QCOMPARE(next.drawableCount(), 3);
+        QCOMPARE(next.selectedObjectDrawable(), selection);
+        QVERIFY(next != value);
+        // The same drawing given whole: equal, same hash.
+        const PainterControllerValue whole(settings, {a, b, d}, nullptr, selection);
+        QVERIFY(next == whole);
+        QCOMPARE(qHash(next), qHash(whole));
+        // The drawables before the last are shared with the original.
+        QCOMPARE(next.settledDrawables().constData(), value.settledDrawables().constData());
+        QCOMPARE(next.lastDrawable(), d);
+        QVERIFY(!value.withLastDrawable(d, nullptr).selectedObjectDrawable());
+    }
+
     void copyWithKeepsClearsOrSets_data()
     {
         QTest::addColumn<int>("backgroundCase"); // 0 keep, 1 clear, 2 set

@@ -72,6 +72,43 @@ private slots:
         QVERIFY(!f.controller.canRedo());
     }
 
+    void longStrokeOnALongDrawing()
+    {
+        Fixture f;
+        DrawableList drawing;
+        for (int i = 0; i < 200; ++i)
+            drawing.append(stroke(i));
+        f.controller.addDrawables(drawing);
+        const PainterControllerValue before = f.controller.value();
+
+        // Values seen by a listener mid-stroke keep the stroke as it was then.
+        QList<PainterControllerValue> seen;
+        f.controller.addListener([&] { seen.append(f.controller.value()); });
+        QList<QPointF> points;
+        for (int i = 0; i < 500; ++i)
+            points.append(QPointF(i % 97, i / 3.0));
+        f.drag(points);
+
+        QCOMPARE(before.drawables(), drawing);
+        const DrawableList drawn = f.controller.drawables();
+        QCOMPARE(drawn.size(), 201);
+        QCOMPARE(drawn.first(200), drawing);
+        QCOMPARE(pointsOf(*std::dynamic_pointer_cast<const PathDrawable>(drawn.last())), points);
+        QVERIFY(seen.size() >= 500);
+        for (qsizetype k : {qsizetype(0), qsizetype(10), qsizetype(499)}) {
+            const DrawableList then = seen.at(k).drawables();
+            QCOMPARE(then.first(200), drawing);
+            QCOMPARE(std::dynamic_pointer_cast<const PathDrawable>(then.last())->pointCount(), k + 1);
+        }
+
+        QCOMPARE(f.controller.performedActions().size(), size_t(2));
+        f.controller.undo();
+        QVERIFY(f.controller.value() == before);
+        QCOMPARE(f.controller.drawables(), drawing);
+        f.controller.redo();
+        QCOMPARE(f.controller.drawables(), drawn);
+    }
+
     void eraseGestureUndoesToTheExactList()
     {
         Fixture f;

@@ -156,6 +156,30 @@ private slots:
         QCOMPARE(image.pixel(298, 298), qRgb(255, 255, 0));
     }
 
+    void lastDrawableGivenApartIsTheSameDrawing()
+    {
+        const DrawablePtr a = line({{1, 1}}, 0xFF000000), b = line({{12, 12}}, 0xFFFF0000),
+                          c = line({{3, 3}}, 0xFF000000);
+        const BackgroundDrawablePtr bg = solidBackground(0xFFFFFFFF);
+        const Painter whole({a, b}, bg);
+        const Painter apart(DrawableList{a}, b, bg);
+        QCOMPARE(apart.drawables(), whole.drawables());
+        QVERIFY(!apart.shouldRepaint(&whole));
+        QVERIFY(!whole.shouldRepaint(&apart));
+        QCOMPARE(apart.commonPrefix(whole), 2);
+        QCOMPARE(Painter(DrawableList{a}, c, bg).commonPrefix(whole), 1);
+        QCOMPARE(Painter(DrawableList{a, b}, c, bg).commonPrefix(whole), 2);
+        QCOMPARE(Painter(DrawableList{b}, a, bg).commonPrefix(whole), 0);
+        QVERIFY(Painter(DrawableList{a}, c, bg).shouldRepaint(&whole));
+        // The same pixels either way, the last one drawn too.
+        QImage canvas(20, 20, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        apart.paint(painter, QSizeF(20, 20));
+        painter.end();
+        QCOMPARE(canvas.convertToFormat(QImage::Format_ARGB32), paint({a, b}, bg, QSize(20, 20)));
+    }
+
     void shouldRepaintComparesByIdentity()
     {
         const DrawablePtr a = line({{1, 1}}, 0xFF000000), b = line({{2, 2}}, 0xFF000000);

@@ -52,13 +52,26 @@ const ObjectDrawablePtr &PainterControllerValue::keepSelectedObjectDrawable()
 PainterControllerValue::PainterControllerValue(PainterSettingsPtr settings, DrawableList drawables,
                                                BackgroundDrawablePtr background,
                                                ObjectDrawablePtr selectedObjectDrawable)
-    : m_settings(settings ? std::move(settings) : PainterSettings::create()), m_drawables(std::move(drawables)),
+    : m_settings(settings ? std::move(settings) : PainterSettings::create()), m_settled(std::move(drawables)),
       // A placeholder is never stored.
       m_background(background == keepBackground() ? nullptr : std::move(background)),
       m_selectedObjectDrawable(selectedObjectDrawable == keepSelectedObjectDrawable()
                                    ? nullptr
                                    : std::move(selectedObjectDrawable))
 {
+    if (!m_settled.isEmpty())
+        m_last = m_settled.takeLast();
+}
+
+const DrawableList PainterControllerValue::drawables() const
+{
+    if (!m_last)
+        return m_settled;
+    DrawableList list;
+    list.reserve(m_settled.size() + 1);
+    list.append(m_settled);
+    list.append(m_last);
+    return list;
 }
 
 PainterControllerValue PainterControllerValue::copyWith(PainterSettingsPtr settings,
@@ -66,26 +79,47 @@ PainterControllerValue PainterControllerValue::copyWith(PainterSettingsPtr setti
                                                         BackgroundDrawablePtr background,
                                                         ObjectDrawablePtr selectedObjectDrawable) const
 {
-    return PainterControllerValue(settings ? std::move(settings) : m_settings,
-                                  drawables ? std::move(*drawables) : m_drawables,
+    PainterControllerValue result(settings ? std::move(settings) : m_settings,
+                                  drawables ? std::move(*drawables) : DrawableList(),
                                   background == keepBackground() ? m_background : std::move(background),
                                   selectedObjectDrawable == keepSelectedObjectDrawable()
                                       ? m_selectedObjectDrawable
                                       : std::move(selectedObjectDrawable));
+    if (!drawables) {
+        // Shared, not split again.
+        result.m_settled = m_settled;
+        result.m_last = m_last;
+    }
+    return result;
+}
+
+PainterControllerValue PainterControllerValue::withLastDrawable(DrawablePtr last,
+                                                                ObjectDrawablePtr selectedObjectDrawable) const
+{
+    Q_ASSERT(m_last && last);
+    PainterControllerValue result =
+        copyWith(nullptr, std::nullopt, keepBackground(), std::move(selectedObjectDrawable));
+    result.m_last = std::move(last);
+    return result;
 }
 
 bool PainterControllerValue::operator==(const PainterControllerValue &other) const
 {
-    // QList compares element by element; shared pointers compare by identity.
+    // QList compares element by element, unless both share their data (a
+    // value and the one made from it by withLastDrawable); shared pointers
+    // compare by identity.
     return m_settings == other.m_settings && m_background == other.m_background &&
-           m_selectedObjectDrawable == other.m_selectedObjectDrawable && m_drawables == other.m_drawables;
+           m_selectedObjectDrawable == other.m_selectedObjectDrawable && m_last == other.m_last &&
+           m_settled == other.m_settled;
 }
 
 size_t qHash(const PainterControllerValue &value, size_t seed)
 {
     size_t listHash = 0;
-    for (const DrawablePtr &drawable : value.drawables())
+    for (const DrawablePtr &drawable : value.settledDrawables())
         listHash = qHashMulti(listHash, drawable.get());
+    if (value.lastDrawable())
+        listHash = qHashMulti(listHash, value.lastDrawable().get());
     return qHashMulti(seed, listHash, value.background().get(), value.settings().get(),
                       value.selectedObjectDrawable().get());
 }

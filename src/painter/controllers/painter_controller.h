@@ -14,6 +14,12 @@
 // The whole state of one drawing. Immutable: every change builds a new value
 // with copyWith. Drawables and settings compare by identity, so equality is a
 // cheap walk over pointers.
+//
+// The last drawable (the stroke in progress while one is drawn) is held apart
+// from the ones before it, so that a value whose last drawable alone differs
+// shares the rest with the value it came from: replacing it, comparing the
+// two values or handing the list to a view costs the same on a long drawing
+// as on a short one.
 class PainterControllerValue {
 public:
     PainterControllerValue(PainterSettingsPtr settings, DrawableList drawables,
@@ -22,8 +28,12 @@ public:
 
     const PainterSettingsPtr &settings() const { return m_settings; }
     // A copy of the list (the value's own list is never changed).
-    const DrawableList drawables() const { return m_drawables; }
-    qsizetype drawableCount() const { return m_drawables.size(); }
+    const DrawableList drawables() const;
+    qsizetype drawableCount() const { return m_settled.size() + (m_last ? 1 : 0); }
+    // drawables() in two parts: all but the last, and the last (null when
+    // there is none). The first part is shared, not copied.
+    const DrawableList &settledDrawables() const { return m_settled; }
+    const DrawablePtr &lastDrawable() const { return m_last; }
     const BackgroundDrawablePtr &background() const { return m_background; }
     const ObjectDrawablePtr &selectedObjectDrawable() const { return m_selectedObjectDrawable; }
 
@@ -35,6 +45,10 @@ public:
                                     std::optional<DrawableList> drawables = std::nullopt,
                                     BackgroundDrawablePtr background = keepBackground(),
                                     ObjectDrawablePtr selectedObjectDrawable = keepSelectedObjectDrawable()) const;
+    // This value with its last drawable replaced by `last` (not null; the
+    // drawing must not be empty) and the selection set as in copyWith.
+    PainterControllerValue withLastDrawable(DrawablePtr last,
+                                            ObjectDrawablePtr selectedObjectDrawable = keepSelectedObjectDrawable()) const;
 
     // Placeholders that tell "not given" from "none" in copyWith. Drawing
     // either one fails with UnimplementedError.
@@ -46,7 +60,9 @@ public:
 
 private:
     PainterSettingsPtr m_settings;
-    DrawableList m_drawables;
+    // The drawables but the last, and the last.
+    DrawableList m_settled;
+    DrawablePtr m_last;
     BackgroundDrawablePtr m_background;
     ObjectDrawablePtr m_selectedObjectDrawable;
 };

@@ -6,15 +6,21 @@
 bool ReplaceDrawableAction::replace(PainterController &controller, const DrawablePtr &from, const DrawablePtr &to)
 {
     const PainterControllerValue &value = controller.value();
-    DrawableList drawables = value.drawables();
-    const qsizetype index = drawables.indexOf(from);
-    if (index < 0)
-        return false;
     const ObjectDrawablePtr selected = value.selectedObjectDrawable();
     const bool wasSelected = selected && selected == from;
-    drawables[index] = to;
-    controller.setValue(value.copyWith(nullptr, drawables, PainterControllerValue::keepBackground(),
-                                       wasSelected ? selected : nullptr));
+    if (from && to && value.lastDrawable() == from) {
+        // The stroke in progress, on every pointer move: the drawables
+        // before it are shared, not copied.
+        controller.setValue(value.withLastDrawable(to, wasSelected ? selected : nullptr));
+    } else {
+        DrawableList drawables = value.drawables();
+        const qsizetype index = drawables.indexOf(from);
+        if (index < 0)
+            return false;
+        drawables[index] = to;
+        controller.setValue(value.copyWith(nullptr, drawables, PainterControllerValue::keepBackground(),
+                                           wasSelected ? selected : nullptr));
+    }
     if (wasSelected)
         controller.deselectObjectDrawable();
     return true;

@@ -4,8 +4,40 @@
 #include <QtMath>
 
 Painter::Painter(DrawableList drawables, BackgroundDrawablePtr background)
-    : m_drawables(std::move(drawables)), m_background(std::move(background))
+    : m_settled(std::move(drawables)), m_background(std::move(background))
 {
+    if (!m_settled.isEmpty())
+        m_last = m_settled.takeLast();
+}
+
+Painter::Painter(DrawableList settled, DrawablePtr last, BackgroundDrawablePtr background)
+    : m_settled(std::move(settled)), m_last(std::move(last)), m_background(std::move(background))
+{
+    if (!m_last && !m_settled.isEmpty())
+        m_last = m_settled.takeLast();
+}
+
+DrawableList Painter::drawables() const
+{
+    if (!m_last)
+        return m_settled;
+    DrawableList list;
+    list.reserve(m_settled.size() + 1);
+    list.append(m_settled);
+    list.append(m_last);
+    return list;
+}
+
+qsizetype Painter::commonPrefix(const Painter &other) const
+{
+    const qsizetype limit = qMin(drawableCount(), other.drawableCount());
+    qsizetype common = 0;
+    // Equal at once when both share the list.
+    if (m_settled == other.m_settled)
+        common = m_settled.size();
+    while (common < limit && drawableAt(common) == other.drawableAt(common))
+        ++common;
+    return common;
 }
 
 QSize Painter::layerPixelSize(const QPaintDevice &device)
@@ -57,7 +89,9 @@ void Painter::paint(QPainter &canvas, const QSizeF &size) const
     {
         QPainter layerPainter(&layer);
         layerPainter.setTransform(canvas.worldTransform());
-        paintDrawables(layerPainter, m_drawables, size);
+        paintDrawables(layerPainter, m_settled, size);
+        if (m_last && !m_last->hidden())
+            m_last->draw(layerPainter, size);
     }
     compositeLayer(canvas, layer);
 }
@@ -68,5 +102,5 @@ bool Painter::shouldRepaint(const Painter *oldPainter) const
         return true;
     if (oldPainter->m_background != m_background)
         return true;
-    return oldPainter->m_drawables != m_drawables;
+    return oldPainter->m_last != m_last || oldPainter->m_settled != m_settled;
 }

@@ -11,8 +11,22 @@ class QPainter;
 class Painter {
 public:
     explicit Painter(DrawableList drawables = {}, BackgroundDrawablePtr background = nullptr);
+    // The drawables in the two parts a PainterControllerValue holds them in:
+    // all but the last (shared, not copied), and the last (null: none).
+    Painter(DrawableList settled, DrawablePtr last, BackgroundDrawablePtr background);
 
-    const DrawableList &drawables() const { return m_drawables; }
+    DrawableList drawables() const;
+    const DrawableList &settledDrawables() const { return m_settled; }
+    const DrawablePtr &lastDrawable() const { return m_last; }
+    qsizetype drawableCount() const { return m_settled.size() + (m_last ? 1 : 0); }
+    // The drawable at `index`, 0 <= index < drawableCount().
+    const DrawablePtr &drawableAt(qsizetype index) const
+    {
+        return index < m_settled.size() ? m_settled.at(index) : m_last;
+    }
+    // How many drawables from the first on `other` holds too, in the same
+    // places; costs nothing for the part both share.
+    qsizetype commonPrefix(const Painter &other) const;
     const BackgroundDrawablePtr &background() const { return m_background; }
 
     void paint(QPainter &canvas, const QSizeF &size) const;
@@ -31,6 +45,7 @@ public:
     static void compositeLayer(QPainter &canvas, const QImage &layer);
 
 private:
-    DrawableList m_drawables;
+    DrawableList m_settled;
+    DrawablePtr m_last;
     BackgroundDrawablePtr m_background;
 };

@@ -40,7 +40,8 @@ void StrokeLayerCache::clear()
     m_committed = QImage();
     m_composite = QImage();
     m_key.clear();
-    m_previous.clear();
+    m_previousSettled.clear();
+    m_previousLast.reset();
     m_leaves.clear();
     m_leafEnd.clear();
     m_background.reset();
@@ -83,41 +84,57 @@ void StrokeLayerCache::copyFromCommitted(const QRect &rect)
         std::memcpy(m_composite.scanLine(y) + offset, m_committed.constScanLine(y) + offset, bytes);
 }
 
-const QImage &StrokeLayerCache::layer(const DrawableList &drawables, const BackgroundDrawablePtr &background,
-                                      const QTransform &transform, const QSizeF &paintSize,
-                                      const QSize &pixelSize, qreal dpr, QRect *changed)
+const QImage &StrokeLayerCache::layer(const DrawableList &settled, const DrawablePtr &last,
+                                      const BackgroundDrawablePtr &background, const QTransform &transform,
+                                      const QSizeF &paintSize, const QSize &pixelSize, qreal dpr,
+                                      QRect *changed)
 {
     if (m_valid && (transform != m_transform || pixelSize != m_pixelSize || dpr != m_dpr ||
                     paintSize != m_paintSize || background != m_background))
         m_valid = false;
 
+    const qsizetype count = settled.size() + (last ? 1 : 0);
+    const qsizetype previousCount = m_previousSettled.size() + (m_previousLast ? 1 : 0);
+    auto at = [&](qsizetype i) -> const DrawablePtr & { return i < settled.size() ? settled.at(i) : last; };
+    auto previousAt = [&](qsizetype i) -> const DrawablePtr & {
+        return i < m_previousSettled.size() ? m_previousSettled.at(i) : m_previousLast;
+    };
+
     // The drawing as a flat sequence; the last top-level stroke is drawn on
-    // top of the cached raster rather than into it.
+    // top of the cached raster rather than into it. The settled part is
+    // usually the previous call's own list: equal at once.
     qsizetype common = 0;
-    const qsizetype limit = qMin(drawables.size(), m_previous.size());
-    while (common < limit && drawables.at(common) == m_previous.at(common))
+    const qsizetype limit = qMin(count, previousCount);
+    if (settled == m_previousSettled)
+        common = qMin(settled.size(), limit);
+    while (common < limit && at(common) == previousAt(common))
         ++common;
     m_leafEnd.resize(std::size_t(common));
     m_leaves.resize(common ? m_leafEnd.back() : 0);
-    for (qsizetype i = common; i < drawables.size(); ++i) {
-        if (!drawables[i]->hidden())
-            flatten(drawables[i]);
+    const std::size_t keptLeaves = m_leaves.size();
+    for (qsizetype i = common; i < count; ++i) {
+        if (!at(i)->hidden())
+            flatten(at(i));
         m_leafEnd.push_back(m_leaves.size());
     }
-    m_previous = drawables;
+    m_previousSettled = settled;
+    m_previousLast = last;
 
     DrawablePtr top;
-    for (auto it = drawables.crbegin(); it != drawables.crend(); ++it) {
-        if (!(*it)->hidden()) {
-            if (!dynamic_cast<const GroupedDrawable *>(it->get()))
-                top = *it;
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        const DrawablePtr &drawable = at(i);
+        if (!drawable->hidden()) {
+            if (!dynamic_cast<const GroupedDrawable *>(drawable.get()))
+                top = drawable;
             break;
         }
     }
     std::size_t committedCount = m_leaves.size() - (top ? 1 : 0);
 
+    // m_key was a prefix of the leaves kept from the previous call: only the
+    // leaves after those can differ from it.
     bool prefix = m_valid && m_key.size() <= m_leaves.size();
-    for (std::size_t i = 0; prefix && i < m_key.size(); ++i)
+    for (std::size_t i = keptLeaves; prefix && i < m_key.size(); ++i)
         prefix = m_key[i] == m_leaves[i];
     if (prefix && m_key.size() > committedCount) {
         // The cache already holds the last stroke too (after an undo).

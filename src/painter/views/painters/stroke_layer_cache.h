@@ -26,10 +26,12 @@
 // drawing calls on the same pixels in the same order).
 class StrokeLayerCache {
 public:
-    // The layer for `drawables` drawn with `transform` into `pixelSize` device
-    // pixels. `changed` receives the device-pixel area that may differ from
-    // the layer returned by the previous call.
-    const QImage &layer(const DrawableList &drawables, const BackgroundDrawablePtr &background,
+    // The layer for the drawables `settled` then `last` (null: none) drawn
+    // with `transform` into `pixelSize` device pixels. `changed` receives the
+    // device-pixel area that may differ from the layer returned by the
+    // previous call. A call whose `settled` shares its data with the previous
+    // call's costs the same however many drawables it holds.
+    const QImage &layer(const DrawableList &settled, const DrawablePtr &last, const BackgroundDrawablePtr &background,
                         const QTransform &transform, const QSizeF &paintSize, const QSize &pixelSize,
                         qreal dpr, QRect *changed = nullptr);
 
@@ -67,7 +69,9 @@ private:
     std::vector<DrawablePtr> m_key;
     // The drawing of the previous call, flattened; m_leafEnd[i] is where the
     // leaves of top-level drawable i end, so an unchanged prefix is reused.
-    DrawableList m_previous;
+    // After each call m_key is a prefix of m_leaves.
+    DrawableList m_previousSettled;
+    DrawablePtr m_previousLast;
     std::vector<DrawablePtr> m_leaves;
     std::vector<std::size_t> m_leafEnd;
     BackgroundDrawablePtr m_background;

@@ -53,7 +53,8 @@ QuilloPainter::QuilloPainter(PainterController *controller, QWidget *child, QWid
     });
     connect(m_fillTool, &FillTool::filled, this, &QuilloPainter::colourUsed);
     if (m_controller) {
-        m_painter = Painter(m_controller->value().drawables(), m_controller->value().background());
+        const PainterControllerValue &value = m_controller->value();
+        m_painter = Painter(value.settledDrawables(), value.lastDrawable(), value.background());
         connect(m_controller, &PainterController::valueChanged, this, &QuilloPainter::onValueChanged);
         connect(m_controller, &PainterController::transformationChanged, this,
                 &QuilloPainter::onTransformationChanged);
@@ -223,12 +224,10 @@ std::optional<QRect> QuilloPainter::dirtyRectFor(const Painter &oldPainter, cons
     // whole view.
     if (!m_cachingEnabled || !m_cache.isValid() || oldPainter.background() != newPainter.background())
         return std::nullopt;
-    const DrawableList &before = oldPainter.drawables();
-    const DrawableList &after = newPainter.drawables();
-    qsizetype common = 0;
-    while (common < before.size() && common < after.size() && before[common] == after[common])
-        ++common;
-    if (common + 1 < before.size())
+    const qsizetype beforeCount = oldPainter.drawableCount();
+    const qsizetype afterCount = newPainter.drawableCount();
+    const qsizetype common = oldPainter.commonPrefix(newPainter);
+    if (common + 1 < beforeCount)
         return std::nullopt;
 
     const QTransform transform = viewTransform();
@@ -239,9 +238,9 @@ std::optional<QRect> QuilloPainter::dirtyRectFor(const Painter &oldPainter, cons
     };
 
     // A pointer move: only the new segment, from the last point before.
-    if (before.size() == after.size() && common + 1 == after.size()) {
-        const auto grown = std::dynamic_pointer_cast<const PathDrawable>(after.last());
-        const auto previous = std::dynamic_pointer_cast<const PathDrawable>(before.last());
+    if (beforeCount == afterCount && common + 1 == afterCount) {
+        const auto grown = std::dynamic_pointer_cast<const PathDrawable>(newPainter.lastDrawable());
+        const auto previous = std::dynamic_pointer_cast<const PathDrawable>(oldPainter.lastDrawable());
         if (grown && previous && grown->continues(*previous)) {
             const QRectF area = grown->boundingRect(previous->pointCount() - 1, grown->pointCount() - 1);
             return toLogical(StrokeLayerCache::deviceRect(area, transform, dpr));
@@ -249,9 +248,10 @@ std::optional<QRect> QuilloPainter::dirtyRectFor(const Painter &oldPainter, cons
     }
 
     QRect device = m_cache.topStrokeRect();
-    for (const DrawableList *list : {&before, &after}) {
-        for (qsizetype i = common; i < list->size(); ++i) {
-            const std::optional<QRect> bounds = StrokeLayerCache::deviceBounds(*list->at(i), transform, dpr);
+    for (const Painter *painter : {&oldPainter, &newPainter}) {
+        for (qsizetype i = common; i < painter->drawableCount(); ++i) {
+            const std::optional<QRect> bounds =
+                StrokeLayerCache::deviceBounds(*painter->drawableAt(i), transform, dpr);
             if (!bounds)
                 return std::nullopt;
             device |= *bounds;
@@ -273,7 +273,7 @@ void QuilloPainter::onValueChanged()
         m_panning = false;
     }
 
-    Painter next(value.drawables(), value.background());
+    Painter next(value.settledDrawables(), value.lastDrawable(), value.background());
     if (!next.shouldRepaint(&m_painter))
         return;
     const std::optional<QRect> dirty = dirtyRectFor(m_painter, next);
@@ -297,8 +297,9 @@ void QuilloPainter::paintEvent(QPaintEvent *)
     }
     if (m_painter.background())
         m_painter.background()->draw(painter, kPaintSize);
-    const QImage &layer = m_cache.layer(m_painter.drawables(), m_painter.background(), transform, kPaintSize,
-                                        Painter::layerPixelSize(*this), devicePixelRatioF());
+    const QImage &layer =
+        m_cache.layer(m_painter.settledDrawables(), m_painter.lastDrawable(), m_painter.background(), transform,
+                      kPaintSize, Painter::layerPixelSize(*this), devicePixelRatioF());
     Painter::compositeLayer(painter, layer);
 }
 
