@@ -31,4 +31,11 @@ qint64 peakResident()
 {
     return statusField("VmHWM");
 }
+
+bool resetPeak()
+{
+    // Linux: "5" resets the peak resident set size (VmHWM).
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1 && clear.flush();
+}
 } // namespace ProcessMemory

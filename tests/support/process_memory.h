@@ -8,4 +8,8 @@ namespace ProcessMemory {
 qint64 resident();
 // The largest resident set size so far, in bytes.
 qint64 peakResident();
+// Starts the largest resident set size over from what is resident now, so
+// that one case of a test is measured alone; false where the system does
+// not allow it.
+bool resetPeak();
 } // namespace ProcessMemory
