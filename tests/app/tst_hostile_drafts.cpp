@@ -371,6 +371,7 @@ private slots:
         QVERIFY(saved.pixel(stroke) != kOrange);
         QCOMPARE(qAlpha(saved.pixel(stroke)), 255);
         const qint64 peak = ProcessMemory::peakResident();
+        qInfo("%s: peak %lld MB with the save", QTest::currentDataTag(), peak >> 20);
         QVERIFY2(peak < kMemoryCap, qPrintable(QString::number(peak >> 20) + " MB with the save"));
         // Saved once agreed: the next save asks no more.
         drawStroke(screen);
