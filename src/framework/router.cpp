@@ -176,6 +176,21 @@ void Router::leave(QWidget *page)
         if (page && m_stack.at(i).widget == page)
             index = i;
     }
+    removeFrom(index);
+}
+
+void Router::closeDialog(QWidget *content)
+{
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < m_stack.size(); ++i) {
+        if (content && m_stack.at(i).dialog && m_stack.at(i).content == content)
+            index = i;
+    }
+    removeFrom(index);
+}
+
+void Router::removeFrom(qsizetype index)
+{
     if (index < 0)
         return;
     // Top first, so each route goes as if it had been popped.

@@ -74,6 +74,10 @@ public:
     // what lay beneath as it was left; with nothing beneath, "/home" opens in
     // its place. Nothing happens when `page` is no route's.
     void leave(QWidget *page);
+    // Closes the dialog that shows `content` (and every route above it),
+    // whether a notice is shown or not. Nothing happens when no dialog
+    // shows it.
+    void closeDialog(QWidget *content);
 
     QString currentRouteName() const;
     int currentRouteId() const;
@@ -105,6 +109,8 @@ private:
     void pushPage(const QString &name, const std::function<QWidget *()> &build, bool replace,
                   const std::shared_ptr<Binding> &binding = {}, const QVariantMap &arguments = {});
     void removeEntry(int index);
+    // Removes the route at `index` and every route above it.
+    void removeFrom(qsizetype index);
     void showTop();
 
     ScreenFrame *m_frame;

@@ -237,10 +237,10 @@ NetworkImageLoader::Decoded NetworkImageLoader::decode(const QByteArray &bytes, 
     const QSize size = reader.size();
     if (!size.isValid())
         return {{}, QStringLiteral("picture of unknown size")};
+    // The decoders allocate what the header tells: checked here, for this
+    // reader alone.
     if (size.width() > maxSide || size.height() > maxSide || qint64(size.width()) * size.height() > maxPixels)
         return {{}, QStringLiteral("picture too large: %1 x %2").arg(size.width()).arg(size.height())};
-    // The header may lie: the reader's own allocation limit backs the check up.
-    reader.setAllocationLimit(int(qMin<qint64>(maxPixels * 4 / (1024 * 1024) + 1, 2047)));
     // Too large to keep decoded: kept at the largest size that fits.
     const qint64 pixelsAllowed = maxDecodedBytes > 0 ? maxDecodedBytes / 4 : 0;
     const qint64 pixels = qint64(size.width()) * size.height();

@@ -77,6 +77,8 @@ public:
     static constexpr qint64 defaultMaxPixels = 40'000'000;
     static constexpr qint64 defaultMaxBytes = 32 * 1024 * 1024;
     static constexpr qint64 defaultMemoryBudget = 128 * 1024 * 1024;
+    // The most a delivered picture takes decoded with the default budget.
+    static constexpr qint64 defaultMaxDecodedBytes = defaultMemoryBudget / 4;
     // A whole picture must arrive within this time once its request is sent.
     static constexpr int defaultTransferTimeoutMs = 30'000;
     // How much of a body may wait in the reply before it is read.
@@ -86,9 +88,10 @@ public:
         QImage image;
         QString error;
     };
-    // Decodes `bytes`, refusing pictures larger than `maxPixels` before
-    // decoding them and scaling down those larger than `maxDecodedBytes`
-    // (0: no limit). Thread-safe.
+    // Decodes `bytes`, refusing pictures larger than `maxPixels` (by the
+    // size their header tells) before decoding them and scaling down those
+    // larger than `maxDecodedBytes` (0: no limit). Leaves every process-wide
+    // setting as it was. Thread-safe.
     static Decoded decode(const QByteArray &bytes, qint64 maxPixels, qint64 maxDecodedBytes = 0);
     // The SVG document `svg` without DTD, processing instructions and
     // external references: <image> elements that name anything but a
@@ -119,7 +122,7 @@ private:
     QHash<QString, Pending> m_pending;
     qint64 m_maxPixels = defaultMaxPixels;
     qint64 m_maxBytes = defaultMaxBytes;
-    qint64 m_maxDecodedBytes = defaultMemoryBudget / 4;
+    qint64 m_maxDecodedBytes = defaultMaxDecodedBytes;
     int m_transferTimeout = defaultTransferTimeoutMs;
     // Last member: destroyed first, waiting for running decodes.
     QThreadPool m_decodePool;

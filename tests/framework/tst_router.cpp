@@ -74,6 +74,25 @@ private slots:
         QCOMPARE(router()->currentRouteName(), QString("/home"));
     }
 
+    // A dialog closed by its own answer goes, with what lies above it, even
+    // while a notice shows; the notice stays, and so does a dialog beneath.
+    void closeDialogClosesThatDialogUnderANotice()
+    {
+        auto *below = new QLabel("below");
+        router()->openDialog(below);
+        auto *content = new QLabel("dialog");
+        router()->openDialog(content);
+        router()->to<PlainPage>([] { return new PlainPage; }); // laid over the dialog
+        m_frame->notices()->show({"hello", {}, Qt::darkGray, 2000});
+        QVERIFY(m_frame->notices()->isBarShown());
+        router()->closeDialog(content);
+        QCOMPARE(router()->routeNames(), QStringList({"/home", "/dialog"}));
+        QCOMPARE(router()->currentPage(), below);
+        QVERIFY(m_frame->notices()->isBarShown());
+        router()->closeDialog(content); // gone already: nothing happens
+        QCOMPARE(router()->routeNames(), QStringList({"/home", "/dialog"}));
+    }
+
     void clickOutsideTheDialogClosesIt()
     {
         auto *content = new QLabel("dialog content");

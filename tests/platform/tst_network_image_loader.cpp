@@ -107,6 +107,7 @@ private slots:
     void slowHostsTimeOutAndFreeTheirConnections();
     void decodesStayOffTheGlobalPool();
     void oversizedPictureIsKeptScaledAndNotDecodedAgain();
+    void decodingLeavesTheProcessWideLimitAlone();
     void svgDrawsNothingFromOutside_data();
     void svgDrawsNothingFromOutside();
 };
@@ -345,6 +346,17 @@ void TestNetworkImageLoader::oversizedPictureIsKeptScaledAndNotDecodedAgain()
     QCOMPARE(loader.cached(target).size(), r.image.size());
     QCOMPARE(loadAndWait(loader, target).image.size(), r.image.size());
     QCOMPARE(m_requests, QStringList{QStringLiteral("/wide.png")});
+}
+
+// The loader's caps are its own: decoding leaves the allocation limit that
+// every other picture reader of the process keeps to as it was.
+void TestNetworkImageLoader::decodingLeavesTheProcessWideLimitAlone()
+{
+    const int before = QImageReader::allocationLimit();
+    NetworkImageLoader loader(TestSupport::freshDir(QStringLiteral("image-cache-limit")));
+    const Result r = loadAndWait(loader, QUrl(url(QStringLiteral("/wide.png"))));
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(QImageReader::allocationLimit(), before);
 }
 
 void TestNetworkImageLoader::svgDrawsNothingFromOutside_data()

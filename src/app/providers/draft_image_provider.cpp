@@ -562,7 +562,7 @@ QFuture<DraftImage> DraftImageProvider::saveDraft(const DraftImage &draft, const
         return result;
     });
     // Screens that list drafts follow what was stored (a failed save tells nothing).
-    saved.then(this, [this](const DraftImage &) { emit draftSaved(); });
+    saved.then(this, [this](const DraftImage &stored) { emit draftSaved(stored.id); });
     return saved;
 }
 

@@ -157,9 +157,9 @@ public:
     void shutdown();
 
 signals:
-    // A draft was saved (saveDraft or insertOrUpdate), told on the store's
-    // owner thread once the write is in the file.
-    void draftSaved();
+    // The draft of `id` was saved (saveDraft or insertOrUpdate), told on the
+    // store's owner thread once the write is in the file.
+    void draftSaved(qint64 id);
 
 private:
     template <class T, class F> QFuture<T> enqueue(F work);

@@ -1,7 +1,8 @@
 #include "app/data/models/draft_image_layers.h"
 
+#include "app/helper/stored_picture_limits.h"
+
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 
 namespace {
@@ -38,13 +39,8 @@ QByteArray DraftImageLayers::makeThumbnail(const QImage &picture)
 
 QByteArray DraftImageLayers::makeThumbnail(QByteArrayView pictureFile)
 {
-    QByteArray bytes = pictureFile.toByteArray();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize full = reader.size();
-    if (full.isValid())
-        reader.setScaledSize(fitted(full));
-    reader.setQuality(100); // smooth scaling
-    return makeThumbnail(reader.read());
+    // A draft picture is never larger than a document: one that claims more
+    // is refused before a pixel of it is read.
+    const QSize box(thumbnailSide, thumbnailSide);
+    return makeThumbnail(StoredPictureLimits::decodeDocument(pictureFile.toByteArray(), box).image);
 }

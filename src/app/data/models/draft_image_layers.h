@@ -28,8 +28,9 @@ public:
     // The thumbnail of a picture: scaled to fit thumbnailSide (never up),
     // PNG. Empty when `picture` is null. Safe on any thread.
     static QByteArray makeThumbnail(const QImage &picture);
-    // The same from a picture file's bytes (decoded at the reduced size);
-    // empty when the bytes are no picture.
+    // The same from a draft picture's file bytes (decoded at the reduced
+    // size); empty when the bytes are no picture, or claim a picture larger
+    // than a document (StoredPictureLimits).
     static QByteArray makeThumbnail(QByteArrayView pictureFile);
 
     bool operator==(const DraftImageLayers &other) const = default;

@@ -1,6 +1,7 @@
 #include "app/modules/widgets/memory_image_widget.h"
 
 #include "app/data/models/draft_image.h"
+#include "app/helper/stored_picture_limits.h"
 
 #include <QFuture>
 #include <QPainter>
@@ -32,11 +33,8 @@ MemoryImageWidget *MemoryImageWidget::fromDraftPicture(const QByteArray &draftPi
 {
     auto *w = new MemoryImageWidget(parent);
     QtConcurrent::run(&decodePool(), [draftPictureText] {
-        const auto bytes = DraftImage::decodePicture(draftPictureText);
-        QImage image;
-        if (bytes)
-            image.loadFromData(*bytes);
-        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const std::optional<QByteArray> bytes = DraftImage::decodePicture(draftPictureText);
+        return bytes ? StoredPictureLimits::decodeDocument(*bytes).image : QImage();
     }).then(w, [w](const QImage &image) { w->setDecoded(image); });
     return w;
 }
@@ -45,9 +43,7 @@ MemoryImageWidget *MemoryImageWidget::fromPictureFile(const QByteArray &pictureF
 {
     auto *w = new MemoryImageWidget(parent);
     QtConcurrent::run(&decodePool(), [pictureFile] {
-        QImage image;
-        image.loadFromData(pictureFile);
-        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return StoredPictureLimits::decodePage(pictureFile).image;
     }).then(w, [w](const QImage &image) { w->setDecoded(image); });
     return w;
 }

@@ -11,9 +11,11 @@ class MemoryImageWidget : public QWidget {
     Q_OBJECT
 public:
     explicit MemoryImageWidget(const QImage &image, QWidget *parent = nullptr);
-    // `draftPictureText`: the stored draft picture text.
+    // `draftPictureText`: the stored draft picture text. A picture larger
+    // than a document is refused (StoredPictureLimits), as unreadable.
     static MemoryImageWidget *fromDraftPicture(const QByteArray &draftPictureText, QWidget *parent = nullptr);
-    // `pictureFile`: a picture file's bytes (PNG, JPEG...), decoded the same way.
+    // `pictureFile`: a page picture file's bytes (PNG, JPEG, SVG...), decoded
+    // the same way as the picture loader decodes pages.
     static MemoryImageWidget *fromPictureFile(const QByteArray &pictureFile, QWidget *parent = nullptr);
 
     QImage image() const { return m_image; }

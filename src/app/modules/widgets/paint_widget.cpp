@@ -17,6 +17,7 @@
 #include "app/modules/widgets/paint/paint_bottom_bar.h"
 #include "app/modules/widgets/paint/paint_style.h"
 #include "app/modules/widgets/paint/paint_top_bar.h"
+#include "app/modules/widgets/paint/replace_draft_dialog.h"
 #include "app/modules/widgets/paint/stroke_width_panel.h"
 #include "framework/loading_overlay.h"
 #include "framework/notice_service.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPromise>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
@@ -45,6 +47,16 @@ bool pageViewReady(QWidget *view)
         return memory->isReady();
     return true;
 }
+
+// The view of what lies over a draft's strokes: its page picture, or its
+// picture; decoded already by readDraft, or decoded now.
+MemoryImageWidget *draftPictureView(const DraftOpening &draft)
+{
+    if (draft.decoded)
+        return new MemoryImageWidget(draft.picture);
+    return draft.hasLayers() ? MemoryImageWidget::fromPictureFile(draft.layers->pagePicture)
+                             : MemoryImageWidget::fromDraftPicture(draft.pictureText);
+}
 } // namespace
 
 PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, QWidget *parent)
@@ -53,17 +65,40 @@ PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, QWidget *parent)
 }
 
 PaintWidget::PaintWidget(const DraftOpening &draft, QWidget *parent)
-    : PaintWidget(draft.hasLayers() ? MemoryImageWidget::fromPictureFile(draft.layers->pagePicture)
-                                    : MemoryImageWidget::fromDraftPicture(draft.pictureText),
-                  draft.id, false, parent)
+    : PaintWidget(draftPictureView(draft), draft.id, false, parent)
 {
+    noteUnshown(draft.loss);
+    if (!draft.decoded) {
+        // Decoded here: a picture that does not read is found out here too.
+        auto *view = qobject_cast<MemoryImageWidget *>(m_pageImage.data());
+        const auto loss = draft.hasLayers() ? DraftOpening::Loss::Part : DraftOpening::Loss::All;
+        auto check = [this, view, loss] {
+            if (view && view->hasFailed())
+                noteUnshown(loss);
+        };
+        if (view && view->isReady())
+            check();
+        else if (view)
+            connect(view, &MemoryImageWidget::ready, this, check);
+    }
     if (!draft.hasLayers())
         return;
-    m_pageFile = draft.layers->pagePicture;
+    // A page picture that did not read is not kept: the next save stores
+    // the page as the screen has it.
+    if (!draft.decoded || !draft.picture.isNull()) {
+        m_pageFile = draft.layers->pagePicture;
+        m_journal->setPagePicture(m_pageFile);
+    }
     m_colourLayerFile = draft.layers->colourLayer;
-    m_journal->setPagePicture(m_pageFile);
     m_layerReady = false;
     updateInput();
+    if (draft.decoded) {
+        // In place from the event loop, as a layer decoded here would be:
+        // whoever built the screen hears contentReady.
+        QMetaObject::invokeMethod(
+            this, [this, layer = draft.colourLayer] { applyColourLayer(layer); }, Qt::QueuedConnection);
+        return;
+    }
     connect(m_loader, &PaintContentLoader::colourLayerDecoded, this, &PaintWidget::applyColourLayer);
     m_loader->decodeColourLayer(draft.layers->colourLayer);
 }
@@ -290,12 +325,22 @@ void PaintWidget::applyColourLayer(const QImage &layer)
     } else {
         qCWarning(lcColoring).noquote() << AppLogger::errorLine(
             this, QStringLiteral("reopen - error: the draft's colour layer is unreadable"));
+        noteUnshown(DraftOpening::Loss::Part);
     }
     m_layerReady = true;
     updateInput();
     startLineAnalysis();
     if (isContentReady())
         emit contentReady();
+}
+
+void PaintWidget::noteUnshown(DraftOpening::Loss loss)
+{
+    if (loss == DraftOpening::Loss::None || m_confirmReplace)
+        return;
+    m_confirmReplace = true;
+    AppSnackBarUtil::errorSnackBar(
+        tr_(loss == DraftOpening::Loss::All ? "draftUnreadable" : "draftPartlyUnreadable"));
 }
 
 void PaintWidget::applyBackground(const QImage &image)
@@ -399,12 +444,13 @@ void PaintWidget::openLeaveDialog(bool closing)
     // where they came from (the tab, book or search as they left it), and
     // nothing of the screen is kept. When the window is being closed, they
     // close it instead (a save first completes).
-    auto leave = [self, window, closing] {
+    QPointer<LeaveDialog> shown(card);
+    auto leave = [self, window, closing, shown] {
         if (closing) {
             if (self)
                 self->m_closeConfirmed = true;
             if (Router *r = Router::instance())
-                r->back();
+                r->closeDialog(shown);
             if (window)
                 window->close();
             return;
@@ -421,7 +467,21 @@ void PaintWidget::openLeaveDialog(bool closing)
             self->m_journal->discard();
         leave();
     });
-    connect(card, &LeaveDialog::saved, card, [self, leave] {
+    connect(card, &LeaveDialog::saved, card, [self, card, leave] {
+        if (self && self->m_confirmReplace) {
+            // The question takes the leave dialog's place; cancelling it
+            // stays on the screen.
+            if (Router *r = Router::instance())
+                r->closeDialog(card);
+            self->confirmReplace(
+                [self, leave] {
+                    if (self)
+                        self->storeDraft();
+                    leave();
+                },
+                [] {});
+            return;
+        }
         if (self)
             self->saveImageToDraft(); // not waited for; its document is taken before it returns
         leave();
@@ -501,6 +561,48 @@ QFuture<void> PaintWidget::saveImageToDraft()
             overlay->dismiss();
         return QtFuture::makeReadyFuture();
     }
+    if (!m_confirmReplace)
+        return storeDraft();
+    // Finished by the answer: once the save is stored, or at once when the
+    // user keeps the stored draft (or the question goes unanswered).
+    auto answered = std::make_shared<QPromise<void>>();
+    answered->start();
+    QPointer<PaintWidget> self(this);
+    confirmReplace(
+        [self, answered] {
+            if (!self) {
+                answered->finish();
+                return;
+            }
+            self->storeDraft().then(&DraftSaver::instance(), [answered] { answered->finish(); });
+        },
+        [answered] { answered->finish(); });
+    return answered->future();
+}
+
+void PaintWidget::confirmReplace(std::function<void()> replace, std::function<void()> cancel)
+{
+    Router *router = Router::instance();
+    if (!router) {
+        cancel();
+        return;
+    }
+    auto *card = new ReplaceDraftDialog;
+    // The question closes first (even under a notice), then the answer acts.
+    auto answer = [card](const std::function<void()> &then) {
+        if (Router *r = Router::instance())
+            r->closeDialog(card);
+        then();
+    };
+    connect(card, &ReplaceDraftDialog::replaced, card, [answer, replace] { answer(replace); });
+    connect(card, &ReplaceDraftDialog::cancelled, card, [answer, cancel] { answer(cancel); });
+    router->openDialog(card);
+    // Keeping the stored draft is the choice a stray Enter makes.
+    card->cancelButton()->setFocus();
+}
+
+QFuture<void> PaintWidget::storeDraft()
+{
     // The document is taken now, so the screen may go as soon as this
     // returns (the leave dialog's save releases it).
     DraftSaver::Job job;
@@ -512,13 +614,16 @@ QFuture<void> PaintWidget::saveImageToDraft()
     QFuture<bool> saving = DraftSaver::instance().save(job);
     // What is stored is what the screen now holds: leaving asks again only
     // once something else is drawn (or a save failed). The saver outlives
-    // this screen, so it is the continuation's context.
+    // this screen, so it is the continuation's context. A future takes one
+    // continuation: the caller's goes after this one.
     QPointer<PaintWidget> self(this);
-    saving.then(&DraftSaver::instance(), [self, saved = job.document.drawables](bool stored) {
-        if (stored && self)
+    return saving.then(&DraftSaver::instance(), [self, saved = job.document.drawables](bool stored) {
+        if (stored && self) {
             self->m_startDrawables = saved;
+            // The stored draft is now what the screen shows.
+            self->m_confirmReplace = false;
+        }
     });
-    return QFuture<void>(saving);
 }
 
 void PaintWidget::renderAndDisplayImage()

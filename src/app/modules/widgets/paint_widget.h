@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,7 +38,10 @@ public:
     // A reopened draft (PaintContentLoader::readDraft). With layers, the
     // page's lines lie over its colour layer, which is part of the drawing
     // (the starting state of the history); without, its picture lies over
-    // the strokes. Nothing can be drawn or saved until it is in place.
+    // the strokes. Nothing can be drawn or saved until it is in place. A
+    // draft that could not be shown in full (some or all of it did not
+    // read) opens with what did, says so in a notice, and is replaced by a
+    // save only once the user agrees.
     explicit PaintWidget(const DraftOpening &draft, QWidget *parent = nullptr);
     ~PaintWidget() override;
 
@@ -58,7 +62,8 @@ public:
     void redo();
     void colorPickerDialog();
 
-    // Saving and rendering.
+    // Saving and rendering. Finishes when stored, or when the user chose
+    // not to replace a draft shown in part.
     QFuture<void> saveImageToDraft();
     void renderAndDisplayImage();
     // A request to leave (back control, Esc, Alt+Left): leaves at once when
@@ -104,6 +109,14 @@ private:
     void installShortcuts();
     void setPageReady();
     void applyColourLayer(const QImage &layer);
+    // Part or all of the stored draft is not shown: the user is told (once),
+    // and saves ask before replacing it.
+    void noteUnshown(DraftOpening::Loss loss);
+    // Asks whether to replace the stored draft; `replace` runs on yes, and
+    // closes the question itself (Router::back, or leaving).
+    void confirmReplace(std::function<void()> replace, std::function<void()> cancel);
+    // The save itself, without asking.
+    QFuture<void> storeDraft();
     void updateInput();
     // Starts the analysis of the page's lines for the fill once the page
     // and the document's size are known (again if the size changes).
@@ -126,6 +139,8 @@ private:
     QByteArray m_colourLayerFile;
     bool m_pageReady = true;
     bool m_layerReady = true;
+    // The stored draft is not what the screen shows: a save asks first.
+    bool m_confirmReplace = false;
     QSize m_layerSize;
     QSize m_analysedSize;
     bool m_closeConfirmed = false;

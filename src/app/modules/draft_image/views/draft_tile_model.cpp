@@ -1,10 +1,11 @@
 #include "app/modules/draft_image/views/draft_tile_model.h"
 
+#include "app/common/util/app_logger.h"
+#include "app/helper/stored_picture_limits.h"
 #include "app/providers/draft_image_provider.h"
+#include "logging/log_categories.h"
 
-#include <QBuffer>
 #include <QFuture>
-#include <QImageReader>
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
@@ -27,27 +28,14 @@ QThreadPool *DraftTileModel::decodePool()
 DraftTileModel::DraftTileModel(QObject *parent)
     : QAbstractListModel(parent), m_generation(std::make_shared<std::atomic<int>>(0))
 {
+    // A draft saved again may read now.
+    connect(&DraftImageProvider::db(), &DraftImageProvider::draftSaved, this,
+            [this](qint64 id) { m_refused.remove(id); });
 }
 
 DraftTileModel::~DraftTileModel()
 {
     ++*m_generation;
-}
-
-QImage DraftTileModel::decodeThumbnail(const QByteArray &file, QSize box)
-{
-    QByteArray bytes = file;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize full = reader.size();
-    if (full.isValid() && (full.width() > box.width() || full.height() > box.height()))
-        reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    reader.setQuality(100); // smooth scaling
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 void DraftTileModel::setDrafts(const QList<DraftImage> &drafts)
@@ -62,15 +50,22 @@ void DraftTileModel::setDrafts(const QList<DraftImage> &drafts)
     m_tiles.reserve(drafts.size());
     m_rowOfId.clear();
     m_rowOfId.reserve(drafts.size());
+    QSet<qint64> refused;
     for (const DraftImage &d : drafts) {
         Tile t;
         t.draft = d;
         // Shown until its thumbnail is read again: the draft may have been
         // saved since.
         t.thumbnail = shown.value(d.id);
+        // Not read again: it would be refused again, at a cost.
+        if (m_refused.contains(d.id)) {
+            t.state = Broken;
+            refused.insert(d.id);
+        }
         m_rowOfId.insert(d.id, int(m_tiles.size()));
         m_tiles.append(t);
     }
+    m_refused = refused;
     m_pending = 0;
     endResetModel();
 }
@@ -110,35 +105,44 @@ void DraftTileModel::load(int first, int last)
                   for (const DraftThumbnail &t : thumbnails) {
                       missing.remove(t.id);
                       if (t.picture.isEmpty()) {
-                          finishTile(t.id, QImage());
+                          finishTile(t.id, QImage(), true);
                           continue;
                       }
-                      QtConcurrent::run(decodePool(), [file = t.picture, current, generation]() -> QImage {
+                      using Decoded = StoredPictureLimits::Decoded;
+                      QtConcurrent::run(decodePool(), [file = t.picture, current, generation]() -> Decoded {
                           if (current->load() != generation)
                               return {};
-                          return decodeThumbnail(file, thumbnailBox);
-                      }).then(this, [this, id = t.id, generation](const QImage &image) {
-                          if (m_generation->load() == generation)
-                              finishTile(id, image);
+                          return StoredPictureLimits::decodeThumbnail(file, thumbnailBox);
+                      }).then(this, [this, id = t.id, generation](const Decoded &decoded) {
+                          if (m_generation->load() != generation)
+                              return;
+                          if (decoded.image.isNull())
+                              qCWarning(lcDraftImage).noquote() << AppLogger::errorLine(
+                                  this, QStringLiteral("load - error: the thumbnail of draft %1: %2")
+                                            .arg(id)
+                                            .arg(decoded.error));
+                          finishTile(id, decoded.image, true);
                       });
                   }
                   // Deleted since the list was read.
                   for (qint64 id : std::as_const(missing))
-                      finishTile(id, QImage());
+                      finishTile(id, QImage(), false);
               })
         .onFailed(this, [this, ids, generation, current] {
             if (current->load() != generation)
                 return;
             for (qint64 id : ids)
-                finishTile(id, QImage());
+                finishTile(id, QImage(), false);
         });
 }
 
-void DraftTileModel::finishTile(qint64 id, const QImage &thumbnail)
+void DraftTileModel::finishTile(qint64 id, const QImage &thumbnail, bool lasting)
 {
     const int row = m_rowOfId.value(id, -1);
     if (row < 0 || m_tiles[row].state != Loading)
         return;
+    if (thumbnail.isNull() && lasting)
+        m_refused.insert(id);
     m_tiles[row].thumbnail = thumbnail;
     setState(row, thumbnail.isNull() ? Broken : Ready);
     emit tilesFinished();

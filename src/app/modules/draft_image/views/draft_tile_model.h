@@ -5,7 +5,8 @@
 // off the UI thread, and the thumbnails of rows far from view are dropped
 // again (release), so memory stays bounded however many drafts there are.
 // A tile is NotLoaded, Loading, Ready, or Broken when its draft has no
-// picture that can be read. A tile may hold an earlier thumbnail while it is
+// picture that can be read; a Broken tile stays so across reloads until its
+// draft is saved again. A tile may hold an earlier thumbnail while it is
 // read again after a reload.
 #include "app/data/models/draft_image.h"
 
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QThreadPool>
 #include <atomic>
 #include <memory>
@@ -50,9 +52,6 @@ public:
 
     // Largest thumbnail kept per tile, in device pixels.
     static constexpr QSize thumbnailBox{360, 450};
-    // Decodes a thumbnail (or any picture file) to fit `box`; a null image
-    // when the bytes are no picture. Safe on any thread.
-    static QImage decodeThumbnail(const QByteArray &file, QSize box);
     // Where the pictures of drafts are decoded.
     static QThreadPool *decodePool();
 
@@ -66,11 +65,16 @@ private:
         QImage thumbnail;
         TileState state = NotLoaded;
     };
-    void finishTile(qint64 id, const QImage &thumbnail);
+    // `lasting`: a null thumbnail is the draft's own (no picture, or one
+    // refused), not a failure to read it.
+    void finishTile(qint64 id, const QImage &thumbnail, bool lasting);
     void setState(int row, TileState state);
 
     QList<Tile> m_tiles;
     QHash<qint64, int> m_rowOfId;
+    // Drafts of the list whose thumbnail could not be read: Broken until
+    // saved again.
+    QSet<qint64> m_refused;
     int m_pending = 0;
     // Bumped on every new list: running work of older lists stops early.
     std::shared_ptr<std::atomic<int>> m_generation;

@@ -1,32 +1,114 @@
 #include "app/modules/widgets/paint/paint_content_loader.h"
 
+#include "app/common/util/app_logger.h"
+#include "app/helper/stored_picture_limits.h"
 #include "app/providers/draft_image_provider.h"
 #include "config/catalog_origin.h"
+#include "logging/log_categories.h"
 #include "platform/network_image_loader.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+namespace {
+// A pool of its own: the global one serves the raster engine.
+QThreadPool &decodePool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+void logUnreadable(qint64 id, const QString &error)
+{
+    qCWarning(lcColoring).noquote() << AppLogger::errorLine(
+        QStringLiteral("PaintContentLoader"), QStringLiteral("PaintContentLoader"),
+        QStringLiteral("readDraft - error: draft %1: %2").arg(id).arg(error));
+}
+
+// The layers decoded; the page only when the colour layer reads, since
+// without it the draft opens from its picture anyway.
+DraftOpening fromLayers(qint64 id, const DraftImageLayers &layers)
+{
+    DraftOpening opening;
+    opening.id = id;
+    opening.layers = layers;
+    opening.decoded = true;
+    const StoredPictureLimits::Decoded colour = StoredPictureLimits::decodeDocument(layers.colourLayer);
+    opening.colourLayer = colour.image;
+    if (colour.image.isNull()) {
+        logUnreadable(id, QStringLiteral("its colour layer: ") + colour.error);
+        return opening;
+    }
+    const StoredPictureLimits::Decoded page = StoredPictureLimits::decodePage(layers.pagePicture);
+    opening.picture = page.image;
+    if (page.image.isNull())
+        logUnreadable(id, page.error);
+    return opening;
+}
+
+bool isWhole(const DraftOpening &opening)
+{
+    return !opening.colourLayer.isNull() && !opening.picture.isNull();
+}
+
+// From the draft picture, or when that does not read either, from what of
+// the layers read (the colour without its lines), or from nothing.
+std::optional<DraftOpening> fromPicture(qint64 id, const std::optional<DraftOpening> &layered,
+                                        const std::optional<DraftImage> &draft)
+{
+    if (!draft && !layered)
+        return std::nullopt;
+    DraftOpening opening;
+    opening.id = id;
+    opening.decoded = true;
+    if (draft && draft->image) {
+        opening.pictureText = *draft->image;
+        const std::optional<QByteArray> png = DraftImage::decodePicture(*draft->image);
+        const StoredPictureLimits::Decoded picture =
+            png ? StoredPictureLimits::decodeDocument(*png)
+                : StoredPictureLimits::Decoded{{}, QStringLiteral("a draft picture text that is no list")};
+        opening.picture = picture.image;
+        if (picture.image.isNull())
+            logUnreadable(id, QStringLiteral("its picture: ") + picture.error);
+    }
+    if (!opening.picture.isNull()) {
+        opening.loss = layered ? DraftOpening::Loss::Part : DraftOpening::Loss::None;
+        return opening;
+    }
+    if (layered && !layered->colourLayer.isNull()) {
+        DraftOpening colour = *layered;
+        colour.loss = DraftOpening::Loss::Part;
+        return colour;
+    }
+    opening.loss = DraftOpening::Loss::All;
+    return opening;
+}
+} // namespace
+
 QFuture<std::optional<DraftOpening>> PaintContentLoader::readDraft(qint64 id)
 {
     DraftImageProvider *store = &DraftImageProvider::db();
     QObject *context = QCoreApplication::instance();
     return store->getDraftLayers(id)
-        .then(context,
-              [id, store, context](
-                  const std::optional<DraftImageLayers> &layers) -> QFuture<std::optional<DraftOpening>> {
-                  if (layers && layers->hasLayers())
-                      return QtFuture::makeReadyFuture(
-                          std::optional<DraftOpening>(DraftOpening{id, layers, {}}));
-                  // Saved without layers (by an earlier build): its picture.
-                  return store->getDraftImage(id).then(
-                      context, [id](const std::optional<DraftImage> &draft) -> std::optional<DraftOpening> {
-                          if (!draft || !draft->image)
-                              return std::nullopt;
-                          return DraftOpening{id, std::nullopt, *draft->image};
-                      });
+        .then(&decodePool(),
+              [id](const std::optional<DraftImageLayers> &layers) -> std::optional<DraftOpening> {
+                  if (!layers || !layers->hasLayers())
+                      return std::nullopt;
+                  return fromLayers(id, *layers);
               })
+        .then(
+            context,
+            [id, store](const std::optional<DraftOpening> &layered) -> QFuture<std::optional<DraftOpening>> {
+                if (layered && isWhole(*layered))
+                    return QtFuture::makeReadyFuture(layered);
+                // Saved without layers (by an earlier build), or they do
+                // not read: its picture.
+                return store->getDraftImage(id).then(&decodePool(),
+                                                     [id, layered](const std::optional<DraftImage> &draft) {
+                                                         return fromPicture(id, layered, draft);
+                                                     });
+            })
         .unwrap();
 }
 
@@ -46,11 +128,7 @@ void PaintContentLoader::loadBackground()
 
 void PaintContentLoader::decodeColourLayer(const QByteArray &png)
 {
-    // A pool of its own: the global one serves the raster engine.
-    static QThreadPool pool;
-    QtConcurrent::run(&pool, [png] {
-        QImage layer;
-        layer.loadFromData(png, "PNG");
-        return layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QtConcurrent::run(&decodePool(), [png] {
+        return StoredPictureLimits::decodeDocument(png).image;
     }).then(this, [this](const QImage &layer) { emit colourLayerDecoded(layer); });
 }

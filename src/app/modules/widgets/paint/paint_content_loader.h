@@ -16,9 +16,20 @@
 // What a draft reopens from: its layers (a colour layer and the page
 // picture), or for a draft saved without them, its picture.
 struct DraftOpening {
+    // How much of the stored draft could not be read, and is not shown.
+    enum class Loss { None, Part, All };
+
     qint64 id = 0;
     std::optional<DraftImageLayers> layers;
     QByteArray pictureText;
+    // Set by readDraft, which decodes off the UI thread: the colour layer
+    // (with layers) and the picture laid over the strokes (the page picture
+    // with layers, else the draft picture); null where it could not be read.
+    // Without `decoded` the screen decodes the files itself.
+    bool decoded = false;
+    QImage colourLayer;
+    QImage picture;
+    Loss loss = Loss::None;
 
     bool hasLayers() const { return layers && layers->hasLayers(); }
 };
@@ -28,13 +39,18 @@ class PaintContentLoader : public QObject {
 public:
     using QObject::QObject;
 
-    // Reads draft `id` from the store: nothing when it has no row.
+    // Reads draft `id` from the store and decodes it, off the UI thread:
+    // nothing when it has no row. Its layers when both decode; else (saved
+    // without them, or they cannot be read) its picture; else what of the
+    // layers decodes. Every stored picture's size is checked against what
+    // the app writes (StoredPictureLimits) before it is decoded.
     static QFuture<std::optional<DraftOpening>> readDraft(qint64 id);
 
     // The background picture from its configured address.
     void loadBackground();
     // Decodes a colour layer's PNG bytes; colourLayerDecoded follows (with a
-    // null picture when the bytes are unreadable).
+    // null picture when the bytes are unreadable, or claim a picture larger
+    // than a document).
     void decodeColourLayer(const QByteArray &png);
 
 signals:
