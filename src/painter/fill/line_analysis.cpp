@@ -331,6 +331,12 @@ void surveyBasins(const std::uint32_t *cells, int w, int h, int first, int last,
             }
             if (!below)
                 continue;
+            // Most pixels lie inside their basin: nothing below to note.
+            const std::uint32_t own = row[x] & kBasinMask;
+            const int left = x > 0 ? x - 1 : x;
+            const int right = x + 1 < w ? x + 1 : x;
+            if ((((below[left] ^ own) | (below[x] ^ own) | (below[right] ^ own)) & kBasinMask) == 0)
+                continue;
             const std::int32_t next = LineAnalysis::basinOfCell(below[x]);
             if (next >= 0 && next != b)
                 survey.passes.add(b, next, LineAnalysis::distance2OfCell(std::min(row[x], below[x])));
@@ -340,12 +346,19 @@ void surveyBasins(const std::uint32_t *cells, int w, int h, int first, int last,
             // pixel beside them (d^2 >= 2) never meet across a line.
             if (d2 < 2)
                 continue;
-            for (const int nx : {x - 1, x + 1}) {
-                if (nx < 0 || nx >= w)
-                    continue;
+            for (const int nx : {left, right}) {
                 const std::int32_t diagonal = LineAnalysis::basinOfCell(below[nx]);
+                if (diagonal < 0 || diagonal == b)
+                    continue;
                 const int level = LineAnalysis::distance2OfCell(std::min(row[x], below[nx]));
-                if (diagonal >= 0 && diagonal != b && level >= 2)
+                // Through a pixel next to both, of either basin and as far
+                // from the lines, a side-by-side pass is as high already.
+                auto asHigh = [&](std::uint32_t between) {
+                    const std::int32_t basin = LineAnalysis::basinOfCell(between);
+                    return (basin == b || basin == diagonal) &&
+                           LineAnalysis::distance2OfCell(between) >= level;
+                };
+                if (level >= 2 && !asHigh(row[nx]) && !asHigh(below[x]))
                     survey.passes.add(b, diagonal, level);
             }
         }
