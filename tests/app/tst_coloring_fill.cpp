@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointingDevice>
 #include <QSlider>
 #include <QTest>
@@ -40,6 +41,25 @@ QImage ringsPage(bool onWhite)
     p.drawEllipse(QPointF(280, 512), 200, 200);
     // Qt's angles: 1/16 degree, counter-clockwise from three o'clock.
     p.drawArc(QRectF(550, 312, 400, 400), (90 + 1) * 16 - 8, (360 - 1.2) * 16);
+    return page;
+}
+
+// A slanting leaf in thick lines on white, 1024 x 1024, with sharp tips.
+QPainterPath leafOutline()
+{
+    QPainterPath leaf(QPointF(200, 780));
+    leaf.quadTo(QPointF(440, 410), QPointF(840, 240));
+    leaf.quadTo(QPointF(600, 610), QPointF(200, 780));
+    return leaf;
+}
+QImage leafPage()
+{
+    QImage page(1024, 1024, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 5));
+    p.drawPath(leafOutline());
     return page;
 }
 
@@ -366,6 +386,62 @@ private slots:
         QCOMPARE(recent.at(0)->colour(), QColor(0x5E, 0x35, 0xB1));
         QCOMPARE(recent.at(1)->colour(), QColor(0x00, 0x89, 0x7B));
         QVERIFY(recent.at(0)->isVisible());
+    }
+
+    // A leaf's sharp tips take the fill with the rest of it whatever the gap
+    // closing: a first fill leaves no white in them, a fill over one made
+    // with no gap closing leaves none of its colour.
+    void leafTipsFillWithTheLeaf_data()
+    {
+        QTest::addColumn<int>("gapClosing");
+        QTest::newRow("the default gap closing") << 10;
+        QTest::newRow("the widest") << 30;
+    }
+    void leafTipsFillWithTheLeaf()
+    {
+        QFETCH(int, gapClosing);
+        const QImage page = leafPage();
+        const qint64 id = 800 + gapClosing;
+        router()->to<PaintWidget>([page, id] { return new PaintWidget(new MemoryImageWidget(page), id); });
+        auto *screen = qobject_cast<PaintWidget *>(router()->currentPage());
+        QVERIFY(screen);
+        screen->applyBackground(QImage(1024, 1024, QImage::Format_RGB32));
+        QTRY_VERIFY(screen->painterView()->fillTool()->analysis());
+        screen->toggleFill();
+        // The leaf inside its lines, in document points.
+        const QPainterPath leaf = QTransform::fromScale(2, 2).map(leafOutline());
+        QPainterPathStroker stroker;
+        stroker.setWidth(2 * 5 + 4);
+        const QPainterPath lines = stroker.createStroke(leaf);
+        const QPointF inLeaf(1040, 1020);
+        QVERIFY(leaf.contains(inLeaf));
+        // Pixels of the leaf whose colour `seen` picks out.
+        auto count = [&](auto seen) {
+            const QImage picture = screen->document().renderPicture();
+            int n = 0;
+            const QRect bounds = leaf.boundingRect().toAlignedRect();
+            for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+                for (int x = bounds.left(); x <= bounds.right(); ++x) {
+                    const QPointF centre(x + 0.5, y + 0.5);
+                    n += leaf.contains(centre) && !lines.contains(centre) && seen(picture.pixelColor(x, y));
+                }
+            }
+            return n;
+        };
+        auto fill = [&](int closing, QColor colour) {
+            screen->gapSlider()->setValue(closing);
+            screen->controller()->setFreeStyleColor(colour);
+            click(screen, inLeaf);
+        };
+
+        fill(gapClosing, QColor(0x43, 0xA0, 0x47));
+        QCOMPARE(renderedAt(screen, inLeaf), QColor(0x43, 0xA0, 0x47));
+        QCOMPARE(count([](QColor c) { return c == QColor(Qt::white); }), 0);
+        fill(0, QColor(Qt::red));
+        QCOMPARE(renderedAt(screen, inLeaf), QColor(Qt::red));
+        fill(gapClosing, QColor(0x1E, 0x88, 0xE5));
+        QCOMPARE(count([](QColor c) { return c.red() > 160 && c.green() < 100 && c.blue() < 100; }), 0);
+        QCOMPARE(renderedAt(screen, QPointF(20, 20)), QColor(Qt::white));
     }
 
     // Coming back to a page does not analyse it again.

@@ -13,6 +13,7 @@
 #include <QPromise>
 #include <QtTest>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -52,6 +53,61 @@ QImage ringPage(QSize size, qreal radius, qreal width, int gap, Background backg
         p->fillRect(cut, background == Background::White ? QColor(Qt::white) : QColor(Qt::transparent));
     }
     return page;
+}
+
+// A page with a shape of narrow parts in anti-aliased black lines on white,
+// turned by `degrees` about the page's centre: the shape's outline, where to
+// click in its wide part and, for the outline with a gap, the gap's centre.
+struct NarrowShape {
+    QImage page;
+    QPainterPath outline;
+    QPointF click;
+    std::optional<QPointF> gap;
+};
+
+NarrowShape narrowShape(const QString &kind, qreal lineWidth, int gapClosing, qreal degrees)
+{
+    const QSize size(300, 300);
+    QPainterPath path;
+    QPointF click(0, 0);
+    if (kind == "wedge") {
+        // About 11 degrees.
+        path.addPolygon(QPolygonF({QPointF(-125, 0), QPointF(125, -24), QPointF(125, 24)}));
+        path.closeSubpath();
+        click = QPointF(105, 0);
+    } else if (kind == "leg") {
+        // A round body with a leg whose inside is two pixels wider than the
+        // gap closing, ending in a rounded foot.
+        const qreal half = (gapClosing + 2 + lineWidth) / 2;
+        QPainterPath body;
+        body.addEllipse(QPointF(-70, 0), 50, 50);
+        QPainterPath leg(QPointF(-70, -half));
+        leg.lineTo(QPointF(110, -half));
+        leg.quadTo(QPointF(110 + 2 * half, 0), QPointF(110, half));
+        leg.lineTo(QPointF(-70, half));
+        leg.closeSubpath();
+        path = body.united(leg);
+        click = QPointF(-70, 0);
+    } else {
+        // A leaf: two curves meeting in sharp tips, 250 pixels long, 60 wide.
+        path.moveTo(-125, 0);
+        path.quadTo(QPointF(0, -62), QPointF(125, 0));
+        path.quadTo(QPointF(0, 62), QPointF(-125, 0));
+    }
+    QTransform turn;
+    turn.translate(size.width() / 2.0, size.height() / 2.0);
+    turn.rotate(degrees);
+    NarrowShape shape{blankPage(size, Background::White), turn.map(path), turn.map(click), std::nullopt};
+    std::unique_ptr<QPainter> p(linePainter(shape.page, lineWidth));
+    p->drawPath(shape.outline);
+    if (kind == "leaf with a gap") {
+        // A gap of about 6 pixels in the outline, 30 pixels from a tip.
+        shape.gap = shape.outline.pointAtPercent(0.44);
+        p->setPen(Qt::NoPen);
+        p->setBrush(Qt::white);
+        p->drawEllipse(*shape.gap, 3, 3);
+    }
+    return shape;
 }
 
 // `page` scaled up `factor` times, smoothly, as a small page brought to
@@ -282,6 +338,88 @@ private slots:
             }
         }
         QVERIFY(free > 2500);
+    }
+
+    // Gap closing keeps the narrow parts of a region: a first fill reaches
+    // into every tip and leg up to the lines, and a fill over one made with
+    // no gap closing covers all of it, at every angle.
+    void narrowPartsStayWithTheirRegion_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qreal>("lineWidth");
+        QTest::addColumn<int>("gapClosing");
+        for (int gapClosing : {LineAnalysis::kDefaultGapClosing, LineAnalysis::kMaxGapClosing}) {
+            QTest::addRow("long thin wedge, gap closing %d", gapClosing) << "wedge" << 2.0 << gapClosing;
+            QTest::addRow("leaf, thick lines, gap closing %d", gapClosing) << "leaf" << 6.0 << gapClosing;
+            QTest::addRow("leg as wide as the gap, gap closing %d", gapClosing) << "leg" << 3.0 << gapClosing;
+            QTest::addRow("leaf with a gap by its tip, gap closing %d", gapClosing)
+                << "leaf with a gap" << 4.0 << gapClosing;
+        }
+    }
+    void narrowPartsStayWithTheirRegion()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qreal, lineWidth);
+        QFETCH(int, gapClosing);
+        const QRgb red = qRgb(255, 0, 0);
+        const QRgb green = qRgb(0, 160, 0);
+        for (int degrees = 0; degrees < 180; degrees += 15) {
+            const NarrowShape shape = narrowShape(kind, lineWidth, gapClosing, degrees);
+            const QSize size = shape.page.size();
+            const LineAnalysisPtr analysis = analyze(shape.page);
+            const QPoint click = shape.click.toPoint();
+            const RegionFill open = RegionFill::compute(*analysis, click, 0);
+            const RegionFill closed = RegionFill::compute(*analysis, click, gapClosing);
+            const auto first = std::make_shared<const FillDrawable>(open, QColor::fromRgb(red));
+            const auto second = std::make_shared<const FillDrawable>(closed, QColor::fromRgb(green));
+            const QImage layer = layerOf({second}, size);
+            const QImage refilled = layerOf({first, second}, size);
+            // Out: beyond the lines' outer edge. The gap itself is neither in nor out.
+            QPainterPathStroker stroker;
+            stroker.setWidth(lineWidth + 4);
+            const QPainterPath band = stroker.createStroke(shape.outline);
+            auto byTheGap = [&](QPointF p) { return shape.gap && distance(p, *shape.gap) < 6; };
+
+            int inside = 0, stayedRed = 0, left = 0, leaked = 0, openLeaked = 0;
+            QPoint firstRed, firstLeft;
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    const QPoint p(x, y);
+                    const QPointF centre(x + 0.5, y + 0.5);
+                    if (!shape.outline.contains(centre)) {
+                        if (!band.contains(centre)) {
+                            leaked += qAlpha(layer.pixel(p)) != 0;
+                            openLeaked += qAlpha(refilled.pixel(p)) != 0;
+                        }
+                        continue;
+                    }
+                    if (byTheGap(centre))
+                        continue;
+                    ++inside;
+                    // Where the lines' core does not hide it, no earlier colour is seen.
+                    if (analysis->inkAt(x, y) < RegionFill::kCoreInk && refilled.pixel(p) == red &&
+                        stayedRed++ == 0)
+                        firstRed = p;
+                    if (!analysis->isLine(x, y) && qAlpha(layer.pixel(p)) != 255 && left++ == 0)
+                        firstLeft = p;
+                }
+            }
+            const QString at = QStringLiteral("at %1 degrees: ").arg(degrees);
+            QVERIFY2(inside > 2000, qPrintable(at + QString::number(inside)));
+            QVERIFY2(stayedRed == 0,
+                     qPrintable(at + QStringLiteral("%1 pixels of the earlier fill left, the first at %2,%3")
+                                         .arg(stayedRed)
+                                         .arg(firstRed.x())
+                                         .arg(firstRed.y())));
+            QVERIFY2(left == 0,
+                     qPrintable(at + QStringLiteral("%1 free pixels left white, the first at %2,%3")
+                                         .arg(left)
+                                         .arg(firstLeft.x())
+                                         .arg(firstLeft.y())));
+            QVERIFY2(leaked == 0, qPrintable(at + QStringLiteral("%1 pixels filled outside").arg(leaked)));
+            // The gap is a real one: with no gap closing the fill runs out through it.
+            QCOMPARE(openLeaked > 10000, shape.gap.has_value());
+        }
     }
 
     void thousandsOfTinyRegionsFillOneByOne()

@@ -279,11 +279,14 @@ private:
 struct BasinSurvey {
     explicit BasinSurvey(std::int32_t basins)
         : minX(basins, std::numeric_limits<int>::max()), minY(basins, std::numeric_limits<int>::max()),
-          maxX(basins, -1), maxY(basins, -1), area(basins, 0)
+          maxX(basins, -1), maxY(basins, -1), area(basins, 0), beyondCap(basins, 0)
     {
     }
     std::vector<int> minX, minY, maxX, maxY;
     std::vector<std::int32_t> area;
+    // Whether a pixel of the basin lies past the cap: at the cap with its
+    // four neighbours at the cap too, so about a pixel farther.
+    std::vector<std::uint8_t> beyondCap;
     PassTable passes;
 };
 
@@ -291,6 +294,7 @@ void surveyBasins(const std::uint32_t *cells, int w, int h, int first, int last,
 {
     for (int y = first; y < last; ++y) {
         const std::uint32_t *row = cells + std::size_t(y) * w;
+        const std::uint32_t *above = y > 0 ? row - w : nullptr;
         const std::uint32_t *below = y + 1 < h ? row + w : nullptr;
         std::int32_t runBasin = -1;
         int runStart = 0;
@@ -312,6 +316,12 @@ void surveyBasins(const std::uint32_t *cells, int w, int h, int first, int last,
             }
             if (b < 0)
                 continue;
+            const int d2 = LineAnalysis::distance2OfCell(row[x]);
+            if (d2 == kCap2 && !survey.beyondCap[b] && above && below && x > 0 && x + 1 < w) {
+                auto atCap = [](std::uint32_t cell) { return LineAnalysis::distance2OfCell(cell) == kCap2; };
+                survey.beyondCap[b] =
+                    atCap(row[x - 1]) && atCap(row[x + 1]) && atCap(above[x]) && atCap(below[x]);
+            }
             // A pass lies as far from the lines as the nearer of its two
             // pixels: the smaller cell, as the distance is in the top bits.
             if (x + 1 < w) {
@@ -319,10 +329,37 @@ void surveyBasins(const std::uint32_t *cells, int w, int h, int first, int last,
                 if (next >= 0 && next != b)
                     survey.passes.add(b, next, LineAnalysis::distance2OfCell(std::min(row[x], row[x + 1])));
             }
-            if (below) {
-                const std::int32_t next = LineAnalysis::basinOfCell(below[x]);
-                if (next >= 0 && next != b)
-                    survey.passes.add(b, next, LineAnalysis::distance2OfCell(std::min(row[x], below[x])));
+            if (!below)
+                continue;
+            // Most pixels lie inside their basin: nothing below to note.
+            const std::uint32_t own = row[x] & kBasinMask;
+            const int left = x > 0 ? x - 1 : x;
+            const int right = x + 1 < w ? x + 1 : x;
+            if ((((below[left] ^ own) | (below[x] ^ own) | (below[right] ^ own)) & kBasinMask) == 0)
+                continue;
+            const std::int32_t next = LineAnalysis::basinOfCell(below[x]);
+            if (next >= 0 && next != b)
+                survey.passes.add(b, next, LineAnalysis::distance2OfCell(std::min(row[x], below[x])));
+            // Diagonal passes too: a ridge running slantwise steps from pixel
+            // to pixel diagonally, its 4-neighbours up to 0.7 pixels lower, a
+            // dip that would cut it into pieces. Two pixels with no line
+            // pixel beside them (d^2 >= 2) never meet across a line.
+            if (d2 < 2)
+                continue;
+            for (const int nx : {left, right}) {
+                const std::int32_t diagonal = LineAnalysis::basinOfCell(below[nx]);
+                if (diagonal < 0 || diagonal == b)
+                    continue;
+                const int level = LineAnalysis::distance2OfCell(std::min(row[x], below[nx]));
+                // Through a pixel next to both, of either basin and as far
+                // from the lines, a side-by-side pass is as high already.
+                auto asHigh = [&](std::uint32_t between) {
+                    const std::int32_t basin = LineAnalysis::basinOfCell(between);
+                    return (basin == b || basin == diagonal) &&
+                           LineAnalysis::distance2OfCell(between) >= level;
+                };
+                if (level >= 2 && !asHigh(row[nx]) && !asHigh(below[x]))
+                    survey.passes.add(b, diagonal, level);
             }
         }
         closeRun(w);
@@ -412,7 +449,7 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
                     return nullptr;
                 }
                 label = std::uint32_t(a.m_basinPeak.size());
-                a.m_basinPeak.push_back(std::uint8_t(cells[at] >> kDistanceShift));
+                a.m_basinPeak.push_back(std::uint16_t(cells[at] >> kDistanceShift));
                 break;
             }
             at = std::size_t(std::ptrdiff_t(at) + step[dir]);
@@ -444,8 +481,13 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
             all.maxX[b] = std::max(all.maxX[b], part.maxX[b]);
             all.maxY[b] = std::max(all.maxY[b], part.maxY[b]);
             all.area[b] += part.area[b];
+            all.beyondCap[b] |= part.beyondCap[b];
         }
         part.passes.forEach([&](std::int32_t p, std::int32_t q, int level) { all.passes.add(p, q, level); });
+    }
+    for (std::int32_t b = 0; b < basins; ++b) {
+        if (all.beyondCap[b])
+            a.m_basinPeak[b] = kBeyondCap;
     }
     a.m_basinArea = std::move(all.area);
     a.m_basinBounds.resize(basins);
@@ -509,15 +551,22 @@ std::unique_ptr<LineAnalysis::Regions> LineAnalysis::buildRegions(int gapClosing
 {
     // A pixel is deep when at least half the width plus one pixel from the
     // lines (4 d^2 >= (g + 2)^2 in whole numbers; the widest setting asks
-    // for the cap). A deep pass joins its two sides, a shallow one closes
-    // its gap. Passes are taken from the highest down, and a group of basins
-    // with no deep pixel yet joins at its highest pass whatever lies beyond.
+    // for the cap). A deep pass joins its two sides, a shallow one closes its
+    // gap between two groups of basins that each have room for a disc one
+    // pixel deeper still (4 d^2 >= (g + 4)^2; past the cap for the widest
+    // settings). Passes are taken from the highest down, and a group with no
+    // such room yet (a corner, a narrow tip, a leg about as wide as the gap,
+    // a small enclosed area) joins at its highest pass whatever lies beyond:
+    // along a tip or leg about as wide as the gap, the distance wavers a
+    // fraction of a pixel about the deep level, and each piece above it
+    // would otherwise hold a gap of its own closed.
     const int deep4 = std::min((gapClosing + 2) * (gapClosing + 2), 4 * kCap2);
+    const int room4 = std::min((gapClosing + 4) * (gapClosing + 4), 4 * kBeyondCap);
     const std::int32_t basins = basinCount();
     std::vector<std::int32_t> parent(basins);
     for (std::int32_t b = 0; b < basins; ++b)
         parent[b] = b;
-    std::vector<std::uint8_t> peak = m_basinPeak;
+    std::vector<std::uint16_t> peak = m_basinPeak;
     auto find = [&](std::int32_t b) {
         while (parent[b] != b) {
             parent[b] = parent[parent[b]];
@@ -532,7 +581,7 @@ std::unique_ptr<LineAnalysis::Regions> LineAnalysis::buildRegions(int gapClosing
             std::int32_t rb = find(m_passes[e].b);
             if (ra == rb)
                 continue;
-            if (!deep && 4 * peak[ra] >= deep4 && 4 * peak[rb] >= deep4)
+            if (!deep && 4 * peak[ra] >= room4 && 4 * peak[rb] >= room4)
                 continue; // a gap between two regions: closed
             if (ra > rb)
                 std::swap(ra, rb);

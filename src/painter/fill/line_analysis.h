@@ -21,12 +21,13 @@ class QThreadPool;
 // from the lines until it reaches a summit, and the pixels that reach the same
 // summit form a basin. A basin is a corner or a stretch of a region; gaps in
 // the lines are where two basins meet at a low pass (a pixel close to lines on
-// both sides). For a gap-closing width, the regions are then the basins joined
-// through their passes: a pass more than half that width from the lines
-// joins, a lower one closes its gap, except that a basin that never gets that
-// far from the lines (a corner, a narrow end, a small enclosed area) joins the
-// neighbour of its highest pass. Corners and narrow tips thus stay with their
-// region, which plain thickening of the lines would cut off.
+// both sides; basins meet side by side and corner to corner). For a
+// gap-closing width, the regions are then the basins joined through their
+// passes: a pass more than half that width from the lines joins, a lower one
+// closes its gap, except that basins with no room for a disc a little wider
+// than the gap (a corner, a narrow tip or leg, a small enclosed area) join
+// the neighbour of their highest pass. Corners, tips and legs thus stay with
+// their region, which plain thickening of the lines would cut off.
 class LineAnalysis {
 public:
     // Pixels this dark (0..255, darkness times opacity) are line. Well below
@@ -103,8 +104,10 @@ private:
     QImage m_page;
     // Left uninitialised when made: every step writes all of them.
     std::unique_ptr<std::uint32_t[]> m_cells;
-    // Per basin: squared distance of its summit to the lines, bounds, pixels.
-    std::vector<std::uint8_t> m_basinPeak;
+    // Per basin: squared distance of its summit to the lines (kBeyondCap for
+    // a basin reaching about a pixel past the cap), bounds, pixels.
+    static constexpr int kBeyondCap = kDistanceCap2 + 1;
+    std::vector<std::uint16_t> m_basinPeak;
     std::vector<QRect> m_basinBounds;
     std::vector<std::int32_t> m_basinArea;
     // The highest pass between each two basins that meet, grouped by its
