@@ -1,5 +1,7 @@
 #include "app/common/ui_kit.h"
 
+#include <QVBoxLayout>
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +39,23 @@ void UiKit::makeDialogCard(QFrame *card)
 {
     card->setObjectName(QString::fromLatin1(dialogCardName));
     card->setAutoFillBackground(true);
+}
+
+QHBoxLayout *UiKit::questionCard(QFrame *card, const QString &title, const QString &description)
+{
+    makeDialogCard(card);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(12);
+    column->addWidget(dialogTitle(title, 20, card));
+    auto *text = new QLabel(description, card);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    return buttons;
 }
 
 QLabel *UiKit::dialogTitle(const QString &text, int pixelSize, QWidget *parent)

@@ -7,6 +7,7 @@
 #include "framework/spinner.h"
 
 #include <QColor>
+#include <QHBoxLayout>
 #include <QString>
 
 class QFrame;
@@ -32,6 +33,10 @@ QFrame *dialogCard(QWidget *parent = nullptr);
 void makeDialogCard(QFrame *card);
 // A dialog's title: bold, `pixelSize` high.
 QLabel *dialogTitle(const QString &text, int pixelSize, QWidget *parent);
+// Lays out a question dialog in `card` (given the dialog look): its title,
+// its wrapped description, and beneath them the row, right-aligned, that
+// the caller fills with its buttons.
+QHBoxLayout *questionCard(QFrame *card, const QString &title, const QString &description);
 
 // A spinner of the given radius in the theme's dark fill.
 Spinner *spinner(qreal radius, QWidget *parent);

@@ -65,13 +65,7 @@ PainterControllerValue::PainterControllerValue(PainterSettingsPtr settings, Draw
 
 const DrawableList PainterControllerValue::drawables() const
 {
-    if (!m_last)
-        return m_settled;
-    DrawableList list;
-    list.reserve(m_settled.size() + 1);
-    list.append(m_settled);
-    list.append(m_last);
-    return list;
+    return joinedDrawables(m_settled, m_last);
 }
 
 PainterControllerValue PainterControllerValue::copyWith(PainterSettingsPtr settings,

@@ -1,6 +1,7 @@
 #include "app/modules/recovery/startup_recovery.h"
 
 #include "app/common/util/app_logger.h"
+#include "app/helper/stored_picture_limits.h"
 #include "app/modules/recovery/recovery_dialog.h"
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint/paint_document.h"
@@ -34,13 +35,6 @@ QByteArray transparentLayer(const QSize &size)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter(&buffer, "png").write(layer);
     return bytes;
-}
-
-// A document this app draws on: no side longer than its working size (a
-// reopened draft's document is its colour layer, rendered at that size).
-bool fitsDocument(const QSize &size)
-{
-    return size.width() <= PaintDocument::workingLongSide && size.height() <= PaintDocument::workingLongSide;
 }
 
 // A page picture this app takes: no more pixels than the catalog's loader
@@ -109,7 +103,8 @@ RecoveredDrawing StartupRecovery::replay(const DraftJournal &journal)
     // Sizes come from stored bytes: each is checked against what this app
     // writes before anything of that size is made or decoded.
     const DrawingJournal::Header header = DrawingJournal::decodeHeader(journal.start.header);
-    if (!fitsDocument(header.documentSize))
+    // (a journal that tells no size has none to check)
+    if (header.documentSize.isValid() && !StoredPictureLimits::fitsDocument(header.documentSize))
         refuse("a document", header.documentSize);
     drawing.documentSize = header.documentSize;
     if (header.baseCount > 0) {
@@ -118,7 +113,7 @@ RecoveredDrawing StartupRecovery::replay(const DraftJournal &journal)
         const QSize layer = headerSize(journal.start.baseLayer);
         if (!layer.isValid())
             throw DrawableCodecError("the colour layer the drawing started from does not read");
-        if (!fitsDocument(layer))
+        if (!StoredPictureLimits::fitsDocument(layer))
             refuse("a colour layer", layer);
         drawing.colourLayer = journal.start.baseLayer;
         // A reopened draft's document is its colour layer.

@@ -36,3 +36,16 @@ private:
 
 using DrawablePtr = std::shared_ptr<const Drawable>;
 using DrawableList = QList<DrawablePtr>;
+
+// The drawables before the last one followed by the last (none when null),
+// as one list.
+inline DrawableList joinedDrawables(const DrawableList &settled, const DrawablePtr &last)
+{
+    if (!last)
+        return settled;
+    DrawableList list;
+    list.reserve(settled.size() + 1);
+    list.append(settled);
+    list.append(last);
+    return list;
+}

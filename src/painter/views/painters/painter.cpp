@@ -19,13 +19,7 @@ Painter::Painter(DrawableList settled, DrawablePtr last, BackgroundDrawablePtr b
 
 DrawableList Painter::drawables() const
 {
-    if (!m_last)
-        return m_settled;
-    DrawableList list;
-    list.reserve(m_settled.size() + 1);
-    list.append(m_settled);
-    list.append(m_last);
-    return list;
+    return joinedDrawables(m_settled, m_last);
 }
 
 qsizetype Painter::commonPrefix(const Painter &other) const

@@ -11,17 +11,7 @@
 
 LeaveDialog::LeaveDialog(QWidget *parent) : QFrame(parent)
 {
-    UiKit::makeDialogCard(this);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(12);
-    column->addWidget(UiKit::dialogTitle(tr_("saveTitle"), 20, this));
-    auto *text = new QLabel(tr_("saveDescription"), this);
-    text->setWordWrap(true);
-    column->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    buttons->addStretch(1);
+    QHBoxLayout *buttons = UiKit::questionCard(this, tr_("saveTitle"), tr_("saveDescription"));
     m_cancel = UiKit::filledButton(tr_("cancel"), UiKit::colours().inkMuted, this);
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_discard = UiKit::filledButton(tr_("discard"), UiKit::colours().destructiveFill, this);
@@ -31,7 +21,6 @@ LeaveDialog::LeaveDialog(QWidget *parent) : QFrame(parent)
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_discard);
     buttons->addWidget(m_save);
-    column->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, &LeaveDialog::cancelled);
     connect(m_discard, &QPushButton::clicked, this, &LeaveDialog::discarded);
     connect(m_save, &QPushButton::clicked, this, &LeaveDialog::saved);
