@@ -298,6 +298,7 @@ void surveyBasins(const std::uint32_t *cells, int w, int h, int first, int last,
         const std::uint32_t *below = y + 1 < h ? row + w : nullptr;
         std::int32_t runBasin = -1;
         int runStart = 0;
+        bool runBeyondCap = false;
         auto closeRun = [&](int end) {
             if (runBasin < 0)
                 return;
@@ -313,14 +314,15 @@ void surveyBasins(const std::uint32_t *cells, int w, int h, int first, int last,
                 closeRun(x);
                 runBasin = b;
                 runStart = x;
+                runBeyondCap = b >= 0 && survey.beyondCap[b];
             }
             if (b < 0)
                 continue;
             const int d2 = LineAnalysis::distance2OfCell(row[x]);
-            if (d2 == kCap2 && !survey.beyondCap[b] && above && below && x > 0 && x + 1 < w) {
+            if (d2 == kCap2 && !runBeyondCap && above && below && x > 0 && x + 1 < w) {
                 auto atCap = [](std::uint32_t cell) { return LineAnalysis::distance2OfCell(cell) == kCap2; };
-                survey.beyondCap[b] =
-                    atCap(row[x - 1]) && atCap(row[x + 1]) && atCap(above[x]) && atCap(below[x]);
+                runBeyondCap = atCap(row[x - 1]) && atCap(row[x + 1]) && atCap(above[x]) && atCap(below[x]);
+                survey.beyondCap[b] = runBeyondCap;
             }
             // A pass lies as far from the lines as the nearer of its two
             // pixels: the smaller cell, as the distance is in the top bits.
