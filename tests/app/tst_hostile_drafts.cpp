@@ -47,8 +47,8 @@ constexpr qint64 kMemoryCap = 400LL * 1024 * 1024;
 constexpr qint64 kLongestTurnMs = 100;
 const QSize kDocument(1000, 1200);
 const QRgb kOrange = 0xFFFF8000;
-const QString kPartly =
-    QStringLiteral("Part of this draft could not be read. Saving asks before replacing it.");
+const QString kSomeUnread =
+    QStringLiteral("Some of this draft could not be read. Saving asks before replacing it.");
 const QString kUnreadable = QStringLiteral("This draft could not be read. Saving asks before replacing it.");
 const QString kSaved = QStringLiteral("Saved changes successfully!");
 
@@ -256,16 +256,16 @@ private slots:
         // 3.6 GB of pixels in 3.5 MB.
         const QByteArray bomb = TestSupport::emptyPng({30000, 30000}, true);
         QTest::newRow("truncated colour layer") << picture << true << layer.left(layer.size() / 2) << lines
-                                                << thumbnail << kPartly << true << false;
+                                                << thumbnail << kSomeUnread << true << false;
         QTest::newRow("colour layer bomb")
-            << picture << true << bomb << lines << thumbnail << kPartly << true << false;
+            << picture << true << bomb << lines << thumbnail << kSomeUnread << true << false;
         QTest::newRow("colour layer of 5790 x 5790")
-            << picture << true << TestSupport::emptyPng({5790, 5790}, true) << lines << thumbnail << kPartly
-            << true << false;
-        QTest::newRow("page bomb") << picture << true << layer << bomb << thumbnail << kPartly << true
+            << picture << true << TestSupport::emptyPng({5790, 5790}, true) << lines << thumbnail
+            << kSomeUnread << true << false;
+        QTest::newRow("page bomb") << picture << true << layer << bomb << thumbnail << kSomeUnread << true
                                    << false;
         QTest::newRow("SVG page bomb") << picture << true << layer << TestSupport::largeSvg({30000, 30000})
-                                       << thumbnail << kPartly << true << false;
+                                       << thumbnail << kSomeUnread << true << false;
         QTest::newRow("thumbnail bomb")
             << picture << true << layer << lines << bomb << QString() << true << true;
         QTest::newRow("draft picture bomb")

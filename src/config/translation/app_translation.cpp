@@ -62,7 +62,7 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("drawTool"), QStringLiteral("Draw (B)")},
         {QStringLiteral("retry"), QStringLiteral("Retry")},
         {QStringLiteral("currentLanguage"), QStringLiteral("Current language")},
-        {QStringLiteral("draftPartlyUnreadable"), QStringLiteral("Part of this draft could not be read. Saving asks before replacing it.")},
+        {QStringLiteral("draftSomeUnreadable"), QStringLiteral("Some of this draft could not be read. Saving asks before replacing it.")},
         {QStringLiteral("draftUnreadable"), QStringLiteral("This draft could not be read. Saving asks before replacing it.")},
         {QStringLiteral("replaceDraftTitle"), QStringLiteral("Replace the saved draft?")},
         {QStringLiteral("replaceDraftDescription"), QStringLiteral("The saved draft could not be shown in full. Saving now replaces it with what you see.")},
@@ -122,7 +122,7 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("drawTool"), QStringLiteral("Vẽ (B)")},
         {QStringLiteral("retry"), QStringLiteral("Thử lại")},
         {QStringLiteral("currentLanguage"), QStringLiteral("Ngôn ngữ hiện tại")},
-        {QStringLiteral("draftPartlyUnreadable"), QStringLiteral("Không đọc được một phần của bản lưu này. Khi lưu, ứng dụng sẽ hỏi trước khi thay thế nó.")},
+        {QStringLiteral("draftSomeUnreadable"), QStringLiteral("Không đọc được một phần của bản lưu này. Khi lưu, ứng dụng sẽ hỏi trước khi thay thế nó.")},
         {QStringLiteral("draftUnreadable"), QStringLiteral("Không đọc được bản lưu này. Khi lưu, ứng dụng sẽ hỏi trước khi thay thế nó.")},
         {QStringLiteral("replaceDraftTitle"), QStringLiteral("Thay thế bản lưu?")},
         {QStringLiteral("replaceDraftDescription"), QStringLiteral("Bản lưu này không hiển thị được đầy đủ. Lưu bây giờ sẽ thay thế nó bằng những gì bạn đang thấy.")},
@@ -133,7 +133,7 @@ TranslationTable AppTranslation::keys() const
 
 QStringList AppTranslation::keyOrder()
 {
-    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftPartlyUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace"};
+    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftSomeUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace"};
     QStringList list;
     for (const char *k : order)
         list << QString::fromLatin1(k);

@@ -71,7 +71,7 @@ PaintWidget::PaintWidget(const DraftOpening &draft, QWidget *parent)
     if (!draft.decoded) {
         // Decoded here: a picture that does not read is found out here too.
         auto *view = qobject_cast<MemoryImageWidget *>(m_pageImage.data());
-        const auto loss = draft.hasLayers() ? DraftOpening::Loss::Part : DraftOpening::Loss::All;
+        const auto loss = draft.hasLayers() ? DraftOpening::Loss::Some : DraftOpening::Loss::All;
         auto check = [this, view, loss] {
             if (view && view->hasFailed())
                 noteUnshown(loss);
@@ -325,7 +325,7 @@ void PaintWidget::applyColourLayer(const QImage &layer)
     } else {
         qCWarning(lcColoring).noquote() << AppLogger::errorLine(
             this, QStringLiteral("reopen - error: the draft's colour layer is unreadable"));
-        noteUnshown(DraftOpening::Loss::Part);
+        noteUnshown(DraftOpening::Loss::Some);
     }
     m_layerReady = true;
     updateInput();
@@ -340,7 +340,7 @@ void PaintWidget::noteUnshown(DraftOpening::Loss loss)
         return;
     m_confirmReplace = true;
     AppSnackBarUtil::errorSnackBar(
-        tr_(loss == DraftOpening::Loss::All ? "draftUnreadable" : "draftPartlyUnreadable"));
+        tr_(loss == DraftOpening::Loss::All ? "draftUnreadable" : "draftSomeUnreadable"));
 }
 
 void PaintWidget::applyBackground(const QImage &image)

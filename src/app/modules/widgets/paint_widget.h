@@ -109,7 +109,7 @@ private:
     void installShortcuts();
     void setPageReady();
     void applyColourLayer(const QImage &layer);
-    // Part or all of the stored draft is not shown: the user is told (once),
+    // Some or all of the stored draft is not shown: the user is told (once),
     // and saves ask before replacing it.
     void noteUnshown(DraftOpening::Loss loss);
     // Asks whether to replace the stored draft; `replace` runs on yes, and

@@ -73,12 +73,12 @@ std::optional<DraftOpening> fromPicture(qint64 id, const std::optional<DraftOpen
             logUnreadable(id, QStringLiteral("its picture: ") + picture.error);
     }
     if (!opening.picture.isNull()) {
-        opening.loss = layered ? DraftOpening::Loss::Part : DraftOpening::Loss::None;
+        opening.loss = layered ? DraftOpening::Loss::Some : DraftOpening::Loss::None;
         return opening;
     }
     if (layered && !layered->colourLayer.isNull()) {
         DraftOpening colour = *layered;
-        colour.loss = DraftOpening::Loss::Part;
+        colour.loss = DraftOpening::Loss::Some;
         return colour;
     }
     opening.loss = DraftOpening::Loss::All;

@@ -17,7 +17,7 @@
 // picture), or for a draft saved without them, its picture.
 struct DraftOpening {
     // How much of the stored draft could not be read, and is not shown.
-    enum class Loss { None, Part, All };
+    enum class Loss { None, Some, All };
 
     qint64 id = 0;
     std::optional<DraftImageLayers> layers;
