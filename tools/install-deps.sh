@@ -8,7 +8,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
     g++ cmake ninja-build pkg-config \
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev \
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev qt6-pdf-dev \
     libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins libgl-dev \
     fonts-dejavu-core xvfb xauth \
     libbenchmark-dev tuxpaint-data
