@@ -175,7 +175,9 @@ void RecoveryJournal::recordNow()
             DraftJournalStart start = m_start;
             DrawingJournal::Header header;
             header.baseCount = m_base.size();
-            if (m_view)
+            if (m_documentSize)
+                header.documentSize = m_documentSize();
+            else if (m_view)
                 header.documentSize = m_view->documentSize().toSize();
             start.header = DrawingJournal::encodeHeader(header);
             // The page's picture as shown, when no file is known: encoded

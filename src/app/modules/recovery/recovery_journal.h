@@ -59,6 +59,9 @@ public:
     // Where the page's decoded picture is read when a journal starts without
     // file bytes; it is then written as PNG.
     void setPageImageSource(std::function<QImage()> source);
+    // Where the document's size is read when a journal starts; without
+    // one, from the painter view.
+    void setDocumentSizeSource(std::function<QSize()> source) { m_documentSize = std::move(source); }
     // The drawing as it is now was made from this colour layer (PNG): what
     // is recorded from here on is relative to it. Call before drawing.
     void setBaseLayer(const QByteArray &colourLayer);
@@ -113,6 +116,7 @@ private:
     const qint64 m_pageId;
     DraftJournalStart m_start;
     std::function<QImage()> m_pageImage;
+    std::function<QSize()> m_documentSize;
     QPointer<QuilloPainter> m_view;
     QTimer m_settle;
 

@@ -3,11 +3,13 @@
 // Built from a draft picture text, it decodes off the UI thread and shows
 // nothing until the picture is ready (or when the text is unreadable).
 // It takes no pointer input, so it can lie over a painting.
+#include "app/modules/coloring/page_view.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QWidget>
 
-class MemoryImageWidget : public QWidget {
+class MemoryImageWidget : public QWidget, public PageView {
     Q_OBJECT
 public:
     explicit MemoryImageWidget(const QImage &image, QWidget *parent = nullptr);
@@ -33,6 +35,16 @@ public:
         update();
     }
     bool isMultiplying() const { return m_multiplying; }
+
+    // PageView: ready once decoded (or found unreadable).
+    bool isPageReady() const override { return m_ready; }
+    QImage pagePicture() const override { return m_image; }
+    void setPageMultiplying(bool multiplying) override { setMultiplying(multiplying); }
+    QMetaObject::Connection onPageChanged(QObject *context, std::function<void()> changed) override
+    {
+        return connect(this, &MemoryImageWidget::ready, context, std::move(changed));
+    }
+    QObject *pageObject() override { return this; }
 
 signals:
     // The picture is decoded (or could not be).

@@ -4,11 +4,13 @@
 // While it loads a spinning activity indicator turns in the middle; when it
 // fails the error icon takes its place. It takes no pointer input, so it can
 // lie over a painting or inside a tile.
+#include "app/modules/coloring/page_view.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
 
-class NetworkImageView : public QWidget {
+class NetworkImageView : public QWidget, public PageView {
     Q_OBJECT
 public:
     enum class State { Loading, Ready, Failed };
@@ -38,6 +40,17 @@ public:
     QRect pictureRect() const;
 
     QSize sizeHint() const override;
+
+    // PageView: drawing does not wait for the picture, which is shown over
+    // the strokes when it arrives.
+    bool isPageReady() const override { return true; }
+    QImage pagePicture() const override { return m_state == State::Ready ? m_image : QImage(); }
+    void setPageMultiplying(bool multiplying) override { setMultiplying(multiplying); }
+    QMetaObject::Connection onPageChanged(QObject *context, std::function<void()> changed) override
+    {
+        return connect(this, &NetworkImageView::stateChanged, context, [changed] { changed(); });
+    }
+    QObject *pageObject() override { return this; }
 
 signals:
     void stateChanged(NetworkImageView::State state);

@@ -5,8 +5,9 @@
 // The drawing lives in page space (see QuilloPainter): a document of the
 // painting area's proportions at PaintDocument's working size. The screen
 // puts its parts together: the bars, the stroke panel and the body layout,
-// the colour card and the leave dialog, the content loader (background and
-// reopened drafts) and the draft saver.
+// the colour card and the dialogs. What is coloured, and its saving, is the
+// ColoringSession's; leaving and closing the window go by the LeaveGuard.
+#include "app/modules/coloring/coloring_session.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint/paint_document.h"
 
@@ -28,6 +29,7 @@ class PaintBottomBar;
 class PaintBody;
 class StrokeWidthPanel;
 class RecoveryJournal;
+class PageView;
 
 class PaintWidget : public QWidget {
     Q_OBJECT
@@ -45,13 +47,14 @@ public:
     explicit PaintWidget(const DraftOpening &draft, QWidget *parent = nullptr);
     ~PaintWidget() override;
 
-    qint64 imageId() const { return m_imageId; }
-    PainterController *controller() const { return m_controller.get(); }
-    const std::optional<QImage> &backgroundImage() const { return m_backgroundImage; }
+    ColoringSession *session() const { return m_session; }
+    qint64 imageId() const { return m_session->pageId(); }
+    PainterController *controller() const { return m_session->controller(); }
+    const std::optional<QImage> &backgroundImage() const { return m_session->backgroundImage(); }
     // The page picture (and a reopened draft's colour) is in place.
-    bool isContentReady() const { return m_pageReady && m_layerReady; }
+    bool isContentReady() const { return m_session->isContentReady(); }
     // The drawing differs from what the screen opened with, or last stored.
-    bool hasChanges() const;
+    bool hasChanges() const { return m_session->hasChanges(); }
 
     // Tools.
     void toggleFreeStyleDraw();
@@ -81,7 +84,7 @@ public:
     QWidget *renderCaptureBoundary() const;
     QWidget *draftCaptureBoundary() const;
     QuilloPainter *painterView() const { return m_painter; }
-    RecoveryJournal *recoveryJournal() const { return m_journal; }
+    RecoveryJournal *recoveryJournal() const { return m_session->journal(); }
     QToolButton *undoButton() const;
     QToolButton *redoButton() const;
     QToolButton *eraseButton() const;
@@ -101,56 +104,26 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWidget *parent);
-    QImage pagePicture(bool *stretched) const;
+    friend class LeaveGuard;
+    PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *parent);
     void installShortcuts();
-    void setPageReady();
-    void applyColourLayer(const QImage &layer);
-    // Some or all of the stored draft is not shown: the user is told (once),
-    // and saves ask before replacing it.
-    void noteUnshown(DraftOpening::Loss loss);
     // Asks whether to replace the stored draft; `replace` runs on yes, and
     // closes the question itself (Router::back, or leaving).
     void confirmReplace(std::function<void()> replace, std::function<void()> cancel);
     // The save itself, without asking.
     QFuture<void> storeDraft();
     void updateInput();
-    // Starts the analysis of the page's lines for the fill once the page
-    // and the document's size are known (again if the size changes).
-    void startLineAnalysis();
-    // `closing`: asked because the window is being closed; discard and save
-    // then close it instead of opening home.
-    void openLeaveDialog(bool closing);
 
-    std::unique_ptr<PainterController> m_controller;
     QPointer<QWidget> m_pageImage;
-    qint64 m_imageId;
-    std::optional<QImage> m_backgroundImage;
-    // What the drawing opened with (a reopened draft's colour layer), or
-    // what the last successful save stored.
-    DrawableList m_startDrawables;
-    // A reopened draft's page picture file, stored again with its next save.
-    QByteArray m_pageFile;
-    // A reopened draft's colour layer file, which the recovery journal
-    // starts from.
-    QByteArray m_colourLayerFile;
-    bool m_pageReady = true;
-    bool m_layerReady = true;
-    // The stored draft is not what the screen shows: a save asks first.
-    bool m_confirmReplace = false;
-    QSize m_layerSize;
-    QSize m_analysedSize;
-    bool m_closeConfirmed = false;
-    QPointer<QWidget> m_watchedWindow;
+    // The page view's side for a widget that is not one (a plain label).
+    std::unique_ptr<PageView> m_pageAdapter;
+    ColoringSession *m_session = nullptr;
 
-    PaintContentLoader *m_loader = nullptr;
     PaintTopBar *m_topBar = nullptr;
     PaintBottomBar *m_bottomBar = nullptr;
     StrokeWidthPanel *m_strokePanel = nullptr;
     PaintBody *m_body = nullptr;
     QuilloPainter *m_painter = nullptr;
-    RecoveryJournal *m_journal = nullptr;
 };

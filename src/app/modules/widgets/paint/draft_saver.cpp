@@ -10,10 +10,8 @@
 #include "logging/log_categories.h"
 #include "platform/widget_capture.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QThreadPool>
-#include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -131,33 +129,11 @@ QFuture<bool> DraftSaver::save(const Job &job)
 void DraftSaver::begin()
 {
     if (m_pending++ == 0)
-        QCoreApplication::instance()->installEventFilter(this);
+        emit busy();
 }
 
 void DraftSaver::end()
 {
-    if (--m_pending > 0)
-        return;
-    QCoreApplication::instance()->removeEventFilter(this);
-    emit idle();
-    // The windows whose closing waited for the saves close now.
-    const QList<QPointer<QWidget>> held = std::exchange(m_heldWindows, {});
-    for (const QPointer<QWidget> &window : held) {
-        if (window)
-            window->close();
-    }
-}
-
-bool DraftSaver::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Close && m_pending > 0) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && widget->isWindow() && !widget->parentWidget()) {
-            event->ignore();
-            if (!m_heldWindows.contains(widget))
-                m_heldWindows.append(widget);
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    if (--m_pending == 0)
+        emit idle();
 }

@@ -11,17 +11,13 @@
 //
 // Saves outlive the screen that started them (the leave dialog's save
 // releases the screen at once). While one is in flight, closing a window is
-// held back: the window closes once the last save has finished, so the
-// process never exits in the middle of a save.
+// held back (LeaveGuard): the window closes once the last save has
+// finished, so the process never exits in the middle of a save.
 #include "app/modules/widgets/paint/paint_document.h"
 
 #include <QByteArray>
 #include <QFuture>
-#include <QList>
 #include <QObject>
-#include <QPointer>
-
-class QWidget;
 
 class DraftSaver : public QObject {
     Q_OBJECT
@@ -49,11 +45,10 @@ public:
     int pendingSaves() const { return m_pending; }
 
 signals:
+    // A save started with none other in flight.
+    void busy();
     // The last save in flight has finished.
     void idle();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     DraftSaver();
@@ -61,5 +56,4 @@ private:
     void end();
 
     int m_pending = 0;
-    QList<QPointer<QWidget>> m_heldWindows;
 };

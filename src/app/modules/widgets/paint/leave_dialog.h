@@ -11,7 +11,6 @@ class LeaveDialog : public QFrame {
 public:
     explicit LeaveDialog(QWidget *parent = nullptr);
 
-    QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *discardButton() const { return m_discard; }
     QPushButton *saveButton() const { return m_save; }
 

@@ -22,7 +22,6 @@ public:
     void showBackgroundError(bool shown);
 
     QWidget *region() const { return m_region; }
-    QWidget *whiteBox() const { return m_whiteBox; }
     QToolButton *retryButton() const { return m_retry; }
 
     // Lays the parts out again (the stroke panel's height may have changed).
