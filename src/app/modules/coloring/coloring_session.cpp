@@ -58,7 +58,8 @@ ColoringSession::ColoringSession(const ColoringPage &page, PageView *pageView, Q
             QMetaObject::invokeMethod(
                 this, [this, layer = page.colourLayer] { applyColourLayer(layer); }, Qt::QueuedConnection);
         } else {
-            connect(m_loader, &PaintContentLoader::colourLayerDecoded, this, &ColoringSession::applyColourLayer);
+            connect(m_loader, &PaintContentLoader::colourLayerDecoded, this,
+                    &ColoringSession::applyColourLayer);
             m_loader->decodeColourLayer(m_colourLayerFile);
         }
     }
@@ -129,7 +130,8 @@ void ColoringSession::startLineAnalysis()
     if (page.pagePicture.isNull())
         return;
     m_analysedSize = size;
-    m_fillTool->setPendingAnalysis(PageLineAnalysis::forPage(m_pageId, page.pagePicture, page.pageRect(), size));
+    m_fillTool->setPendingAnalysis(
+        PageLineAnalysis::forPage(m_pageId, page.pagePicture, page.pageRect(), size));
 }
 
 void ColoringSession::applyColourLayer(const QImage &layer)

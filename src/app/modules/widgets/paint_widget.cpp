@@ -141,7 +141,8 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
         emit contentReady();
     });
     connect(m_session, &ColoringSession::backgroundApplied, m_body, &PaintBody::setAreaProportions);
-    connect(m_session, &ColoringSession::backgroundFailed, m_body, [this] { m_body->showBackgroundError(true); });
+    connect(m_session, &ColoringSession::backgroundFailed, m_body,
+            [this] { m_body->showBackgroundError(true); });
     connect(m_body->retryButton(), &QToolButton::clicked, this, [this] {
         m_body->showBackgroundError(false);
         m_session->loadBackground();
