@@ -70,7 +70,11 @@ void seedDraft(qint64 id, const QSize &document)
 // A session opened from the store's draft `id`, its content in place.
 std::unique_ptr<ColoringSession> openDraft(qint64 id, HeldPage &page)
 {
-    const std::optional<DraftOpening> draft = await(PaintContentLoader::readDraft(id));
+    QFuture<std::optional<DraftOpening>> read = PaintContentLoader::readDraft(id);
+    // Read and saved with the event loop turning: their ends come back to it.
+    if (!QTest::qWaitFor([&read] { return read.isFinished(); }, 20000))
+        return nullptr;
+    const std::optional<DraftOpening> draft = read.result();
     if (!draft)
         return nullptr;
     auto session = std::make_unique<ColoringSession>(ColoringPage::fromDraft(*draft), &page);
@@ -116,7 +120,8 @@ private slots:
         const QImage drawn = session->document().renderPicture();
         QCOMPARE(drawn.pixel(330, 230), QColor(Qt::red).rgba());
 
-        session->store(QStringLiteral("test"), QStringLiteral("test")).waitForFinished();
+        QFuture<void> saved = session->store(QStringLiteral("test"), QStringLiteral("test"));
+        QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 20000);
         QVERIFY(!session->hasChanges());
         session.reset();
 
