@@ -7,8 +7,8 @@
 // "summary: scan_decode_ms=A scan_cleanup_ms=Z".
 #include "painter/pages/scan_cleanup.h"
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>

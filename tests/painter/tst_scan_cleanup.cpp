@@ -85,8 +85,10 @@ QImage scannedPage(QColor paper, qreal darkCorner)
                 a = std::max(a, (std::abs(x - s.x()) <= 1 && std::abs(y - s.y()) <= 0) ? 1.0 : 0.0);
             const qreal light = 1 - (1 - darkCorner) * std::hypot(x, y) / diagonal;
             // Roughly Gaussian, deviation 6.
-            const qreal noise = (random.generateDouble() + random.generateDouble() + random.generateDouble() +
-                                 random.generateDouble() - 2) * 6 * std::sqrt(3.0);
+            qreal noise = -2;
+            for (int k = 0; k < 4; ++k)
+                noise += random.generateDouble();
+            noise *= 6 * std::sqrt(3.0);
             auto channel = [&](int p, int i) {
                 return std::clamp(int(std::lround((p * (1 - a) + i * a) * light + noise)), 0, 255);
             };
@@ -175,8 +177,9 @@ private slots:
                 }
             }
         }
-        QVERIFY2(clearPaper * 100 >= paperPixels * 99,
-                 qPrintable(QStringLiteral("%1 of %2 paper pixels transparent").arg(clearPaper).arg(paperPixels)));
+        QVERIFY2(
+            clearPaper * 100 >= paperPixels * 99,
+            qPrintable(QStringLiteral("%1 of %2 paper pixels transparent").arg(clearPaper).arg(paperPixels)));
         QVERIFY2(opaqueCore * 100 >= corePixels * 99,
                  qPrintable(QStringLiteral("%1 of %2 line pixels opaque").arg(opaqueCore).arg(corePixels)));
         for (const QPoint &s : kSpecks) {
