@@ -1,0 +1,33 @@
+#pragma once
+#include <QImage>
+
+// A scanned or photographed line-art page made into a page the painter can
+// lay over the colours: its paper fully transparent, its lines opaque black
+// with their anti-aliased edges kept, and dust dropped.
+//
+// The paper's brightness is estimated across the page (uneven light, tinted
+// paper) on a reduced grid and divided out; the lines and the paper are then
+// told apart on the normalised brightness, with a soft ramp between them so
+// the lines keep their edges. Pages that already are line art (black on
+// transparent, or on pure white paper) are handed back unchanged.
+//
+// Pure computation on a QImage: safe on any thread, meant for a worker.
+class ScanCleanup {
+public:
+    // Ink blobs holding less ink than this many opaque pixels (on a page of
+    // kReferenceSide on its long side; scaled with the page's area) are dust,
+    // not lines.
+    static constexpr int kSpeckArea = 6;
+    static constexpr int kReferenceSide = 1024;
+
+    // True when `page` needs no cleanup: transparent around its lines, or
+    // pure white paper. Looks at a sample of the pixels only.
+    static bool isCleanLineArt(const QImage &page);
+
+    // `page` cleaned up, as Format_ARGB32_Premultiplied of the same size;
+    // clean line art comes back with its pixels unchanged.
+    static QImage clean(const QImage &page);
+
+    // The least ink, in opaque pixels, a blob of a page of `size` keeps.
+    static int speckAreaFor(QSize size);
+};
