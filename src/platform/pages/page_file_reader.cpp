@@ -38,12 +38,13 @@ bool scalesWhileDecoding(const QByteArray &format)
     return format == "jpeg" || format == "jpg";
 }
 
-// A PNG ends with its IEND chunk; a JPEG's last entropy-coded segment ends
-// with EOI (an embedded thumbnail has its own, before the main scan).
+// The decoders fill in what is missing at the end and report success: a
+// PNG must reach its IEND chunk (some tools append bytes after it), a JPEG
+// its EOI after the last scan (an embedded thumbnail has its own, earlier).
 bool isTruncated(const QByteArray &format, const QByteArray &bytes)
 {
     if (format == "png")
-        return !bytes.right(64).contains("IEND");
+        return bytes.lastIndexOf("IEND") < 0;
     if (scalesWhileDecoding(format)) {
         const qsizetype scan = bytes.lastIndexOf("\xFF\xDA");
         return scan < 0 || bytes.lastIndexOf("\xFF\xD9") < scan;
