@@ -138,6 +138,8 @@ QByteArray vectorPdf(const QList<QPageSize> &sizes)
             writer.newPage();
         }
         const QSizeF points = sizes[i].size(QPageSize::Point);
+        // Paper painted white, as many writers do.
+        painter.fillRect(QRectF(QPointF(0, 0), points), Qt::white);
         painter.setPen(QPen(Qt::black, 6));
         painter.drawLine(QPointF(0, 0), QPointF(points.width(), points.height()));
     }
@@ -218,6 +220,7 @@ private slots:
         QCOMPARE(page.image.size(), QSize(PageFileReader::minSvgLongSide, PageFileReader::minSvgLongSide / 2));
         const int middle = page.image.height() / 2;
         QVERIFY(darkAndOpaque(page.image.pixel(page.image.width() / 2, middle)));
+        // Where the referenced red picture would cover the paper.
         for (const QPoint &paper : {QPoint(10, 10), QPoint(page.image.width() - 10, page.image.height() - 10)})
             QCOMPARE(qAlpha(page.image.pixel(paper)), 0);
         QCOMPARE(server.requests(), 0);

@@ -38,9 +38,10 @@ bool scalesWhileDecoding(const QByteArray &format)
     return format == "jpeg" || format == "jpg";
 }
 
-// The decoders fill in what is missing at the end and report success: a
-// PNG must reach its IEND chunk (some tools append bytes after it), a JPEG
-// its EOI after the last scan (an embedded thumbnail has its own, earlier).
+// Told apart from damage, and before decoding: the JPEG decoder fills in
+// a missing end with grey and reports success. A PNG must reach its IEND
+// chunk (some tools append bytes after it), a JPEG its EOI after the last
+// scan (an embedded thumbnail has its own, earlier).
 bool isTruncated(const QByteArray &format, const QByteArray &bytes)
 {
     if (format == "png")
