@@ -115,10 +115,11 @@ QByteArray encryptedPdf()
 {
     const QByteArray o(32, '\x5a'), u = QByteArray::fromHex("8d3c1a77e0f2b6c94411a3d07e5b2c6f"
                                                             "19d2e4a8b07c35f6a1e9d04b72c8f315");
-    return pdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
-                  "<< /Filter /Standard /V 1 /R 2 /O <" + o.toHex() + "> /U <" + u.toHex() + "> /P -4 >>"},
-                 "/Encrypt 4 0 R /ID [<00112233445566778899aabbccddeeff> <00112233445566778899aabbccddeeff>]");
+    return pdfOf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+         "<< /Filter /Standard /V 1 /R 2 /O <" + o.toHex() + "> /U <" + u.toHex() + "> /P -4 >>"},
+        "/Encrypt 4 0 R /ID [<00112233445566778899aabbccddeeff> <00112233445566778899aabbccddeeff>]");
 }
 
 // Pages of different sizes, each with a thick black diagonal, as vectors.
@@ -184,8 +185,8 @@ private slots:
         QVERIFY2(!page.error.isError(), qPrintable(page.error.message()));
         QCOMPARE(page.type, Type::Picture);
         QCOMPARE(page.image.size(), size);
-        QVERIFY(darkAndOpaque(page.image.pixel(300, 200)));   // on the diagonal
-        QVERIFY(qGray(page.image.pixel(300, 100)) > 200); // paper
+        QVERIFY(darkAndOpaque(page.image.pixel(300, 200))); // on the diagonal
+        QVERIFY(qGray(page.image.pixel(300, 100)) > 200);   // paper
         QCOMPARE(page.bytes, bytes);
     }
 
@@ -201,14 +202,15 @@ private slots:
         const QString redPath = writeFile(m_dir, QStringLiteral("red.png"), TestSupport::pngOf(red));
         QVERIFY(!redPath.isEmpty());
         const QByteArray svg =
-            QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
-                           " width=\"200\" height=\"100\">"
-                           "<style>@import url(%1/style.css);</style>"
-                           "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%1/picture.png\"/>"
-                           "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%2\"/>"
-                           "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%3\"/>"
-                           "<line x1=\"0\" y1=\"50\" x2=\"200\" y2=\"50\" stroke=\"black\" stroke-width=\"4\"/>"
-                           "</svg>")
+            QStringLiteral(
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+                " width=\"200\" height=\"100\">"
+                "<style>@import url(%1/style.css);</style>"
+                "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%1/picture.png\"/>"
+                "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%2\"/>"
+                "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%3\"/>"
+                "<line x1=\"0\" y1=\"50\" x2=\"200\" y2=\"50\" stroke=\"black\" stroke-width=\"4\"/>"
+                "</svg>")
                 .arg(server.origin(), QUrl::fromLocalFile(redPath).toString(), redPath)
                 .toUtf8();
 
@@ -217,11 +219,13 @@ private slots:
         QVERIFY2(!page.error.isError(), qPrintable(page.error.message()));
         QCOMPARE(page.type, Type::Svg);
         // Small documents are drawn larger, proportions kept.
-        QCOMPARE(page.image.size(), QSize(PageFileReader::minSvgLongSide, PageFileReader::minSvgLongSide / 2));
+        QCOMPARE(page.image.size(),
+                 QSize(PageFileReader::minSvgLongSide, PageFileReader::minSvgLongSide / 2));
         const int middle = page.image.height() / 2;
         QVERIFY(darkAndOpaque(page.image.pixel(page.image.width() / 2, middle)));
         // Where the referenced red picture would cover the paper.
-        for (const QPoint &paper : {QPoint(10, 10), QPoint(page.image.width() - 10, page.image.height() - 10)})
+        for (const QPoint &paper :
+             {QPoint(10, 10), QPoint(page.image.width() - 10, page.image.height() - 10)})
             QCOMPARE(qAlpha(page.image.pixel(paper)), 0);
         QCOMPARE(server.requests(), 0);
     }
@@ -237,7 +241,8 @@ private slots:
         auto file = [this](const char *name, const QByteArray &bytes) {
             return writeFile(m_dir, QString::fromLatin1(name), bytes);
         };
-        QTest::newRow("not a picture") << file("notes.png", "just some words, no picture\n") << Kind::NotAPage;
+        QTest::newRow("not a picture")
+            << file("notes.png", "just some words, no picture\n") << Kind::NotAPage;
         QTest::newRow("empty") << file("empty.png", {}) << Kind::Empty;
         QTest::newRow("truncated png") << file("cut.png", png.left(png.size() / 2)) << Kind::Truncated;
         QTest::newRow("truncated jpeg") << file("cut.jpg", jpeg.left(jpeg.size() * 2 / 3)) << Kind::Truncated;
@@ -249,9 +254,10 @@ private slots:
         QTest::newRow("jpeg claiming 40000 x 40000")
             << file("huge.jpg", jpegClaiming(QSize(40000, 40000))) << Kind::None;
         QTest::newRow("svg with a huge view box")
-            << file("huge.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000000000 500000000\">"
-                                "<line x1=\"0\" y1=\"0\" x2=\"1000000000\" y2=\"500000000\" stroke=\"black\""
-                                " stroke-width=\"10000000\"/></svg>")
+            << file("huge.svg",
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000000000 500000000\">"
+                    "<line x1=\"0\" y1=\"0\" x2=\"1000000000\" y2=\"500000000\" stroke=\"black\""
+                    " stroke-width=\"10000000\"/></svg>")
             << Kind::None;
         QTest::newRow("svg claiming a huge size")
             << file("large.svg", TestSupport::largeSvg(QSize(2'000'000'000, 1'000'000'000))) << Kind::None;
@@ -281,9 +287,11 @@ private slots:
             const QString name = QFileInfo(path).fileName();
             QVERIFY2(page.error.message().contains(name), qPrintable(page.error.message()));
         }
-        if (measured)
+        if (measured) {
+            qInfo("peak resident %lld MB", ProcessMemory::peakResident() >> 20);
             QVERIFY2(ProcessMemory::peakResident() < memoryBound,
                      qPrintable(QString::number(ProcessMemory::peakResident() >> 20) + " MB"));
+        }
     }
 
     void jpegLargerThanThePageIsReadScaled()
@@ -314,8 +322,10 @@ private slots:
         for (int i = 0; i < sizes.size(); ++i) {
             const QSizeF expected = sizes[i].size(QPageSize::Point);
             const QSizeF actual = book.pageSize(i);
-            QVERIFY2(qAbs(actual.width() - expected.width()) < 1 && qAbs(actual.height() - expected.height()) < 1,
-                     qPrintable(QStringLiteral("page %1: %2 x %3").arg(i).arg(actual.width()).arg(actual.height())));
+            QVERIFY2(qAbs(actual.width() - expected.width()) < 1 &&
+                         qAbs(actual.height() - expected.height()) < 1,
+                     qPrintable(
+                         QStringLiteral("page %1: %2 x %3").arg(i).arg(actual.width()).arg(actual.height())));
         }
         QVERIFY(book.pageSize(3).isEmpty());
 
@@ -359,7 +369,9 @@ private slots:
         QTest::addColumn<Kind>("expected");
         QTest::newRow("encrypted") << encryptedPdf() << Kind::NeedsPassword;
         QTest::newRow("broken") << QByteArray("%PDF-1.7\n1 0 obj << /Type /Catalog /Pa") << Kind::Broken;
-        QTest::newRow("no pages") << pdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}, {})
+        QTest::newRow("no pages") << pdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                            "<< /Type /Pages /Kids [] /Count 0 >>"},
+                                           {})
                                   << Kind::Broken;
         QTest::newRow("a picture") << TestSupport::pngOf(lineArt(QSize(20, 20))) << Kind::NotAPage;
         QTest::newRow("empty") << QByteArray() << Kind::Empty;

@@ -111,7 +111,8 @@ Page decodeSvg(const QByteArray &bytes, const QString &name)
         return failed(Kind::Broken, name, QStringLiteral("no size"));
     // Drawn at a size within the caps whatever it declares.
     const qreal longSide = qMax(declared.width(), declared.height());
-    qreal scale = qBound<qreal>(PageFileReader::minSvgLongSide, longSide, PageFileReader::maxLongSide) / longSide;
+    qreal scale =
+        qBound<qreal>(PageFileReader::minSvgLongSide, longSide, PageFileReader::maxLongSide) / longSide;
     const qreal area = declared.width() * declared.height() * scale * scale;
     if (area > PageFileReader::maxPixels)
         scale *= std::sqrt(PageFileReader::maxPixels / area);
