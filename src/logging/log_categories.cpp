@@ -8,6 +8,7 @@ Q_LOGGING_CATEGORY(lcPainterView, "kelvory.painter.view", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcConnectivity, "kelvory.platform.connectivity", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcGallery, "kelvory.platform.gallery", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcImageLoader, "kelvory.platform.image_loader", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcPageFiles, "kelvory.platform.page_files", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcSingleInstance, "kelvory.platform.single_instance", QtWarningMsg)
 
 Q_LOGGING_CATEGORY(lcColoring, "kelvory.app.coloring", QtWarningMsg)
@@ -37,6 +38,7 @@ QList<LogCategories::Category> LogCategories::all()
             lcConnectivity,
             lcGallery,
             lcImageLoader,
+            lcPageFiles,
             lcSingleInstance,
             lcColoring,
             lcBookDetail,

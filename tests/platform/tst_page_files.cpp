@@ -1,0 +1,440 @@
+// Pages of one's own from files: pictures, SVG documents and PDF books made
+// in the test, and files that lie, break or cost.
+#include "platform/pages/page_file_reader.h"
+#include "platform/pages/page_id.h"
+#include "platform/pages/pdf_book.h"
+#include "support/hostile_http_server.h"
+#include "support/hostile_pictures.h"
+#include "support/process_memory.h"
+#include "support/test_support.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSet>
+#include <QTest>
+#include <QUrl>
+
+using Kind = PageFileError::Kind;
+using Type = PageFileReader::Type;
+
+namespace {
+constexpr qint64 memoryBound = qint64(400) * 1024 * 1024;
+
+// Black line art on white paper: a frame and a diagonal.
+QImage lineArt(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, qMax(4, size.width() / 50)));
+    painter.drawRect(QRect(QPoint(0, 0), size).adjusted(10, 10, -10, -10));
+    painter.drawLine(QPoint(0, 0), QPoint(size.width(), size.height()));
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.write(image);
+    return bytes;
+}
+
+QString writeFile(const QString &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+// A JPEG whose frame header claims `size` over the scan of a small picture.
+QByteArray jpegClaiming(QSize size)
+{
+    QByteArray bytes = encoded(lineArt(QSize(64, 64)), "jpeg");
+    const qsizetype frame = bytes.indexOf("\xFF\xC0");
+    if (frame < 0)
+        return {};
+    // FFC0, length (2), precision (1), height (2), width (2).
+    bytes[frame + 5] = char(size.height() >> 8);
+    bytes[frame + 6] = char(size.height() & 0xff);
+    bytes[frame + 7] = char(size.width() >> 8);
+    bytes[frame + 8] = char(size.width() & 0xff);
+    return bytes;
+}
+
+// A PDF of the given objects (numbered from 1) and trailer entries, with a
+// correct cross-reference table.
+QByteArray pdfOf(const QList<QByteArray> &objects, const QByteArray &trailer)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R " + trailer +
+           " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// `pages` pages of 200 x 200 points sharing one drawing (a thick diagonal),
+// in one flat page tree.
+QByteArray manyPagesPdf(int pages)
+{
+    const QByteArray drawing = "8 w 20 20 m 180 180 l S";
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", QByteArray(),
+                              "<< /Length " + QByteArray::number(drawing.size()) + " >>\nstream\n" + drawing +
+                                  "\nendstream"};
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i) {
+        kids += QByteArray::number(4 + i) + " 0 R ";
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 3 0 R >>");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
+    return pdfOf(objects, {});
+}
+
+// Encrypted with the standard handler, and no empty user password opens it:
+// its /U was made from some other password.
+QByteArray encryptedPdf()
+{
+    const QByteArray o(32, '\x5a'), u = QByteArray::fromHex("8d3c1a77e0f2b6c94411a3d07e5b2c6f"
+                                                            "19d2e4a8b07c35f6a1e9d04b72c8f315");
+    return pdfOf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+         "<< /Filter /Standard /V 1 /R 2 /O <" + o.toHex() + "> /U <" + u.toHex() + "> /P -4 >>"},
+        "/Encrypt 4 0 R /ID [<00112233445566778899aabbccddeeff> <00112233445566778899aabbccddeeff>]");
+}
+
+// Pages of different sizes, each with a thick black diagonal, as vectors.
+QByteArray vectorPdf(const QList<QPageSize> &sizes)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageMargins(QMarginsF());
+    writer.setPageSize(sizes.first());
+    QPainter painter(&writer);
+    for (int i = 0; i < sizes.size(); ++i) {
+        if (i > 0) {
+            writer.setPageSize(sizes[i]);
+            writer.newPage();
+        }
+        const QSizeF points = sizes[i].size(QPageSize::Point);
+        // Paper painted white, as many writers do.
+        painter.fillRect(QRectF(QPointF(0, 0), points), Qt::white);
+        painter.setPen(QPen(Qt::black, 6));
+        painter.drawLine(QPointF(0, 0), QPointF(points.width(), points.height()));
+    }
+    painter.end();
+    return bytes;
+}
+
+bool darkAndOpaque(QRgb p)
+{
+    return qAlpha(p) > 200 && qGray(p) < 80;
+}
+} // namespace
+
+class TestPageFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_dir = TestSupport::freshDir(QStringLiteral("page_files")); }
+
+    void picturesDecodeOffTheCallingThread_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QString>("fileName");
+        // Named against their content: the content decides.
+        QTest::newRow("png") << QByteArray("png") << QStringLiteral("page.jpg");
+        QTest::newRow("jpeg") << QByteArray("jpeg") << QStringLiteral("page");
+        QTest::newRow("bmp") << QByteArray("bmp") << QStringLiteral("page.png");
+        QTest::newRow("webp") << QByteArray("webp") << QStringLiteral("page.webp");
+    }
+    void picturesDecodeOffTheCallingThread()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QString, fileName);
+        if (!QImageWriter::supportedImageFormats().contains(format))
+            QSKIP("no plugin for this format here");
+        const QSize size(600, 400);
+        const QByteArray bytes = encoded(lineArt(size), format.constData());
+        const QString path = writeFile(m_dir, fileName, bytes);
+        QVERIFY(!path.isEmpty());
+
+        PageFileReader reader;
+        const PageFileReader::Page page = TestSupport::await(reader.read(path));
+        QVERIFY2(!page.error.isError(), qPrintable(page.error.message()));
+        QCOMPARE(page.type, Type::Picture);
+        QCOMPARE(page.image.size(), size);
+        QVERIFY(darkAndOpaque(page.image.pixel(300, 200))); // on the diagonal
+        QVERIFY(qGray(page.image.pixel(300, 100)) > 200);   // paper
+        QCOMPARE(page.bytes, bytes);
+    }
+
+    // An SVG document is drawn on transparent paper, with nothing it refers
+    // to outside itself: no request to a host, no file read.
+    void svgDrawsNothingFromOutside()
+    {
+        HostileHttpServer server("image/png");
+        QVERIFY(server.start());
+        server.setBody(TestSupport::pngOf(QImage(QSize(50, 50), QImage::Format_RGB32)));
+        QImage red(QSize(200, 200), QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QString redPath = writeFile(m_dir, QStringLiteral("red.png"), TestSupport::pngOf(red));
+        QVERIFY(!redPath.isEmpty());
+        const QByteArray svg =
+            QStringLiteral(
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+                " width=\"200\" height=\"100\">"
+                "<style>@import url(%1/style.css);</style>"
+                "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%1/picture.png\"/>"
+                "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%2\"/>"
+                "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%3\"/>"
+                "<line x1=\"0\" y1=\"50\" x2=\"200\" y2=\"50\" stroke=\"black\" stroke-width=\"4\"/>"
+                "</svg>")
+                .arg(server.origin(), QUrl::fromLocalFile(redPath).toString(), redPath)
+                .toUtf8();
+
+        PageFileReader reader;
+        const PageFileReader::Page page = TestSupport::await(reader.read(svg, QStringLiteral("own.svg")));
+        QVERIFY2(!page.error.isError(), qPrintable(page.error.message()));
+        QCOMPARE(page.type, Type::Svg);
+        // Small documents are drawn larger, proportions kept.
+        QCOMPARE(page.image.size(),
+                 QSize(PageFileReader::minSvgLongSide, PageFileReader::minSvgLongSide / 2));
+        const int middle = page.image.height() / 2;
+        QVERIFY(darkAndOpaque(page.image.pixel(page.image.width() / 2, middle)));
+        // Where the referenced red picture would cover the paper.
+        for (const QPoint &paper :
+             {QPoint(10, 10), QPoint(page.image.width() - 10, page.image.height() - 10)})
+            QCOMPARE(qAlpha(page.image.pixel(paper)), 0);
+        QCOMPARE(server.requests(), 0);
+    }
+
+    // Files that give no page, or a page only within the caps: each refused
+    // with its kind and its name, nothing returned, memory bounded.
+    void filesThatLieOrCost_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Kind>("expected");
+        const QByteArray png = TestSupport::pngOf(lineArt(QSize(300, 300)));
+        const QByteArray jpeg = encoded(lineArt(QSize(300, 300)), "jpeg");
+        auto file = [this](const char *name, const QByteArray &bytes) {
+            return writeFile(m_dir, QString::fromLatin1(name), bytes);
+        };
+        QTest::newRow("not a picture")
+            << file("notes.png", "just some words, no picture\n") << Kind::NotAPage;
+        QTest::newRow("empty") << file("empty.png", {}) << Kind::Empty;
+        QTest::newRow("truncated png") << file("cut.png", png.left(png.size() / 2)) << Kind::Truncated;
+        QTest::newRow("truncated jpeg") << file("cut.jpg", jpeg.left(jpeg.size() * 2 / 3)) << Kind::Truncated;
+        QTest::newRow("png claiming 40000 x 40000")
+            << file("huge.png", TestSupport::emptyPng(QSize(40000, 40000))) << Kind::TooLarge;
+        QTest::newRow("png bomb") << file("bomb.png", TestSupport::emptyPng(QSize(30000, 30000), true))
+                                  << Kind::TooLarge;
+        // JPEG reads scaled while it decodes: the picture comes at 1/8.
+        QTest::newRow("jpeg claiming 40000 x 40000")
+            << file("huge.jpg", jpegClaiming(QSize(40000, 40000))) << Kind::None;
+        QTest::newRow("svg with a huge view box")
+            << file("huge.svg",
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000000000 500000000\">"
+                    "<line x1=\"0\" y1=\"0\" x2=\"1000000000\" y2=\"500000000\" stroke=\"black\""
+                    " stroke-width=\"10000000\"/></svg>")
+            << Kind::None;
+        QTest::newRow("svg claiming a huge size")
+            << file("large.svg", TestSupport::largeSvg(QSize(2'000'000'000, 1'000'000'000))) << Kind::None;
+        QTest::newRow("broken svg") << file("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><line")
+                                    << Kind::Broken;
+        QTest::newRow("folder") << m_dir << Kind::Folder;
+        QTest::newRow("missing") << QString(m_dir + QStringLiteral("/gone.png")) << Kind::Unreadable;
+    }
+    void filesThatLieOrCost()
+    {
+        QFETCH(QString, path);
+        QFETCH(Kind, expected);
+        QVERIFY(!path.isEmpty());
+        const bool measured = ProcessMemory::resetPeak();
+
+        PageFileReader reader;
+        const PageFileReader::Page page = TestSupport::await(reader.read(path));
+        QCOMPARE(page.error.kind(), expected);
+        if (expected == Kind::None) {
+            QVERIFY(!page.image.isNull());
+            QVERIFY(page.image.width() <= PageFileReader::maxLongSide);
+            QVERIFY(page.image.height() <= PageFileReader::maxLongSide);
+            QVERIFY(qint64(page.image.width()) * page.image.height() <= PageFileReader::maxPixels);
+        } else {
+            QVERIFY(page.image.isNull());
+            QVERIFY(page.bytes.isEmpty());
+            const QString name = QFileInfo(path).fileName();
+            QVERIFY2(page.error.message().contains(name), qPrintable(page.error.message()));
+        }
+        if (measured) {
+            qInfo("peak resident %lld MB", ProcessMemory::peakResident() >> 20);
+            QVERIFY2(ProcessMemory::peakResident() < memoryBound,
+                     qPrintable(QString::number(ProcessMemory::peakResident() >> 20) + " MB"));
+        }
+    }
+
+    void jpegLargerThanThePageIsReadScaled()
+    {
+        PageFileReader reader;
+        const PageFileReader::Page page =
+            TestSupport::await(reader.read(jpegClaiming(QSize(40000, 30000)), QStringLiteral("huge.jpg")));
+        QVERIFY2(!page.error.isError(), qPrintable(page.error.message()));
+        QCOMPARE(page.image.size(), QSize(5000, 3750));
+    }
+
+    void pdfBookReadsVectorPages()
+    {
+        const QList<QPageSize> sizes{QPageSize(QPageSize::A4), QPageSize(QPageSize::Letter),
+                                     QPageSize(QSizeF(300, 200), QPageSize::Point)};
+        const QByteArray bytes = vectorPdf(sizes);
+        PageFileReader reader;
+        const PageFileReader::Page file = TestSupport::await(reader.read(bytes, QStringLiteral("book.pdf")));
+        QCOMPARE(file.type, Type::Pdf);
+        QCOMPARE(file.bytes, bytes);
+        // Each page its own id, from the file's digest.
+        QCOMPARE(PageId::fromDigest(file.digest, 1), PageId::of(bytes, 1));
+        QVERIFY(PageId::fromDigest(file.digest, 0) != PageId::fromDigest(file.digest, 1));
+
+        PdfBook book;
+        QVERIFY2(book.open(file.bytes, QStringLiteral("book.pdf")), qPrintable(book.error().message()));
+        QCOMPARE(book.pageCount(), 3);
+        for (int i = 0; i < sizes.size(); ++i) {
+            const QSizeF expected = sizes[i].size(QPageSize::Point);
+            const QSizeF actual = book.pageSize(i);
+            QVERIFY2(qAbs(actual.width() - expected.width()) < 1 &&
+                         qAbs(actual.height() - expected.height()) < 1,
+                     qPrintable(
+                         QStringLiteral("page %1: %2 x %3").arg(i).arg(actual.width()).arg(actual.height())));
+        }
+        QVERIFY(book.pageSize(3).isEmpty());
+
+        // At document resolution, the line dark and crisp, the paper gone.
+        const QImage page = TestSupport::await(book.renderPage(0));
+        const QSizeF a4 = sizes[0].size(QPageSize::Point) * (PdfBook::documentDpi / 72);
+        QVERIFY(qAbs(page.width() - a4.width()) <= 2 && qAbs(page.height() - a4.height()) <= 2);
+        const QPoint onLine(page.width() / 2, page.height() / 2);
+        QVERIFY(darkAndOpaque(page.pixel(onLine)));
+        QCOMPARE(qAlpha(page.pixel(page.width() * 3 / 4, page.height() / 4)), 0);
+
+        // A thumbnail fits its box, proportions kept.
+        const QImage thumbnail = TestSupport::await(book.render(2, QSize(120, 120)));
+        QCOMPARE(thumbnail.size(), QSize(120, 80));
+        QVERIFY(darkAndOpaque(thumbnail.pixel(60, 40)));
+        QVERIFY(TestSupport::await(book.render(3, QSize(120, 120))).isNull());
+    }
+
+    void pdfBookOfManyPagesOpensAtOnce()
+    {
+        const QByteArray bytes = manyPagesPdf(5000);
+        QElapsedTimer timer;
+        timer.start();
+        PdfBook book;
+        QVERIFY2(book.open(bytes, QStringLiteral("many.pdf")), qPrintable(book.error().message()));
+        const qint64 openMs = timer.elapsed();
+        QCOMPARE(book.pageCount(), 5000);
+        qInfo("opened 5000 pages in %lld ms", openMs);
+        // Generous for a busy machine; a walk over every page takes longer.
+        QVERIFY2(openMs < 2000, qPrintable(QString::number(openMs)));
+        const QImage thumbnail = TestSupport::await(book.render(0, QSize(100, 100)));
+        QCOMPARE(thumbnail.size(), QSize(100, 100));
+        QVERIFY(darkAndOpaque(thumbnail.pixel(50, 50)));
+        QCOMPARE(qAlpha(thumbnail.pixel(80, 50)), 0);
+        QCOMPARE(book.pageSize(4999), QSizeF(200, 200));
+    }
+
+    void pdfBooksThatDoNotOpen_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Kind>("expected");
+        QTest::newRow("encrypted") << encryptedPdf() << Kind::NeedsPassword;
+        QTest::newRow("broken") << QByteArray("%PDF-1.7\n1 0 obj << /Type /Catalog /Pa") << Kind::Broken;
+        QTest::newRow("no pages") << pdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                            "<< /Type /Pages /Kids [] /Count 0 >>"},
+                                           {})
+                                  << Kind::Broken;
+        QTest::newRow("a picture") << TestSupport::pngOf(lineArt(QSize(20, 20))) << Kind::NotAPage;
+        QTest::newRow("empty") << QByteArray() << Kind::Empty;
+    }
+    void pdfBooksThatDoNotOpen()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Kind, expected);
+        PdfBook book;
+        QVERIFY(!book.open(bytes, QStringLiteral("book.pdf")));
+        QCOMPARE(book.error().kind(), expected);
+        QVERIFY(book.error().message().contains(QStringLiteral("book.pdf")));
+        QCOMPARE(book.pageCount(), 0);
+        QVERIFY(TestSupport::await(book.render(0, QSize(100, 100))).isNull());
+    }
+
+    // Negative, never 0 or -1, one per page, and the same everywhere.
+    void pageIdsNeverMeetCatalogIds()
+    {
+        QCOMPARE(PageId::of("kelvory", 0), Q_INT64_C(-2359408176370833851));
+        QCOMPARE(PageId::of("kelvory", 3), Q_INT64_C(-1639977448623510285));
+        const QByteArray digest = PageId::fileDigest("kelvory");
+        QCOMPARE(PageId::fromDigest(digest, 3), PageId::of("kelvory", 3));
+        QSet<qint64> ids;
+        for (int page = 0; page < 1000; ++page) {
+            const qint64 id = PageId::fromDigest(digest, page);
+            QVERIFY(id < -1);
+            QVERIFY(PageId::isOwnPage(id));
+            ids.insert(id);
+        }
+        QCOMPARE(ids.size(), 1000);
+        QVERIFY(!PageId::isOwnPage(1));
+    }
+
+    void paperBecomesTransparentKeepingInk_data()
+    {
+        QTest::addColumn<QColor>("onWhite");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("paper") << QColor(Qt::white) << 0;
+        QTest::newRow("black") << QColor(Qt::black) << 255;
+        QTest::newRow("grey edge") << QColor(128, 128, 128) << 127;
+        QTest::newRow("light red") << QColor(255, 128, 128) << 127;
+    }
+    void paperBecomesTransparentKeepingInk()
+    {
+        QFETCH(QColor, onWhite);
+        QFETCH(int, alpha);
+        QImage image(QSize(4, 4), QImage::Format_ARGB32);
+        image.fill(onWhite);
+        const QImage ink = PdfBook::paperToTransparent(image);
+        QCOMPARE(qAlpha(ink.pixel(1, 1)), alpha);
+        // Back on white it looks as it did.
+        QImage back(image.size(), QImage::Format_RGB32);
+        back.fill(Qt::white);
+        QPainter(&back).drawImage(0, 0, ink);
+        const QColor again = back.pixelColor(1, 1);
+        QVERIFY(qAbs(again.red() - onWhite.red()) <= 2 && qAbs(again.green() - onWhite.green()) <= 2 &&
+                qAbs(again.blue() - onWhite.blue()) <= 2);
+    }
+
+private:
+    QString m_dir;
+};
+
+QTEST_MAIN(TestPageFiles)
+#include "tst_page_files.moc"
