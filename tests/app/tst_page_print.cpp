@@ -2,14 +2,19 @@
 // with QPrinter, written as PNG, JPEG and PDF, and read back (PDFs rendered
 // with Qt's PDF module) to compare with the page as drawn.
 #include "app/modules/print/page_exporter.h"
+#include "app/modules/print/page_print_dialog.h"
 #include "app/modules/print/page_print_job.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -114,6 +119,7 @@ private slots:
     void exportsEachFormat();
     void failuresLeaveNothingBehind();
     void layoutTurnsOnlyWhenThePagePrintsLarger();
+    void previewChoosesBlankAndPrintsOnAWorker();
 };
 
 void TestPagePrint::printsThePageFittedToThePaper_data()
@@ -262,6 +268,47 @@ void TestPagePrint::layoutTurnsOnlyWhenThePagePrintsLarger()
     QCOMPARE(t.mapRect(QRectF(0, 0, 400, 300)), turned.target);
     // The page's top-left goes to the sheet's top-right when turned clockwise.
     QCOMPARE(t.map(QPointF(0, 0)), turned.target.topRight());
+}
+
+void TestPagePrint::previewChoosesBlankAndPrintsOnAWorker()
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+    PagePrintDialog *print = PagePrintDialog::open(&window, ringPage({300, 400}), PagePrintDialog::Content::AsColored);
+    QVERIFY(print->dialog()->isVisible());
+    auto *preview = print->dialog()->findChild<QPrintPreviewWidget *>();
+    QVERIFY(preview);
+    QSignalSpy previewed(preview, &QPrintPreviewWidget::previewChanged);
+    // The choice is offered in the preview's tool bar.
+    auto *choice = print->dialog()->findChild<QComboBox *>(QStringLiteral("printContent"));
+    QVERIFY(choice);
+    QCOMPARE(choice->count(), 2);
+    choice->setCurrentIndex(1);
+    QCOMPARE(print->content(), PagePrintDialog::Content::Blank);
+    QVERIFY(previewed.count() > 0 || previewed.wait(10000));
+
+    // What the dialog's print button does once the printer is chosen.
+    print->printer()->setOutputFormat(QPrinter::PdfFormat);
+    print->printer()->setOutputFileName(file);
+    QSignalSpy finished(print, &PagePrintDialog::finished);
+    preview->print();
+    QVERIFY(print->job().isStarted());
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().first().value<PagePrintJob::Outcome>(), PagePrintJob::Outcome::Printed);
+    const QImage sheet = renderPdfPage(file, 600);
+    QVERIFY(!sheet.isNull());
+    int red = 0, dark = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) {
+            const QRgb c = sheet.pixel(x, y);
+            red += qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80;
+            dark += qGray(c) < 60;
+        }
+    QCOMPARE(red, 0);
+    QVERIFY(dark > 100);
 }
 
 QTEST_MAIN(TestPagePrint)
