@@ -67,6 +67,15 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("replaceDraftTitle"), QStringLiteral("Replace the saved draft?")},
         {QStringLiteral("replaceDraftDescription"), QStringLiteral("The saved draft could not be shown in full. Saving now replaces it with what you see.")},
         {QStringLiteral("replace"), QStringLiteral("Replace")},
+        {QStringLiteral("print"), QStringLiteral("Print")},
+        {QStringLiteral("printAsColored"), QStringLiteral("As colored")},
+        {QStringLiteral("printBlank"), QStringLiteral("Blank page")},
+        {QStringLiteral("printBlankPage"), QStringLiteral("Print blank page")},
+        {QStringLiteral("printFailed"), QStringLiteral("Printing failed. Nothing was changed in your drawing.")},
+        {QStringLiteral("printCancelled"), QStringLiteral("Printing was cancelled.")},
+        {QStringLiteral("saveAs"), QStringLiteral("Save as…")},
+        {QStringLiteral("exportFailed"), QStringLiteral("Could not save %1")},
+        {QStringLiteral("exportSaved"), QStringLiteral("Saved %1")},
     };
     const QMap<QString, QString> vi{
         {QStringLiteral("appTitle"), QStringLiteral("Kelvory - Tranh tô màu")},
@@ -127,13 +136,22 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("replaceDraftTitle"), QStringLiteral("Thay thế bản lưu?")},
         {QStringLiteral("replaceDraftDescription"), QStringLiteral("Bản lưu này không hiển thị được đầy đủ. Lưu bây giờ sẽ thay thế nó bằng những gì bạn đang thấy.")},
         {QStringLiteral("replace"), QStringLiteral("Thay thế")},
+        {QStringLiteral("print"), QStringLiteral("In")},
+        {QStringLiteral("printAsColored"), QStringLiteral("Như đã tô màu")},
+        {QStringLiteral("printBlank"), QStringLiteral("Trang trống")},
+        {QStringLiteral("printBlankPage"), QStringLiteral("In trang trống")},
+        {QStringLiteral("printFailed"), QStringLiteral("Không in được. Hình vẽ của bạn không thay đổi.")},
+        {QStringLiteral("printCancelled"), QStringLiteral("Đã hủy in.")},
+        {QStringLiteral("saveAs"), QStringLiteral("Lưu thành…")},
+        {QStringLiteral("exportFailed"), QStringLiteral("Không lưu được %1")},
+        {QStringLiteral("exportSaved"), QStringLiteral("Đã lưu %1")},
     };
     return {{QStringLiteral("en_US"), en}, {QStringLiteral("vi_VN"), vi}};
 }
 
 QStringList AppTranslation::keyOrder()
 {
-    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftSomeUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace"};
+    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftSomeUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace", "print", "printAsColored", "printBlank", "printBlankPage", "printFailed", "printCancelled", "saveAs", "exportFailed", "exportSaved"};
     QStringList list;
     for (const char *k : order)
         list << QString::fromLatin1(k);

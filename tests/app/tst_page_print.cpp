@@ -1,0 +1,315 @@
+// Printing and "Save as" through the code the app uses: printed to PDF files
+// with QPrinter, written as PNG, JPEG and PDF, and read back (PDFs rendered
+// with Qt's PDF module) to compare with the page as drawn.
+#include "app/modules/print/page_exporter.h"
+#include "app/modules/print/page_print_dialog.h"
+#include "app/modules/print/page_print_job.h"
+#include "painter/controllers/drawables/path/free_style_drawable.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QImageReader>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// A page of a ring's lines on transparency, with a broad red stroke through
+// the middle of the drawing.
+PaintDocument ringPage(const QSize &size)
+{
+    PaintDocument document;
+    document.size = size;
+    QImage lines(size, QImage::Format_ARGB32_Premultiplied);
+    lines.fill(Qt::transparent);
+    QPainter p(&lines);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 12));
+    const int r = std::min(size.width(), size.height()) / 3;
+    p.drawEllipse(QRectF(0, 0, size.width(), size.height()).center(), r, r);
+    p.end();
+    document.pagePicture = lines;
+    // Off-centre, so a page turned the wrong way or mirrored does not match.
+    const QList<QPointF> stroke{{size.width() * 0.15, size.height() * 0.3}, {size.width() * 0.5, size.height() * 0.3}};
+    document.drawables << DrawablePtr(std::make_shared<const FreeStyleDrawable>(stroke, 40.0, QColor(Qt::red)));
+    return document;
+}
+
+QImage renderPdfPage(const QString &file, int width, QSizeF *pagePoints = nullptr)
+{
+    QPdfDocument pdf;
+    if (pdf.load(file) != QPdfDocument::Error::None || pdf.pageCount() != 1)
+        return {};
+    const QSizeF points = pdf.pagePointSize(0);
+    if (pagePoints)
+        *pagePoints = points;
+    const QSize pixels(width, qRound(width * points.height() / points.width()));
+    QImage page = pdf.render(0, pixels);
+    // The PDF's own paper is white where nothing was printed.
+    QImage onWhite(page.size(), QImage::Format_ARGB32_Premultiplied);
+    onWhite.fill(Qt::white);
+    QPainter(&onWhite).drawImage(0, 0, page);
+    return onWhite;
+}
+
+// Whether the picture is uniform around `p` (the comparison skips the soft
+// edges of lines and strokes, where a resampled picture differs by design).
+bool uniformAround(const QImage &image, QPoint p, int radius)
+{
+    const QRgb centre = image.pixel(p);
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint q = p + QPoint(dx, dy);
+            if (!image.rect().contains(q))
+                return false;
+            const QRgb c = image.pixel(q);
+            if (qAbs(qRed(c) - qRed(centre)) > 8 || qAbs(qGreen(c) - qGreen(centre)) > 8 ||
+                qAbs(qBlue(c) - qBlue(centre)) > 8)
+                return false;
+        }
+    return true;
+}
+
+struct Comparison {
+    int compared = 0;
+    int differing = 0;
+    int red = 0;
+    int dark = 0;
+};
+
+// Samples the page on a grid and compares it with where `toSheet` puts each
+// sample on the rendered sheet.
+Comparison compare(const QImage &expected, const QImage &sheet, const QTransform &toSheet)
+{
+    Comparison result;
+    for (int y = 4; y < expected.height() - 4; y += 5)
+        for (int x = 4; x < expected.width() - 4; x += 5) {
+            if (!uniformAround(expected, {x, y}, 4))
+                continue;
+            const QPoint at = toSheet.map(QPointF(x + 0.5, y + 0.5)).toPoint();
+            if (!sheet.rect().contains(at))
+                continue;
+            const QRgb want = expected.pixel(x, y);
+            const QRgb got = sheet.pixel(at);
+            ++result.compared;
+            if (qRed(got) > 180 && qGreen(got) < 80 && qBlue(got) < 80)
+                ++result.red;
+            if (qGray(got) < 60)
+                ++result.dark;
+            if (qAbs(qRed(want) - qRed(got)) > 40 || qAbs(qGreen(want) - qGreen(got)) > 40 ||
+                qAbs(qBlue(want) - qBlue(got)) > 40)
+                ++result.differing;
+        }
+    return result;
+}
+} // namespace
+
+class TestPagePrint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void printsThePageFittedToThePaper_data();
+    void printsThePageFittedToThePaper();
+    void exportsEachFormat_data();
+    void exportsEachFormat();
+    void failuresLeaveNothingBehind();
+    void layoutTurnsOnlyWhenThePagePrintsLarger();
+    void previewChoosesBlankAndPrintsOnAWorker();
+};
+
+void TestPagePrint::printsThePageFittedToThePaper_data()
+{
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<bool>("blank");
+    QTest::addColumn<bool>("turned");
+    for (auto paper : {QPageSize::A4, QPageSize::Letter}) {
+        const QByteArray name = paper == QPageSize::A4 ? "A4" : "Letter";
+        QTest::newRow(name + " portrait as colored") << paper << QSize(300, 400) << false << false;
+        QTest::newRow(name + " portrait blank") << paper << QSize(300, 400) << true << false;
+        QTest::newRow(name + " landscape as colored") << paper << QSize(420, 280) << false << true;
+        QTest::newRow(name + " landscape blank") << paper << QSize(420, 280) << true << true;
+    }
+}
+
+void TestPagePrint::printsThePageFittedToThePaper()
+{
+    QFETCH(QPageSize::PageSizeId, paper);
+    QFETCH(QSize, page);
+    QFETCH(bool, blank);
+    QFETCH(bool, turned);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sheet.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(300);
+    printer.setPageSize(QPageSize(paper));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    const PagePrintRenderer renderer(ringPage(page), blank ? PagePrintRenderer::Content::Blank
+                                                          : PagePrintRenderer::Content::AsColored);
+    QCOMPARE(PagePrintJob::print(printer, renderer), PagePrintJob::Outcome::Printed);
+
+    QSizeF points;
+    const QImage sheet = renderPdfPage(file, 850, &points);
+    QVERIFY(!sheet.isNull());
+    QVERIFY(qAbs(points.width() - QPageSize(paper).sizePoints().width()) <= 1);
+    // Where the printer put the page: its printable area at 300 dpi, then
+    // scaled to the rendered sheet.
+    const QRectF paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    const PrintLayout layout = PrintLayout::fit(QSizeF(page), QRectF(QPointF(0, 0), paint.size()));
+    QCOMPARE(layout.turned, turned);
+    const qreal toRendered = sheet.width() / qreal(printer.pageLayout().fullRectPixels(printer.resolution()).width());
+    QTransform toSheet = layout.pageToDevice(QSizeF(page));
+    toSheet *= QTransform::fromTranslate(paint.left(), paint.top());
+    toSheet *= QTransform::fromScale(toRendered, toRendered);
+    // Fitted: the page's long side spans the printable area's matching side.
+    const QRectF placed = toSheet.mapRect(QRectF(QPointF(0, 0), QSizeF(page)));
+    QVERIFY(placed.width() >= paint.width() * toRendered * 0.98 || placed.height() >= paint.height() * toRendered * 0.98);
+
+    const QImage expected = renderer.render(page);
+    const Comparison result = compare(expected, sheet, toSheet);
+    QVERIFY2(result.compared > 500, qPrintable(QString::number(result.compared)));
+    QVERIFY2(result.differing <= result.compared / 100,
+             qPrintable(QStringLiteral("%1 of %2 differ").arg(result.differing).arg(result.compared)));
+    QVERIFY(result.dark > 0);
+    QCOMPARE(result.red > 0, !blank);
+}
+
+void TestPagePrint::exportsEachFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("tolerance");
+    QTest::newRow("png") << QStringLiteral("page.png") << 0;
+    QTest::newRow("jpeg") << QStringLiteral("page.jpg") << 40;
+    QTest::newRow("pdf") << QStringLiteral("page.pdf") << 40;
+}
+
+void TestPagePrint::exportsEachFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(int, tolerance);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    const QSize size(420, 280);
+    const PagePrintRenderer renderer(ringPage(size), PagePrintRenderer::Content::AsColored);
+    auto future = PageExporter::start(renderer, file, PageExporter::formatFor(file));
+    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 60000);
+    QVERIFY2(future.result().written, qPrintable(future.result().error));
+    const QImage expected = renderer.render(size);
+
+    if (PageExporter::formatFor(file) == PageExporter::Format::Pdf) {
+        const QImage sheet = renderPdfPage(file, size.width() * 2);
+        QVERIFY(!sheet.isNull());
+        const Comparison result = compare(expected, sheet, QTransform::fromScale(2, 2));
+        QVERIFY(result.compared > 500);
+        QVERIFY2(result.differing <= result.compared / 100,
+                 qPrintable(QStringLiteral("%1 of %2 differ").arg(result.differing).arg(result.compared)));
+        QVERIFY(result.red > 0 && result.dark > 0);
+        return;
+    }
+    QImageReader reader(file);
+    const QImage written = reader.read();
+    QCOMPARE(written.size(), size);
+    if (tolerance == 0) {
+        QCOMPARE(written.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+        return;
+    }
+    const Comparison result = compare(expected, written.convertToFormat(QImage::Format_ARGB32), QTransform());
+    QVERIFY(result.compared > 500);
+    QVERIFY2(result.differing <= result.compared / 100,
+             qPrintable(QStringLiteral("%1 of %2 differ").arg(result.differing).arg(result.compared)));
+}
+
+void TestPagePrint::failuresLeaveNothingBehind()
+{
+    QTemporaryDir dir;
+    const PagePrintRenderer renderer(ringPage({300, 400}), PagePrintRenderer::Content::AsColored);
+    // A folder that is not there: nothing written, nothing left.
+    const QString missing = dir.filePath(QStringLiteral("gone/page.png"));
+    const PageExporter::Result result = PageExporter::write(renderer, missing, PageExporter::Format::Png);
+    QVERIFY(!result.written);
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+
+    // A printer that cannot start (its output cannot be made) fails, and a
+    // job cancelled between bands says so; neither touches the drawing.
+    QPrinter gone(QPrinter::HighResolution);
+    gone.setOutputFormat(QPrinter::PdfFormat);
+    gone.setOutputFileName(missing);
+    QCOMPARE(PagePrintJob::print(gone, renderer), PagePrintJob::Outcome::Failed);
+
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(dir.filePath(QStringLiteral("cancelled.pdf")));
+    auto cancel = std::make_shared<std::atomic_bool>(true);
+    auto job = PagePrintJob::start(printer, renderer, cancel);
+    QTRY_VERIFY_WITH_TIMEOUT(job.isFinished(), 60000);
+    QCOMPARE(job.result(), PagePrintJob::Outcome::Cancelled);
+    QCOMPARE(renderer.document().drawables.size(), 1);
+}
+
+void TestPagePrint::layoutTurnsOnlyWhenThePagePrintsLarger()
+{
+    const QRectF portraitSheet(0, 0, 2000, 3000);
+    QVERIFY(!PrintLayout::fit({300, 400}, portraitSheet).turned);
+    QVERIFY(!PrintLayout::fit({400, 400}, portraitSheet).turned);
+    QVERIFY(PrintLayout::fit({400, 300}, portraitSheet).turned);
+    QVERIFY(!PrintLayout::fit({400, 300}, portraitSheet, false).turned);
+    // Centred, proportions kept, and the page's corners land on the target's.
+    const PrintLayout turned = PrintLayout::fit({400, 300}, portraitSheet);
+    QCOMPARE(turned.target, QRectF(0, (3000 - 2000 * 400.0 / 300) / 2, 2000, 2000 * 400.0 / 300));
+    const QTransform t = turned.pageToDevice({400, 300});
+    QCOMPARE(t.mapRect(QRectF(0, 0, 400, 300)), turned.target);
+    // The page's top-left goes to the sheet's top-right when turned clockwise.
+    QCOMPARE(t.map(QPointF(0, 0)), turned.target.topRight());
+}
+
+void TestPagePrint::previewChoosesBlankAndPrintsOnAWorker()
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+    PagePrintDialog *print = PagePrintDialog::open(&window, ringPage({300, 400}), PagePrintDialog::Content::AsColored);
+    QVERIFY(print->dialog()->isVisible());
+    auto *preview = print->dialog()->findChild<QPrintPreviewWidget *>();
+    QVERIFY(preview);
+    QSignalSpy previewed(preview, &QPrintPreviewWidget::previewChanged);
+    // The choice is offered in the preview's tool bar.
+    auto *choice = print->dialog()->findChild<QComboBox *>(QStringLiteral("printContent"));
+    QVERIFY(choice);
+    QCOMPARE(choice->count(), 2);
+    choice->setCurrentIndex(1);
+    QCOMPARE(print->content(), PagePrintDialog::Content::Blank);
+    QVERIFY(previewed.count() > 0 || previewed.wait(10000));
+
+    // What the dialog's print button does once the printer is chosen.
+    print->printer()->setOutputFormat(QPrinter::PdfFormat);
+    print->printer()->setOutputFileName(file);
+    QSignalSpy finished(print, &PagePrintDialog::finished);
+    preview->print();
+    QVERIFY(print->job().isStarted());
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().first().value<PagePrintJob::Outcome>(), PagePrintJob::Outcome::Printed);
+    const QImage sheet = renderPdfPage(file, 600);
+    QVERIFY(!sheet.isNull());
+    int red = 0, dark = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) {
+            const QRgb c = sheet.pixel(x, y);
+            red += qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80;
+            dark += qGray(c) < 60;
+        }
+    QCOMPARE(red, 0);
+    QVERIFY(dark > 100);
+}
+
+QTEST_MAIN(TestPagePrint)
+#include "tst_page_print.moc"
