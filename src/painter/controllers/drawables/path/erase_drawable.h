@@ -5,13 +5,14 @@
 // layer it is drawn into.
 class EraseDrawable : public PathDrawable {
 public:
-    EraseDrawable(const QList<QPointF> &points, double strokeWidth, bool hidden = false);
+    EraseDrawable(const QList<QPointF> &points, double strokeWidth, bool hidden = false,
+                  const QList<qreal> &pressures = {});
     // `base` followed by `point`.
-    EraseDrawable(const EraseDrawable &base, QPointF point);
+    EraseDrawable(const EraseDrawable &base, QPointF point, float pressure);
 
-    std::shared_ptr<const PathDrawable> extended(QPointF point) const override;
 
 protected:
+    std::shared_ptr<const PathDrawable> extendedWith(QPointF point, float pressure) const override;
     QPen paint() const override;
     bool clears() const override { return true; }
 };
