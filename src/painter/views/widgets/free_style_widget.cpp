@@ -50,7 +50,8 @@ void FreeStyleWidgetState::handleDragUpdate(QPointF position, qreal pressure)
     // The current points followed by the new one, in a drawable of the same
     // kind with the same width and colour. The versions of a stroke share
     // their points, so this costs the same however long the stroke is.
-    const std::shared_ptr<const PathDrawable> next = m_currentDrawable->extended(m_globalToLocal(position), pressure);
+    const std::shared_ptr<const PathDrawable> next =
+        m_currentDrawable->extended(m_globalToLocal(position), pressure);
 
     m_controller->replaceDrawable(m_currentDrawable, next, false);
     // Kept even when the replacement did not happen: the stroke just stops

@@ -311,8 +311,9 @@ void QuilloPainter::apply(const QList<InputIntent> &intents)
             // Relative to the start, so that the document point first
             // between the fingers stays between them.
             if (m_controller)
-                setCurrentTransform(currentTransform().anchoredAt(
-                    m_pinchStartZoom * intent.factor, m_pinchStartDocumentCenter, intent.position, scaleLimits()));
+                setCurrentTransform(currentTransform().anchoredAt(m_pinchStartZoom * intent.factor,
+                                                                  m_pinchStartDocumentCenter, intent.position,
+                                                                  scaleLimits()));
             break;
         }
     }

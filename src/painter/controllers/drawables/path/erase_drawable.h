@@ -10,7 +10,6 @@ public:
     // `base` followed by `point`.
     EraseDrawable(const EraseDrawable &base, QPointF point, float pressure);
 
-
 protected:
     std::shared_ptr<const PathDrawable> extendedWith(QPointF point, float pressure) const override;
     QPen paint() const override;
