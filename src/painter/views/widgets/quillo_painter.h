@@ -38,15 +38,16 @@ class QuilloPainterNotification;
 //
 // Input (see PainterInputHandler, which owns the gestures): one pointer at a
 // time (mouse, touch, or a tablet pen with its pressure; its eraser end
-// erases) draws or erases in modes draw/erase; in
-// mode fill a press (a lone tap, for touch) fills the region under it (see
-// FillTool; the pointer is busy while the page's lines are still being
-// analysed) and a drag does nothing more; in mode none a drag pans. In every mode Alt+click picks the
+// erases) draws or erases in modes draw/erase; in mode fill a press (a lone
+// tap, for touch) fills the region under it (see FillTool; the pointer is
+// busy while the page's lines are still being analysed) and a drag does
+// nothing more; in mode none a drag pans. In every mode Alt+click picks the
 // drawn colour under the pointer (white where nothing is drawn) as the
-// current colour. Ctrl+wheel and pinch (two touch points, or a native
-// zoom gesture) zoom between the scale settings' limits. A plain wheel does
-// nothing: the view has no scrolling of its own, and wheel scrolling inside a
-// drawing surface would move the picture under a pen that is about to draw.
+// current colour. Ctrl+wheel and pinch (two touch points, or a native zoom
+// gesture) zoom between the scale settings' limits (see ViewTransform). A
+// plain wheel does nothing: the view has no scrolling of its own, and wheel
+// scrolling inside a drawing surface would move the picture under a pen that
+// is about to draw.
 //
 // Repaints keep every stroke but the last in a cached raster (see
 // StrokeLayerCache): a pointer move repaints only its new segment's area.
