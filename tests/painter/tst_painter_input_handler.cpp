@@ -150,6 +150,8 @@ private slots:
             pen(w, TabletMove, {5, 5}, 0, Qt::NoButton, Pen);
             pen(w, TabletMove, {50, 50}, 0, Qt::NoButton, Pen);
             pen(w, TabletPress, {60, 60}, 0.75, Qt::LeftButton, Pen);
+            // Lifted without a release: hovering again.
+            pen(w, TabletMove, {65, 65}, 0, Qt::NoButton, Pen);
             pen(w, TabletRelease, {60, 60}, 0, Qt::NoButton, Pen);
             pen(w, TabletMove, {70, 70}, 0, Qt::NoButton, Pen);
         }) << QStringList{"begin 60,60 p0.75", "end"};
