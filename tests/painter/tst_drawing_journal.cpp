@@ -76,10 +76,10 @@ struct Drawing {
     void drag(const QList<QPointF> &points, FreeStyleMode mode = FreeStyleMode::draw)
     {
         controller.setFreeStyleMode(mode);
-        input.handleHorizontalDragDown(points.first());
+        input.handleDragDown(points.first());
         for (qsizetype i = 1; i < points.size(); ++i)
-            input.handleHorizontalDragUpdate(points.at(i));
-        input.handleHorizontalDragUp();
+            input.handleDragUpdate(points.at(i));
+        input.handleDragUp();
     }
     DrawableList leaves() const { return DrawingJournal::leaves(controller.drawables()); }
 };

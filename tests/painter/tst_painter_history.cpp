@@ -32,10 +32,10 @@ struct Fixture {
 
     void drag(const QList<QPointF> &points)
     {
-        input.handleHorizontalDragDown(points.first());
+        input.handleDragDown(points.first());
         for (qsizetype i = 1; i < points.size(); ++i)
-            input.handleHorizontalDragUpdate(points.at(i));
-        input.handleHorizontalDragUp();
+            input.handleDragUpdate(points.at(i));
+        input.handleDragUp();
     }
 };
 

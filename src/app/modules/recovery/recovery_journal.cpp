@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QMouseEvent>
 #include <QRandomGenerator>
 
 namespace {
@@ -74,11 +73,11 @@ void RecoveryJournal::setBaseLayer(const QByteArray &colourLayer)
 void RecoveryJournal::watchInput(QuilloPainter *painterView)
 {
     if (m_view)
-        m_view->removeEventFilter(this);
+        disconnect(m_view, nullptr, this, nullptr);
     m_view = painterView;
     if (!painterView)
         return;
-    painterView->installEventFilter(this);
+    connect(painterView, &QuilloPainter::strokeSettled, this, &RecoveryJournal::strokeEnded);
     // Deleted before the controller it shows: the last chance to read it.
     connect(painterView, &QObject::destroyed, this, [this] { strokeEnded(true); });
 }
@@ -86,47 +85,8 @@ void RecoveryJournal::watchInput(QuilloPainter *painterView)
 bool RecoveryJournal::strokeInProgress() const
 {
     if (m_view)
-        return m_mouseDown || m_touchDown || m_tabletDown;
+        return m_view->inputInProgress();
     return QGuiApplication::mouseButtons() != Qt::NoButton;
-}
-
-bool RecoveryJournal::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != m_view)
-        return false;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        m_mouseDown = true;
-        break;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
-            m_mouseDown = false;
-            strokeEnded(false);
-        }
-        break;
-    case QEvent::TouchBegin:
-        m_touchDown = true;
-        break;
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-        m_touchDown = false;
-        strokeEnded(false);
-        break;
-    case QEvent::TabletPress:
-        m_tabletDown = true;
-        break;
-    case QEvent::TabletRelease:
-        m_tabletDown = false;
-        strokeEnded(false);
-        break;
-    case QEvent::Hide:
-        strokeEnded(true);
-        break;
-    default:
-        break;
-    }
-    return false;
 }
 
 void RecoveryJournal::onValueChanged()
@@ -138,12 +98,11 @@ void RecoveryJournal::onValueChanged()
         m_settle.start(settleMs);
 }
 
-// A pointer went up (the view finishes the stroke as this event goes on: the
-// record waits for the next turn of the loop), or the view is going away.
+// The last pointer went up (the record waits for the next turn of the loop,
+// so that a burst of changes is one record), or the view is going away.
 void RecoveryJournal::strokeEnded(bool now)
 {
     if (now) {
-        m_mouseDown = m_touchDown = m_tabletDown = false;
         recordNow();
     } else if (m_dirty && !strokeInProgress()) {
         m_settle.start(0);

@@ -101,9 +101,6 @@ signals:
     // A change was handed to the store.
     void recorded();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void onValueChanged();
     void strokeEnded(bool now);
@@ -129,9 +126,6 @@ private:
     bool m_stopped = false;
     // The last write failed: what was drawn since is not in the journal.
     bool m_unprotected = false;
-    bool m_mouseDown = false;
-    bool m_touchDown = false;
-    bool m_tabletDown = false;
     QFuture<void> m_lastWrite;
     UiCost m_cost;
 };

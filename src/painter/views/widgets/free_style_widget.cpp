@@ -4,57 +4,16 @@
 #include "painter/controllers/notifications/drawable_created_notification.h"
 #include "painter/controllers/painter_controller.h"
 
-bool DragGestureDetector::addPointer(const PointerKey &pointer, QPointF position)
-{
-    if (m_tracking)
-        return false;
-    m_tracking = true;
-    m_pointer = pointer;
-    if (m_callbacks.onDown)
-        m_callbacks.onDown(position);
-    return true;
-}
-
-bool DragGestureDetector::handleMove(const PointerKey &pointer, QPointF position)
-{
-    if (!isTracking(pointer))
-        return false;
-    if (m_callbacks.onUpdate)
-        m_callbacks.onUpdate(position);
-    return true;
-}
-
-bool DragGestureDetector::handleUp(const PointerKey &pointer)
-{
-    if (!isTracking(pointer))
-        return false;
-    m_tracking = false;
-    if (m_callbacks.onUp)
-        m_callbacks.onUp();
-    return true;
-}
-
-void DragGestureDetector::cancel()
-{
-    if (!m_tracking)
-        return;
-    m_tracking = false;
-    if (m_callbacks.onUp)
-        m_callbacks.onUp();
-}
-
 FreeStyleWidgetState::FreeStyleWidgetState(PainterController *controller,
                                            std::function<QPointF(QPointF)> globalToLocal,
                                            std::function<bool(const QuilloPainterNotification &)> notify,
                                            std::function<double()> widthScale)
     : m_controller(controller), m_globalToLocal(std::move(globalToLocal)), m_notify(std::move(notify)),
-      m_widthScale(std::move(widthScale)),
-      m_detector({[this](QPointF p) { handleHorizontalDragDown(p); },
-                  [this](QPointF p) { handleHorizontalDragUpdate(p); }, [this] { handleHorizontalDragUp(); }})
+      m_widthScale(std::move(widthScale))
 {
 }
 
-void FreeStyleWidgetState::handleHorizontalDragDown(QPointF position)
+void FreeStyleWidgetState::handleDragDown(QPointF position, qreal pressure, bool eraser)
 {
     if (m_currentDrawable || !m_controller)
         return;
@@ -63,14 +22,16 @@ void FreeStyleWidgetState::handleHorizontalDragDown(QPointF position)
     const FreeStyleSettings settings = m_controller->freeStyleSettings();
     const QPointF point = m_globalToLocal(position);
     const double width = settings.strokeWidth * (m_widthScale ? m_widthScale() : 1.0);
+    const QList<qreal> pressures{pressure};
     std::shared_ptr<const PathDrawable> drawable;
-    switch (settings.mode) {
+    switch (eraser && settings.mode == FreeStyleMode::draw ? FreeStyleMode::erase : settings.mode) {
     case FreeStyleMode::draw:
-        drawable = std::make_shared<const FreeStyleDrawable>(QList<QPointF>{point}, width, settings.color);
+        drawable = std::make_shared<const FreeStyleDrawable>(QList<QPointF>{point}, width, settings.color,
+                                                             false, pressures);
         m_controller->addDrawables({drawable});
         break;
     case FreeStyleMode::erase:
-        drawable = std::make_shared<const EraseDrawable>(QList<QPointF>{point}, width);
+        drawable = std::make_shared<const EraseDrawable>(QList<QPointF>{point}, width, false, pressures);
         // Group first, so the erase stroke clears only what was drawn before.
         m_controller->groupDrawables();
         m_controller->addDrawables({drawable}, false);
@@ -82,14 +43,15 @@ void FreeStyleWidgetState::handleHorizontalDragDown(QPointF position)
     m_currentDrawable = drawable;
 }
 
-void FreeStyleWidgetState::handleHorizontalDragUpdate(QPointF position)
+void FreeStyleWidgetState::handleDragUpdate(QPointF position, qreal pressure)
 {
     if (!m_currentDrawable || !m_controller)
         return;
     // The current points followed by the new one, in a drawable of the same
     // kind with the same width and colour. The versions of a stroke share
     // their points, so this costs the same however long the stroke is.
-    const std::shared_ptr<const PathDrawable> next = m_currentDrawable->extended(m_globalToLocal(position));
+    const std::shared_ptr<const PathDrawable> next =
+        m_currentDrawable->extended(m_globalToLocal(position), pressure);
 
     m_controller->replaceDrawable(m_currentDrawable, next, false);
     // Kept even when the replacement did not happen: the stroke just stops
@@ -97,7 +59,7 @@ void FreeStyleWidgetState::handleHorizontalDragUpdate(QPointF position)
     m_currentDrawable = next;
 }
 
-void FreeStyleWidgetState::handleHorizontalDragUp()
+void FreeStyleWidgetState::handleDragUp()
 {
     if (m_currentDrawable && m_notify)
         m_notify(DrawableCreatedNotification<PathDrawable>(m_currentDrawable));

@@ -1,6 +1,8 @@
 #pragma once
 #include "painter/controllers/painter_controller.h"
 #include "painter/fill/fill_tool.h"
+#include "painter/view/view_transform.h"
+#include "painter/views/input/painter_input_handler.h"
 #include "painter/views/painters/painter.h"
 #include "painter/views/painters/stroke_layer_cache.h"
 #include "painter/views/widgets/free_style_widget.h"
@@ -11,8 +13,6 @@
 
 class PainterController;
 class QuilloPainterNotification;
-class QNativeGestureEvent;
-class QTouchEvent;
 
 // The painter view: shows a controller's drawing with a caller's widget laid
 // over it, zooms and pans, and turns pointer drags into strokes.
@@ -36,16 +36,18 @@ class QTouchEvent;
 // input reaches the painter. render()/grab() of this widget or any parent
 // paints strokes and child, also while no window is shown.
 //
-// Input: one pointer at a time (mouse, touch, or a tablet pen through the
-// mouse events Qt synthesises for it) draws or erases in modes draw/erase; in
-// mode fill a press (a lone tap, for touch) fills the region under it (see
-// FillTool; the pointer is busy while the page's lines are still being
-// analysed) and a drag does nothing more; in mode none a drag pans. In every mode Alt+click picks the
+// Input (see PainterInputHandler, which owns the gestures): one pointer at a
+// time (mouse, touch, or a tablet pen with its pressure; its eraser end
+// erases) draws or erases in modes draw/erase; in mode fill a press (a lone
+// tap, for touch) fills the region under it (see FillTool; the pointer is
+// busy while the page's lines are still being analysed) and a drag does
+// nothing more; in mode none a drag pans. In every mode Alt+click picks the
 // drawn colour under the pointer (white where nothing is drawn) as the
-// current colour. Ctrl+wheel and pinch (two touch points, or a native
-// zoom gesture) zoom between the scale settings' limits. A plain wheel does
-// nothing: the view has no scrolling of its own, and wheel scrolling inside a
-// drawing surface would move the picture under a pen that is about to draw.
+// current colour. Ctrl+wheel and pinch (two touch points, or a native zoom
+// gesture) zoom between the scale settings' limits (see ViewTransform). A
+// plain wheel does nothing: the view has no scrolling of its own, and wheel
+// scrolling inside a drawing surface would move the picture under a pen that
+// is about to draw.
 //
 // Repaints keep every stroke but the last in a cached raster (see
 // StrokeLayerCache): a pointer move repaints only its new segment's area.
@@ -76,7 +78,9 @@ public:
     // View logical pixels per document unit at zoom 1.
     qreal fitScale() const;
     // Document point -> view position: the fit after the zoom and pan.
-    QTransform viewTransform() const;
+    QTransform viewTransform() const { return currentTransform().toViewTransform(); }
+    // The fit, zoom, pan and pixel ratio as they are now.
+    ViewTransform currentTransform() const;
 
     // Current zoom factor (1 = unzoomed).
     qreal zoom() const;
@@ -92,38 +96,33 @@ public:
 
     QSize sizeHint() const override { return QSize(400, 400); }
 
+    // A pointer (mouse button, pen or finger) is down on the view: a stroke
+    // or another gesture may still change the drawing.
+    bool inputInProgress() const { return m_input.pointerDown(); }
+
 signals:
     // A stroke was started or a region filled in `colour`.
     void colourUsed(const QColor &colour);
+    // The last pointer went up (the stroke it drew, if any, is finished), or,
+    // with `hidden`, the view was hidden and every gesture ended.
+    void strokeSettled(bool hidden);
 
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void onValueChanged();
     void onTransformationChanged();
     bool handleNotification(const QuilloPainterNotification &notification);
-    void handleTouch(QTouchEvent *event);
-    void handleNativeGesture(QNativeGestureEvent *event);
-    bool inputEnabled() const;
-    // A press of the primary pointer at `position` that picks or fills
-    // rather than draws; true when it was taken.
-    bool takePress(QPointF position, Qt::KeyboardModifiers modifiers);
-    void startTracking(const PointerKey &pointer, QPointF position);
+    // Carries out what the input asks for.
+    void apply(const QList<InputIntent> &intents);
+    void syncInputMode();
     bool scaleEnabled() const;
-    void endStroke();
-    // scale and translation in document units.
-    void setClampedTransformation(qreal scale, QPointF translation);
-    QSizeF contentSize() const;
-    QTransform fitTransform() const;
+    ScaleSettings scaleLimits() const;
+    void setCurrentTransform(const ViewTransform &transform);
     void layoutChild();
     std::optional<QRect> dirtyRectFor(const Painter &oldPainter, const Painter &newPainter) const;
 
@@ -135,21 +134,8 @@ private:
     bool m_cachingEnabled = true;
     std::unique_ptr<FreeStyleWidgetState> m_freeStyle;
     FillTool *m_fillTool = nullptr;
-
-    // Panning in mode none.
-    bool m_panning = false;
-    PointerKey m_panPointer;
-    QPointF m_panLast;
-    // A finger down in fill mode, which fills if it lifts where it went down.
-    struct FillTap {
-        PointerKey pointer;
-        QPointF start;
-    };
-    std::optional<FillTap> m_fillTap;
-    // Two-finger pinch.
-    bool m_pinching = false;
-    int m_pinchIds[2] = {-1, -1};
-    qreal m_pinchStartDistance = 0;
-    qreal m_pinchStartScale = 1;
-    QPointF m_pinchStartPainterCenter;
+    PainterInputHandler m_input;
+    // Where a pinch started: its zoom and the document point under its centre.
+    qreal m_pinchStartZoom = 1;
+    QPointF m_pinchStartDocumentCenter;
 };

@@ -1,17 +1,19 @@
 #include "painter/controllers/drawables/path/erase_drawable.h"
 
-EraseDrawable::EraseDrawable(const QList<QPointF> &points, double strokeWidth, bool hidden)
-    : PathDrawable(points, strokeWidth, hidden)
+EraseDrawable::EraseDrawable(const QList<QPointF> &points, double strokeWidth, bool hidden,
+                             const QList<qreal> &pressures)
+    : PathDrawable(points, strokeWidth, hidden, pressures)
 {
 }
 
-EraseDrawable::EraseDrawable(const EraseDrawable &base, QPointF point) : PathDrawable(base, point)
+EraseDrawable::EraseDrawable(const EraseDrawable &base, QPointF point, float pressure)
+    : PathDrawable(base, point, pressure)
 {
 }
 
-std::shared_ptr<const PathDrawable> EraseDrawable::extended(QPointF point) const
+std::shared_ptr<const PathDrawable> EraseDrawable::extendedWith(QPointF point, float pressure) const
 {
-    return std::make_shared<const EraseDrawable>(*this, point);
+    return std::make_shared<const EraseDrawable>(*this, point, pressure);
 }
 
 QPen EraseDrawable::paint() const

@@ -5,13 +5,13 @@
 // layer it is drawn into.
 class EraseDrawable : public PathDrawable {
 public:
-    EraseDrawable(const QList<QPointF> &points, double strokeWidth, bool hidden = false);
+    EraseDrawable(const QList<QPointF> &points, double strokeWidth, bool hidden = false,
+                  const QList<qreal> &pressures = {});
     // `base` followed by `point`.
-    EraseDrawable(const EraseDrawable &base, QPointF point);
-
-    std::shared_ptr<const PathDrawable> extended(QPointF point) const override;
+    EraseDrawable(const EraseDrawable &base, QPointF point, float pressure);
 
 protected:
+    std::shared_ptr<const PathDrawable> extendedWith(QPointF point, float pressure) const override;
     QPen paint() const override;
     bool clears() const override { return true; }
 };

@@ -1,19 +1,19 @@
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 
 FreeStyleDrawable::FreeStyleDrawable(const QList<QPointF> &points, double strokeWidth, QColor color,
-                                     bool hidden)
-    : PathDrawable(points, strokeWidth, hidden), m_color(color)
+                                     bool hidden, const QList<qreal> &pressures)
+    : PathDrawable(points, strokeWidth, hidden, pressures), m_color(color)
 {
 }
 
-FreeStyleDrawable::FreeStyleDrawable(const FreeStyleDrawable &base, QPointF point)
-    : PathDrawable(base, point), m_color(base.m_color)
+FreeStyleDrawable::FreeStyleDrawable(const FreeStyleDrawable &base, QPointF point, float pressure)
+    : PathDrawable(base, point, pressure), m_color(base.m_color)
 {
 }
 
-std::shared_ptr<const PathDrawable> FreeStyleDrawable::extended(QPointF point) const
+std::shared_ptr<const PathDrawable> FreeStyleDrawable::extendedWith(QPointF point, float pressure) const
 {
-    return std::make_shared<const FreeStyleDrawable>(*this, point);
+    return std::make_shared<const FreeStyleDrawable>(*this, point, pressure);
 }
 
 QPen FreeStyleDrawable::paint() const

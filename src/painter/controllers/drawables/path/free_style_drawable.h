@@ -5,14 +5,15 @@
 // A painted free-hand stroke.
 class FreeStyleDrawable : public PathDrawable {
 public:
-    FreeStyleDrawable(const QList<QPointF> &points, double strokeWidth, QColor color, bool hidden = false);
+    FreeStyleDrawable(const QList<QPointF> &points, double strokeWidth, QColor color, bool hidden = false,
+                      const QList<qreal> &pressures = {});
     // `base` followed by `point`.
-    FreeStyleDrawable(const FreeStyleDrawable &base, QPointF point);
+    FreeStyleDrawable(const FreeStyleDrawable &base, QPointF point, float pressure);
 
     QColor color() const { return m_color; }
-    std::shared_ptr<const PathDrawable> extended(QPointF point) const override;
 
 protected:
+    std::shared_ptr<const PathDrawable> extendedWith(QPointF point, float pressure) const override;
     QPen paint() const override;
 
 private:

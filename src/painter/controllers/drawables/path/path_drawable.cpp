@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <typeinfo>
 
 namespace {
@@ -27,12 +28,23 @@ quint64 PathDrawable::newLineage()
     return ++last;
 }
 
-PathDrawable::PathDrawable(const QList<QPointF> &points, double strokeWidth, bool hidden)
+float PathDrawable::boundedPressure(qreal pressure)
+{
+    if (std::isnan(pressure))
+        return 1.0f;
+    return float(qBound(0.0, pressure, 1.0));
+}
+
+PathDrawable::PathDrawable(const QList<QPointF> &points, double strokeWidth, bool hidden,
+                           const QList<qreal> &pressures)
     : Drawable(hidden), m_store(std::make_shared<Store>()), m_count(points.size()), m_strokeWidth(strokeWidth)
 {
     m_store->lineage = newLineage();
     m_store->points.reserve(std::max<size_t>(points.size(), 8));
     m_store->points.assign(points.cbegin(), points.cend());
+    m_store->pressures.reserve(m_store->points.capacity());
+    for (qsizetype i = 0; i < points.size(); ++i)
+        m_store->pressures.push_back(i < pressures.size() ? boundedPressure(pressures.at(i)) : 1.0f);
     if (!points.isEmpty()) {
         m_pointBounds = pointRect(points.first());
         for (const QPointF &p : points) {
@@ -42,7 +54,7 @@ PathDrawable::PathDrawable(const QList<QPointF> &points, double strokeWidth, boo
     }
 }
 
-PathDrawable::PathDrawable(const PathDrawable &base, QPointF point)
+PathDrawable::PathDrawable(const PathDrawable &base, QPointF point, float pressure)
     : Drawable(base.hidden()), m_count(base.m_count + 1), m_strokeWidth(base.m_strokeWidth)
 {
     Store &store = *base.m_store;
@@ -58,9 +70,12 @@ PathDrawable::PathDrawable(const PathDrawable &base, QPointF point)
         m_store->lineage = newest ? store.lineage : newLineage();
         m_store->points.reserve(std::max<size_t>(16, size_t(m_count) * 2));
         m_store->points.assign(store.points.cbegin(), store.points.cbegin() + base.m_count);
+        m_store->pressures.reserve(m_store->points.capacity());
+        m_store->pressures.assign(store.pressures.cbegin(), store.pressures.cbegin() + base.m_count);
         store.sealed = store.sealed || newest;
     }
     m_store->points.push_back(point);
+    m_store->pressures.push_back(pressure);
     if (base.m_count == 0) {
         m_pointBounds = pointRect(point);
         m_isDot = true;

@@ -14,18 +14,29 @@
 // version sees only its own first pointCount() points, which are never
 // written again, so every version stays immutable while making the next one
 // costs the same whatever the stroke's length.
+//
+// Every point carries the pen's pressure there (0..1; 1 for a mouse or a
+// finger, and where none was given).
 class PathDrawable : public Drawable {
 public:
-    PathDrawable(const QList<QPointF> &points, double strokeWidth, bool hidden = false);
+    PathDrawable(const QList<QPointF> &points, double strokeWidth, bool hidden = false,
+                 const QList<qreal> &pressures = {});
 
     // The stroke's points, in order. The view stays valid while the drawable lives.
     std::span<const QPointF> points() const { return {m_store->points.data(), size_t(m_count)}; }
     qsizetype pointCount() const { return m_count; }
+    // The pressure at each point, in the points' order.
+    std::span<const float> pressures() const { return {m_store->pressures.data(), size_t(m_count)}; }
+    // Within 0..1; full where unknown (NaN).
+    static float boundedPressure(qreal pressure);
     double strokeWidth() const { return m_strokeWidth; }
 
     // The same stroke with `point` appended: a new drawable of the same kind
     // with the same other fields.
-    virtual std::shared_ptr<const PathDrawable> extended(QPointF point) const = 0;
+    std::shared_ptr<const PathDrawable> extended(QPointF point, qreal pressure = 1.0) const
+    {
+        return extendedWith(point, boundedPressure(pressure));
+    }
     // Whether this stroke was made from `earlier` by extended() (or is it),
     // with no other extension of a version in between, and paints alike: its
     // points then begin with all of `earlier`'s. Constant time; unrelated
@@ -49,7 +60,9 @@ public:
 
 protected:
     // The stroke `base` followed by `point`.
-    PathDrawable(const PathDrawable &base, QPointF point);
+    PathDrawable(const PathDrawable &base, QPointF point, float pressure);
+
+    virtual std::shared_ptr<const PathDrawable> extendedWith(QPointF point, float pressure) const = 0;
 
     virtual QPen paint() const = 0;
     virtual bool clears() const { return false; }
@@ -60,6 +73,7 @@ private:
     // version extended a second time starts a chain of its own.
     struct Store {
         std::vector<QPointF> points;
+        std::vector<float> pressures; // one per point
         quint64 lineage = 0;
         bool sealed = false; // moved to a larger store: not to be extended
     };
