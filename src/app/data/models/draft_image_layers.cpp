@@ -1,9 +1,8 @@
 #include "app/data/models/draft_image_layers.h"
 
 #include "app/helper/stored_picture_limits.h"
+#include "painter/codec/png_file.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 
 namespace {
 QSize fitted(QSize size)
@@ -13,18 +12,6 @@ QSize fitted(QSize size)
         return size;
     return size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
-
-// PNG: exact colours and the picture's transparency, as the tile shows it.
-QByteArray encode(const QImage &scaled)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(scaled))
-        return {};
-    return bytes;
-}
 } // namespace
 
 QByteArray DraftImageLayers::makeThumbnail(const QImage &picture)
@@ -32,7 +19,8 @@ QByteArray DraftImageLayers::makeThumbnail(const QImage &picture)
     if (picture.isNull())
         return {};
     const QSize size = fitted(picture.size());
-    return encode(size == picture.size()
+    // PNG: exact colours and the picture's transparency, as the tile shows it.
+    return PngFile::encode(size == picture.size()
                       ? picture
                       : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
