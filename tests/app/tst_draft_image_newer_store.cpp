@@ -55,7 +55,8 @@ private slots:
         const QByteArray png = TestSupport::pngOf(red);
         {
             DraftImageProvider maker(path);
-            DraftRows::insertOrUpdate(maker, DraftImage(42, DraftImage::encodePicture(png), {}, {})).waitForFinished();
+            DraftRows::insertOrUpdate(maker, DraftImage(42, DraftImage::encodePicture(png), {}, {}))
+                .waitForFinished();
         }
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "newer");

@@ -60,8 +60,8 @@ private slots:
 
         // A save is refused, not written over the file.
         QVERIFY_THROWS_EXCEPTION(
-            DraftStoreError,
-            DraftRows::insertOrUpdate(DraftImageProvider::db(), DraftImage(1, "[1]", {}, {})).waitForFinished());
+            DraftStoreError, DraftRows::insertOrUpdate(DraftImageProvider::db(), DraftImage(1, "[1]", {}, {}))
+                                 .waitForFinished());
         // Trying again reports again, and still touches nothing.
         QTest::ignoreMessage(QtWarningMsg, logLine);
         // The result comes back on this loop: wait by spinning it.

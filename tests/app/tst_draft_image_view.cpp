@@ -282,7 +282,8 @@ private slots:
         const int count = 240;
         auto colourOf = [](int id) { return QColor::fromHsv(id * 7 % 360, 255, 255).toRgb(); };
         for (int id = 1; id <= count; ++id)
-            DraftRows::insertOrUpdate(DraftImageProvider::db(), DraftImage(id, pictureText(colourOf(id)), {}, {}));
+            DraftRows::insertOrUpdate(DraftImageProvider::db(),
+                                      DraftImage(id, pictureText(colourOf(id)), {}, {}));
         open();
         QTRY_VERIFY(view()->shownTilesReady());
         DraftTileModel *tiles = view()->tiles();

@@ -286,8 +286,8 @@ private slots:
     {
         DraftImageProvider store(TestSupport::freshDir("save") + "/draft-image-db");
         const QByteArray first = DraftImage::encodePicture(realPng());
-        const DraftImage stored =
-            await(DraftRows::insertOrUpdate(store, DraftImage(5, first, std::nullopt, QStringLiteral("ignored"))));
+        const DraftImage stored = await(
+            DraftRows::insertOrUpdate(store, DraftImage(5, first, std::nullopt, QStringLiteral("ignored"))));
         QVERIFY(stored.createTime && !stored.createTime->isEmpty());
         QCOMPARE(stored.updateTime, QString(""));
         QList<DraftImage> all = await(DraftRows::getAllDraftImages(store));
@@ -354,7 +354,8 @@ private slots:
         QCOMPARE(await(store.getDraftImage(404)), std::optional<DraftImage>());
 
         // A save without layers leaves none that would not match the picture.
-        DraftRows::insertOrUpdate(store, DraftImage(9, greenText, {}, QStringLiteral("t2"))).waitForFinished();
+        DraftRows::insertOrUpdate(store, DraftImage(9, greenText, {}, QStringLiteral("t2")))
+            .waitForFinished();
         back = await(store.getDraftLayers(9));
         QVERIFY(back && !back->hasLayers() && back->pagePicture.isEmpty());
         QCOMPARE(decoded(back->thumbnail).pixelColor(5, 5), QColor(Qt::green));
@@ -522,7 +523,8 @@ private slots:
             QCOMPARE(await(store.isReadOnly()), true);
             // ...and every write is refused, saying why.
             try {
-                DraftRows::insertOrUpdate(store, DraftImage(4, picture, {}, QStringLiteral("t"))).waitForFinished();
+                DraftRows::insertOrUpdate(store, DraftImage(4, picture, {}, QStringLiteral("t")))
+                    .waitForFinished();
                 QFAIL("the save was not refused");
             } catch (const DraftStoreError &e) {
                 const QString why = QString::fromUtf8(e.what());
@@ -536,7 +538,8 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DraftStoreError,
                                      DraftRows::insertDraftImage(store, DraftImage(6)).waitForFinished());
             QVERIFY_THROWS_EXCEPTION(
-                DraftStoreError, DraftRows::updateDraftImage(store, DraftImage(4, picture, {}, {})).waitForFinished());
+                DraftStoreError,
+                DraftRows::updateDraftImage(store, DraftImage(4, picture, {}, {})).waitForFinished());
         }
         // Not stamped, not changed in any byte.
         QCOMPARE(fileBytes(path), before);
@@ -570,18 +573,21 @@ private slots:
     {
         DraftImageProvider store(TestSupport::freshDir("rows") + "/draft-image-db");
         const QByteArray hostile("x'); DROP TABLE draft_images; --");
-        DraftRows::insertDraftImage(store, DraftImage(1, DraftImage::encodePicture("ok"), "c", "")).waitForFinished();
+        DraftRows::insertDraftImage(store, DraftImage(1, DraftImage::encodePicture("ok"), "c", ""))
+            .waitForFinished();
         DraftRows::insertDraftImage(store, DraftImage(2, hostile, QStringLiteral("'"), QStringLiteral("\"")))
             .waitForFinished();
-        DraftRows::insertDraftImage(store, DraftImage(3, std::nullopt, std::nullopt, std::nullopt)).waitForFinished();
+        DraftRows::insertDraftImage(store, DraftImage(3, std::nullopt, std::nullopt, std::nullopt))
+            .waitForFinished();
         const QList<DraftImage> rows = await(DraftRows::getAllDraftImages(store));
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[1], DraftImage(2, hostile, QStringLiteral("'"), QStringLiteral("\"")));
         QVERIFY(!DraftImage::decodePicture(*rows[1].image));
         QCOMPARE(rows[2], DraftImage(3));
         // The id is the key: a second insert of one id fails and changes nothing.
-        QVERIFY_THROWS_EXCEPTION(DraftStoreError,
-                                 DraftRows::insertDraftImage(store, DraftImage(1, "[9]", {}, {})).waitForFinished());
+        QVERIFY_THROWS_EXCEPTION(
+            DraftStoreError,
+            DraftRows::insertDraftImage(store, DraftImage(1, "[9]", {}, {})).waitForFinished());
         QCOMPARE(await(DraftRows::getAllDraftImages(store)).at(0).image, DraftImage::encodePicture("ok"));
     }
 
@@ -638,8 +644,9 @@ private slots:
         {
             DraftImageProvider store(path);
             QVERIFY_THROWS_EXCEPTION(DraftStoreError, DraftRows::getAllDraftImages(store).waitForFinished());
-            QVERIFY_THROWS_EXCEPTION(DraftStoreError,
-                                     DraftRows::insertOrUpdate(store, DraftImage(1, "[1]", {}, {})).waitForFinished());
+            QVERIFY_THROWS_EXCEPTION(
+                DraftStoreError,
+                DraftRows::insertOrUpdate(store, DraftImage(1, "[1]", {}, {})).waitForFinished());
             QVERIFY_THROWS_EXCEPTION(DraftStoreError, store.deleteDraftImage(1).waitForFinished());
         }
         if (directory) {

@@ -13,7 +13,8 @@ private slots:
         QImage layer(64, 32, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < layer.height(); ++y)
             for (int x = 0; x < layer.width(); ++x)
-                layer.setPixel(x, y, qPremultiply(qRgba(x * 4, 255 - y * 8, (x * y) & 0xFF, (x * 4 + y) & 0xFF)));
+                layer.setPixel(x, y,
+                               qPremultiply(qRgba(x * 4, 255 - y * 8, (x * y) & 0xFF, (x * 4 + y) & 0xFF)));
         QTest::newRow("translucent colours") << layer;
         // A fill's mask.
         QImage mask(33, 17, QImage::Format_Grayscale8);

@@ -5,8 +5,9 @@
 
 QFuture<QList<DraftImage>> DraftRows::getAllDraftImages(DraftImageProvider &store)
 {
-    return store.core().enqueue<QList<DraftImage>>(
-        [](DraftConnection &c) { return DraftStore::readRows(c, true, QStringLiteral("getAllDraftImages")); });
+    return store.core().enqueue<QList<DraftImage>>([](DraftConnection &c) {
+        return DraftStore::readRows(c, true, QStringLiteral("getAllDraftImages"));
+    });
 }
 
 QFuture<qint64> DraftRows::insertDraftImage(DraftImageProvider &store, const DraftImage &draft)

@@ -26,7 +26,8 @@ int userVersion(QSqlDatabase &db, const QString &what)
 void createDraftsTable(QSqlDatabase &db)
 {
     run(db,
-        QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, image TEXT, createTime TEXT, updateTime TEXT)")
+        QStringLiteral(
+            "CREATE TABLE %1 (id INTEGER PRIMARY KEY, image TEXT, createTime TEXT, updateTime TEXT)")
             .arg(DraftTables::drafts),
         QStringLiteral("create the draft tables"));
 }
@@ -67,7 +68,8 @@ void createJournalTable(QSqlDatabase &db)
                        "baseLayer BLOB)")
             .arg(DraftTables::journal),
         what);
-    run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_page ON %1 (pageId, seq)").arg(DraftTables::journal),
+    run(db,
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1_page ON %1 (pageId, seq)").arg(DraftTables::journal),
         what);
 }
 
@@ -148,8 +150,9 @@ void DraftConnection::requireWritable(const QString &what) const
 
 QString DraftConnection::imageColumn(const QString &column) const
 {
-    return m_utf8 ? QStringLiteral("CASE WHEN typeof(%1) = 'text' THEN CAST(%1 AS BLOB) ELSE %1 END").arg(column)
-                  : column;
+    return m_utf8
+               ? QStringLiteral("CASE WHEN typeof(%1) = 'text' THEN CAST(%1 AS BLOB) ELSE %1 END").arg(column)
+               : column;
 }
 
 void DraftConnection::open()
@@ -186,8 +189,8 @@ void DraftConnection::open()
             if (!db.open())
                 fail(what, db.lastError());
             qCWarning(lcDraftStore).noquote() << AppLogger::errorLine(
-                m_owner,
-                QStringLiteral("initDB - error: %1; opened %2 for reading only").arg(m_readOnlyReason, m_path));
+                m_owner, QStringLiteral("initDB - error: %1; opened %2 for reading only")
+                             .arg(m_readOnlyReason, m_path));
             QSqlQuery probe(db);
             m_layersReadable =
                 probe.exec(QStringLiteral("SELECT id, thumbnail, colourLayer, pagePicture FROM %1 LIMIT 0")
@@ -264,7 +267,8 @@ void DraftDatabase::shutdown()
         return;
     DraftConnection *connection = m_connection;
     // Runs after every operation already queued.
-    QMetaObject::invokeMethod(m_connection, [connection] { connection->close(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_connection, [connection] { connection->close(); }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
     delete m_connection;

@@ -42,8 +42,9 @@ QFuture<bool> DraftJournalStore::append(qint64 pageId, quint64 key, std::functio
             if (start) {
                 remove(db, pageId, what);
                 QSqlQuery q(db);
-                q.prepare(QStringLiteral("INSERT INTO %1 (pageId, journalKey, kind, record, pagePicture, baseLayer) "
-                                         "VALUES (?, ?, ?, ?, ?, ?)")
+                q.prepare(QStringLiteral(
+                              "INSERT INTO %1 (pageId, journalKey, kind, record, pagePicture, baseLayer) "
+                              "VALUES (?, ?, ?, ?, ?, ?)")
                               .arg(DraftTables::journal));
                 q.addBindValue(pageId);
                 q.addBindValue(qint64(key));

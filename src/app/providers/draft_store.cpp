@@ -166,18 +166,19 @@ QFuture<DraftImage> DraftStore::saveDraft(const DraftImage &draft, const DraftIm
 
 QFuture<std::optional<DraftImage>> DraftStore::getDraftImage(qint64 id)
 {
-    return m_database.enqueue<std::optional<DraftImage>>([id](DraftConnection &c) -> std::optional<DraftImage> {
-        QSqlDatabase db = c.database();
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT id, %1 AS image, createTime, updateTime FROM %2 WHERE id = ?")
-                      .arg(c.imageColumn(QStringLiteral("image")), DraftTables::drafts));
-        q.addBindValue(id);
-        exec(q, QStringLiteral("getDraftImage"));
-        if (!q.next())
-            return std::nullopt;
-        return DraftImage::fromMap(rowMap(q, true));
-    });
+    return m_database.enqueue<std::optional<DraftImage>>(
+        [id](DraftConnection &c) -> std::optional<DraftImage> {
+            QSqlDatabase db = c.database();
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("SELECT id, %1 AS image, createTime, updateTime FROM %2 WHERE id = ?")
+                          .arg(c.imageColumn(QStringLiteral("image")), DraftTables::drafts));
+            q.addBindValue(id);
+            exec(q, QStringLiteral("getDraftImage"));
+            if (!q.next())
+                return std::nullopt;
+            return DraftImage::fromMap(rowMap(q, true));
+        });
 }
 
 QFuture<std::optional<DraftImageLayers>> DraftStore::getDraftLayers(qint64 id)

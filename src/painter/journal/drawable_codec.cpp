@@ -1,9 +1,9 @@
 #include "painter/journal/drawable_codec.h"
+#include "painter/codec/png_file.h"
 #include "painter/controllers/drawables/fill/fill_drawable.h"
 #include "painter/controllers/drawables/image/image_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
-#include "painter/codec/png_file.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -3,7 +3,6 @@
 #include "app/helper/stored_picture_limits.h"
 #include "painter/codec/png_file.h"
 
-
 namespace {
 QSize fitted(QSize size)
 {
@@ -21,8 +20,8 @@ QByteArray DraftImageLayers::makeThumbnail(const QImage &picture)
     const QSize size = fitted(picture.size());
     // PNG: exact colours and the picture's transparency, as the tile shows it.
     return PngFile::encode(size == picture.size()
-                      ? picture
-                      : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                               ? picture
+                               : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 QByteArray DraftImageLayers::makeThumbnail(QByteArrayView pictureFile)

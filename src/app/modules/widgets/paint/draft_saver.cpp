@@ -40,7 +40,8 @@ Encoded encode(const DraftSaver::Job &job)
     out.layers.thumbnail = DraftImageLayers::makeThumbnail(draft);
     if (!job.document.pagePicture.isNull()) {
         out.layers.colourLayer = PngFile::encode(colourLayer);
-        out.layers.pagePicture = job.pageFile.isEmpty() ? PngFile::encode(job.document.pagePicture) : job.pageFile;
+        out.layers.pagePicture =
+            job.pageFile.isEmpty() ? PngFile::encode(job.document.pagePicture) : job.pageFile;
     }
     return out;
 }
@@ -67,8 +68,7 @@ QFuture<QByteArray> DraftSaver::renderPicture(const PaintDocument &document)
 {
     if (document.isNull())
         return QtFuture::makeReadyFuture(QByteArray());
-    return QtConcurrent::run(&renderPool(),
-                             [document] { return PngFile::encode(document.renderPicture()); });
+    return QtConcurrent::run(&renderPool(), [document] { return PngFile::encode(document.renderPicture()); });
 }
 
 QFuture<bool> DraftSaver::save(const Job &job)
