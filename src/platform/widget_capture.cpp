@@ -1,6 +1,7 @@
 #include "platform/widget_capture.h"
 
-#include <QBuffer>
+#include "painter/codec/png_file.h"
+
 #include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
@@ -22,18 +23,6 @@ QImage WidgetCapture::render(QWidget *widget, qreal devicePixelRatio)
     // No window background: only what the widgets paint themselves.
     widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
-}
-
-QByteArray WidgetCapture::encodePng(const QImage &image)
-{
-    if (image.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return {};
-    return bytes;
 }
 
 QFuture<QByteArray> WidgetCapture::capture(QWidget *widget, qreal devicePixelRatio, int delayMs)
@@ -75,7 +64,7 @@ QFuture<QByteArray> WidgetCapture::encodeLater(QImage image)
     // which the UI thread waits for.
     static QThreadPool pool;
     return QtConcurrent::run(&pool, [image = std::move(image)]() mutable {
-        QByteArray bytes = encodePng(image);
+        QByteArray bytes = PngFile::encode(image);
         image = QImage();
         return bytes;
     });

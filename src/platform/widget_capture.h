@@ -17,9 +17,7 @@ public:
     static QFuture<QByteArray> capture(QWidget *widget, qreal devicePixelRatio, int delayMs = 10);
     // The render step alone (UI thread only); a null image when there is nothing to render.
     static QImage render(QWidget *widget, qreal devicePixelRatio);
-    // PNG bytes of `image`; safe on any thread.
-    static QByteArray encodePng(const QImage &image);
-    // encodePng() on a worker; the image is released there. Empty bytes for
+    // PngFile::encode() on a worker; the image is released there. Empty bytes for
     // a null image.
     static QFuture<QByteArray> encodeLater(QImage image);
 };

@@ -15,6 +15,7 @@
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
 #include "painter/views/widgets/quillo_painter.h"
+#include "support/draft_rows.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -54,7 +55,8 @@ private slots:
         const QByteArray png = TestSupport::pngOf(red);
         {
             DraftImageProvider maker(path);
-            maker.insertOrUpdate(DraftImage(42, DraftImage::encodePicture(png), {}, {})).waitForFinished();
+            DraftRows::insertOrUpdate(maker, DraftImage(42, DraftImage::encodePicture(png), {}, {}))
+                .waitForFinished();
         }
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "newer");

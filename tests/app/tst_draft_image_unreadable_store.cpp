@@ -9,6 +9,7 @@
 #include "framework/dependency_container.h"
 #include "framework/router.h"
 #include "framework/screen_frame.h"
+#include "support/draft_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,8 +60,8 @@ private slots:
 
         // A save is refused, not written over the file.
         QVERIFY_THROWS_EXCEPTION(
-            DraftStoreError,
-            DraftImageProvider::db().insertOrUpdate(DraftImage(1, "[1]", {}, {})).waitForFinished());
+            DraftStoreError, DraftRows::insertOrUpdate(DraftImageProvider::db(), DraftImage(1, "[1]", {}, {}))
+                                 .waitForFinished());
         // Trying again reports again, and still touches nothing.
         QTest::ignoreMessage(QtWarningMsg, logLine);
         // The result comes back on this loop: wait by spinning it.

@@ -16,6 +16,7 @@
 #include "framework/router.h"
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
+#include "support/draft_rows.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -38,7 +39,7 @@ QByteArray pictureText(QColor colour, QSize size = {40, 50})
 
 QList<DraftImage> storedDrafts()
 {
-    auto f = DraftImageProvider::db().getAllDraftImages();
+    auto f = DraftRows::getAllDraftImages(DraftImageProvider::db());
     f.waitForFinished();
     return f.result();
 }
@@ -99,7 +100,7 @@ class TstDraftImageView : public QObject {
     void seed(const QList<DraftImage> &drafts)
     {
         for (const DraftImage &d : drafts)
-            DraftImageProvider::db().insertDraftImage(d).waitForFinished();
+            DraftRows::insertDraftImage(DraftImageProvider::db(), d).waitForFinished();
     }
 
 private slots:
@@ -281,7 +282,8 @@ private slots:
         const int count = 240;
         auto colourOf = [](int id) { return QColor::fromHsv(id * 7 % 360, 255, 255).toRgb(); };
         for (int id = 1; id <= count; ++id)
-            DraftImageProvider::db().insertOrUpdate(DraftImage(id, pictureText(colourOf(id)), {}, {}));
+            DraftRows::insertOrUpdate(DraftImageProvider::db(),
+                                      DraftImage(id, pictureText(colourOf(id)), {}, {}));
         open();
         QTRY_VERIFY(view()->shownTilesReady());
         DraftTileModel *tiles = view()->tiles();

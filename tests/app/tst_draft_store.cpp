@@ -3,6 +3,7 @@
 #include "app/data/models/draft_image.h"
 #include "app/helper/image_helper.h"
 #include "app/providers/draft_image_provider.h"
+#include "support/draft_rows.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -269,10 +270,10 @@ private slots:
         const QString path = TestSupport::freshDir("empty") + "/sub/draft-image-db";
         DraftImageProvider store(path);
         QVERIFY(!QFile::exists(path)); // nothing opened before the first use
-        QCOMPARE(await(store.getAllDraftImages()), QList<DraftImage>());
+        QCOMPARE(await(DraftRows::getAllDraftImages(store)), QList<DraftImage>());
         QVERIFY(QFile::exists(path));
         store.deleteDraftImage(42).waitForFinished(); // no row: no error
-        QCOMPARE(await(store.getAllDraftImages()).size(), 0);
+        QCOMPARE(await(DraftRows::getAllDraftImages(store)).size(), 0);
         QCOMPARE(await(store.isReadOnly()), false);
         store.shutdown();
         RawDb raw(path);
@@ -285,25 +286,25 @@ private slots:
     {
         DraftImageProvider store(TestSupport::freshDir("save") + "/draft-image-db");
         const QByteArray first = DraftImage::encodePicture(realPng());
-        const DraftImage stored =
-            await(store.insertOrUpdate(DraftImage(5, first, std::nullopt, QStringLiteral("ignored"))));
+        const DraftImage stored = await(
+            DraftRows::insertOrUpdate(store, DraftImage(5, first, std::nullopt, QStringLiteral("ignored"))));
         QVERIFY(stored.createTime && !stored.createTime->isEmpty());
         QCOMPARE(stored.updateTime, QString(""));
-        QList<DraftImage> all = await(store.getAllDraftImages());
+        QList<DraftImage> all = await(DraftRows::getAllDraftImages(store));
         QCOMPARE(all.size(), 1);
         QCOMPARE(all[0], stored);
         QCOMPARE(all[0].image, first);
 
         const QByteArray second = DraftImage::encodePicture(QByteArray("\x89PNG\r\n\x1a\nsecond"));
         const QString when = DraftImage::currentTimeText();
-        store.insertOrUpdate(DraftImage(5, second, std::nullopt, when)).waitForFinished();
-        all = await(store.getAllDraftImages());
+        DraftRows::insertOrUpdate(store, DraftImage(5, second, std::nullopt, when)).waitForFinished();
+        all = await(DraftRows::getAllDraftImages(store));
         QCOMPARE(all.size(), 1);
         QCOMPARE(all[0], DraftImage(5, second, stored.createTime, when)); // createTime kept
-        QCOMPARE(await(store.updateDraftImage(DraftImage(99, second, {}, when))), 0);
+        QCOMPARE(await(DraftRows::updateDraftImage(store, DraftImage(99, second, {}, when))), 0);
 
         store.deleteDraftImage(5).waitForFinished();
-        QCOMPARE(await(store.getAllDraftImages()).size(), 0);
+        QCOMPARE(await(DraftRows::getAllDraftImages(store)).size(), 0);
     }
 
     void layersTravelWithTheDraft()
@@ -337,14 +338,14 @@ private slots:
 
         // The grid reads thumbnails in the order asked, leaving out unknown ids,
         // and the list without any picture.
-        store.insertOrUpdate(DraftImage(3, greenText, {}, {})).waitForFinished();
+        DraftRows::insertOrUpdate(store, DraftImage(3, greenText, {}, {})).waitForFinished();
         const QList<DraftThumbnail> thumbs = await(store.getDraftThumbnails({9, 404, 3}));
         QCOMPARE(thumbs.size(), 2);
         QCOMPARE(thumbs[0].id, 9);
         QCOMPARE(thumbs[0].picture, back->thumbnail);
         QCOMPARE(thumbs[1].id, 3);
         QCOMPARE(decoded(thumbs[1].picture).size(), QSize(300, 200)); // never scaled up
-        const QList<DraftImage> all = await(store.getAllDraftImages());
+        const QList<DraftImage> all = await(DraftRows::getAllDraftImages(store));
         const QList<DraftImage> list = await(store.getDraftList());
         QCOMPARE(list.size(), 2);
         for (int i = 0; i < 2; ++i)
@@ -353,7 +354,8 @@ private slots:
         QCOMPARE(await(store.getDraftImage(404)), std::optional<DraftImage>());
 
         // A save without layers leaves none that would not match the picture.
-        store.insertOrUpdate(DraftImage(9, greenText, {}, QStringLiteral("t2"))).waitForFinished();
+        DraftRows::insertOrUpdate(store, DraftImage(9, greenText, {}, QStringLiteral("t2")))
+            .waitForFinished();
         back = await(store.getDraftLayers(9));
         QVERIFY(back && !back->hasLayers() && back->pagePicture.isEmpty());
         QCOMPARE(decoded(back->thumbnail).pixelColor(5, 5), QColor(Qt::green));
@@ -393,7 +395,7 @@ private slots:
         QCOMPARE(before.size(), 4);
 
         DraftImageProvider store(path);
-        const QList<DraftImage> all = await(store.getAllDraftImages());
+        const QList<DraftImage> all = await(DraftRows::getAllDraftImages(store));
         QCOMPARE(all.size(), 4);
         QCOMPARE(all[3].id, 5000000000LL);
         QCOMPARE(decoded(*DraftImage::decodePicture(*all[0].image)).size(), QSize(120, 160));
@@ -427,7 +429,7 @@ private slots:
             .waitForFinished();
         QCOMPARE(await(store.getDraftImage(2)).value_or(DraftImage()).createTime, all[1].createTime);
         QCOMPARE(await(store.getDraftLayers(2)).value_or(DraftImageLayers()).colourLayer, realPng());
-        QCOMPARE(await(store.getAllDraftImages()).size(), 4);
+        QCOMPARE(await(DraftRows::getAllDraftImages(store)).size(), 4);
         // An earlier build saving that draft again leaves it without layers.
         {
             RawDb older(path);
@@ -493,7 +495,7 @@ private slots:
         if (newer) {
             {
                 DraftImageProvider maker(path);
-                maker.insertOrUpdate(DraftImage(4, picture, {}, {})).waitForFinished();
+                DraftRows::insertOrUpdate(maker, DraftImage(4, picture, {}, {})).waitForFinished();
             }
             RawDb raw(path);
             QVERIFY(raw.exec("PRAGMA user_version = 99"));
@@ -513,7 +515,7 @@ private slots:
         {
             DraftImageProvider store(path);
             // The drafts are shown...
-            const QList<DraftImage> all = await(store.getAllDraftImages());
+            const QList<DraftImage> all = await(DraftRows::getAllDraftImages(store));
             QCOMPARE(all.size(), 1);
             QCOMPARE(all[0].image, picture);
             QCOMPARE(await(store.getDraftList()).size(), 1);
@@ -521,7 +523,8 @@ private slots:
             QCOMPARE(await(store.isReadOnly()), true);
             // ...and every write is refused, saying why.
             try {
-                store.insertOrUpdate(DraftImage(4, picture, {}, QStringLiteral("t"))).waitForFinished();
+                DraftRows::insertOrUpdate(store, DraftImage(4, picture, {}, QStringLiteral("t")))
+                    .waitForFinished();
                 QFAIL("the save was not refused");
             } catch (const DraftStoreError &e) {
                 const QString why = QString::fromUtf8(e.what());
@@ -533,9 +536,10 @@ private slots:
                                      store.saveDraft(DraftImage(5, picture, {}, {}), {}).waitForFinished());
             QVERIFY_THROWS_EXCEPTION(DraftStoreError, store.deleteDraftImage(4).waitForFinished());
             QVERIFY_THROWS_EXCEPTION(DraftStoreError,
-                                     store.insertDraftImage(DraftImage(6)).waitForFinished());
+                                     DraftRows::insertDraftImage(store, DraftImage(6)).waitForFinished());
             QVERIFY_THROWS_EXCEPTION(
-                DraftStoreError, store.updateDraftImage(DraftImage(4, picture, {}, {})).waitForFinished());
+                DraftStoreError,
+                DraftRows::updateDraftImage(store, DraftImage(4, picture, {}, {})).waitForFinished());
         }
         // Not stamped, not changed in any byte.
         QCOMPARE(fileBytes(path), before);
@@ -546,9 +550,9 @@ private slots:
     {
         DraftImageProvider store(TestSupport::freshDir("overlap") + "/draft-image-db");
         // Issued back to back, before either has run.
-        auto a = store.insertOrUpdate(DraftImage(3, QByteArray("[1]"), {}, QStringLiteral("t1")));
-        auto b = store.insertOrUpdate(DraftImage(3, QByteArray("[2]"), {}, QStringLiteral("t2")));
-        auto all = store.getAllDraftImages();
+        auto a = DraftRows::insertOrUpdate(store, DraftImage(3, QByteArray("[1]"), {}, QStringLiteral("t1")));
+        auto b = DraftRows::insertOrUpdate(store, DraftImage(3, QByteArray("[2]"), {}, QStringLiteral("t2")));
+        auto all = DraftRows::getAllDraftImages(store);
         a.waitForFinished();
         b.waitForFinished();
         const QList<DraftImage> rows = await(all);
@@ -558,30 +562,33 @@ private slots:
         QCOMPARE(rows[0].createTime, a.result().createTime);
         // Two stores on one file (two processes) meet in the same transaction rules.
         DraftImageProvider other(store.path());
-        auto c = other.insertOrUpdate(DraftImage(4, QByteArray("[3]"), {}, {}));
-        auto d = store.insertOrUpdate(DraftImage(4, QByteArray("[4]"), {}, QStringLiteral("t4")));
+        auto c = DraftRows::insertOrUpdate(other, DraftImage(4, QByteArray("[3]"), {}, {}));
+        auto d = DraftRows::insertOrUpdate(store, DraftImage(4, QByteArray("[4]"), {}, QStringLiteral("t4")));
         c.waitForFinished();
         d.waitForFinished();
-        QCOMPARE(await(store.getAllDraftImages()).size(), 2);
+        QCOMPARE(await(DraftRows::getAllDraftImages(store)).size(), 2);
     }
 
     void unreadablePicturesAndHostileTextsStayRows()
     {
         DraftImageProvider store(TestSupport::freshDir("rows") + "/draft-image-db");
         const QByteArray hostile("x'); DROP TABLE draft_images; --");
-        store.insertDraftImage(DraftImage(1, DraftImage::encodePicture("ok"), "c", "")).waitForFinished();
-        store.insertDraftImage(DraftImage(2, hostile, QStringLiteral("'"), QStringLiteral("\"")))
+        DraftRows::insertDraftImage(store, DraftImage(1, DraftImage::encodePicture("ok"), "c", ""))
             .waitForFinished();
-        store.insertDraftImage(DraftImage(3, std::nullopt, std::nullopt, std::nullopt)).waitForFinished();
-        const QList<DraftImage> rows = await(store.getAllDraftImages());
+        DraftRows::insertDraftImage(store, DraftImage(2, hostile, QStringLiteral("'"), QStringLiteral("\"")))
+            .waitForFinished();
+        DraftRows::insertDraftImage(store, DraftImage(3, std::nullopt, std::nullopt, std::nullopt))
+            .waitForFinished();
+        const QList<DraftImage> rows = await(DraftRows::getAllDraftImages(store));
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[1], DraftImage(2, hostile, QStringLiteral("'"), QStringLiteral("\"")));
         QVERIFY(!DraftImage::decodePicture(*rows[1].image));
         QCOMPARE(rows[2], DraftImage(3));
         // The id is the key: a second insert of one id fails and changes nothing.
-        QVERIFY_THROWS_EXCEPTION(DraftStoreError,
-                                 store.insertDraftImage(DraftImage(1, "[9]", {}, {})).waitForFinished());
-        QCOMPARE(await(store.getAllDraftImages()).at(0).image, DraftImage::encodePicture("ok"));
+        QVERIFY_THROWS_EXCEPTION(
+            DraftStoreError,
+            DraftRows::insertDraftImage(store, DraftImage(1, "[9]", {}, {})).waitForFinished());
+        QCOMPARE(await(DraftRows::getAllDraftImages(store)).at(0).image, DraftImage::encodePicture("ok"));
     }
 
     void rowWithNonIntegerIdFailsTheRead()
@@ -610,7 +617,7 @@ private slots:
             db.close();
         }
         QSqlDatabase::removeDatabase("tamper");
-        QVERIFY_THROWS_EXCEPTION(DraftTypeError, store.getAllDraftImages().waitForFinished());
+        QVERIFY_THROWS_EXCEPTION(DraftTypeError, DraftRows::getAllDraftImages(store).waitForFinished());
     }
 
     void fileThatIsNotADatabase_data()
@@ -636,9 +643,10 @@ private slots:
         }
         {
             DraftImageProvider store(path);
-            QVERIFY_THROWS_EXCEPTION(DraftStoreError, store.getAllDraftImages().waitForFinished());
-            QVERIFY_THROWS_EXCEPTION(DraftStoreError,
-                                     store.insertOrUpdate(DraftImage(1, "[1]", {}, {})).waitForFinished());
+            QVERIFY_THROWS_EXCEPTION(DraftStoreError, DraftRows::getAllDraftImages(store).waitForFinished());
+            QVERIFY_THROWS_EXCEPTION(
+                DraftStoreError,
+                DraftRows::insertOrUpdate(store, DraftImage(1, "[1]", {}, {})).waitForFinished());
             QVERIFY_THROWS_EXCEPTION(DraftStoreError, store.deleteDraftImage(1).waitForFinished());
         }
         if (directory) {
@@ -673,7 +681,7 @@ private slots:
                 ++midWrite;
 
             DraftImageProvider store(path);
-            const QList<DraftImage> rows = await(store.getAllDraftImages());
+            const QList<DraftImage> rows = await(DraftRows::getAllDraftImages(store));
             QCOMPARE(rows.size(), 1);
             QVERIFY(rows[0].image == pictures[0] || rows[0].image == pictures[1]);
             const int n = rows[0].updateTime->isEmpty() ? 0 : rows[0].updateTime->toInt();

@@ -23,6 +23,7 @@
 #include "platform/connectivity_service.h"
 #include "support/app_texts.h"
 #include "support/catalog_test_server.h"
+#include "support/draft_rows.h"
 #include "support/test_support.h"
 
 #include <QListView>
@@ -51,7 +52,7 @@ private:
     static QMap<qint64, QColor> storedColours(QPointF at = QPointF(0.5, 0.5))
     {
         QMap<qint64, QColor> out;
-        for (const DraftImage &d : DraftImageProvider::db().getAllDraftImages().result()) {
+        for (const DraftImage &d : DraftRows::getAllDraftImages(DraftImageProvider::db()).result()) {
             QImage picture;
             picture.loadFromData(
                 d.image ? DraftImage::decodePicture(*d.image).value_or(QByteArray()) : QByteArray(), "PNG");
@@ -180,7 +181,7 @@ private slots:
         QVERIFY(confirm);
         confirm->yesButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(drafts->grid()->model()->rowCount(), 0, 10000);
-        QCOMPARE(DraftImageProvider::db().getAllDraftImages().result().size(), 0);
+        QCOMPARE(DraftRows::getAllDraftImages(DraftImageProvider::db()).result().size(), 0);
     }
 
     // Ids are 64-bit from the catalog tile to the draft row and back: pages

@@ -21,6 +21,7 @@
 #include "framework/screen_frame.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include "support/app_texts.h"
+#include "support/draft_rows.h"
 #include "support/hostile_pictures.h"
 #include "support/process_memory.h"
 #include "support/test_support.h"
@@ -143,7 +144,7 @@ class TstHostileDrafts : public QObject {
         if (layers)
             await(DraftImageProvider::db().saveDraft(draft, *layers));
         else
-            await(DraftImageProvider::db().insertDraftImage(draft));
+            await(DraftRows::insertDraftImage(DraftImageProvider::db(), draft));
     }
     DraftImageLayers goodLayers() const
     {

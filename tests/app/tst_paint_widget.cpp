@@ -22,6 +22,7 @@
 #include "support/catalog_test_server.h"
 
 #include "support/app_texts.h"
+#include "support/draft_rows.h"
 #include "support/test_support.h"
 #include <QBuffer>
 #include <QLabel>
@@ -107,7 +108,7 @@ private slots:
     void init()
     {
         // Each test starts with no drafts.
-        for (const DraftImage &draft : DraftImageProvider::db().getAllDraftImages().result())
+        for (const DraftImage &draft : DraftRows::getAllDraftImages(DraftImageProvider::db()).result())
             DraftImageProvider::db().deleteDraftImage(draft.id).waitForFinished();
         m_frame = std::make_unique<ScreenFrame>();
         m_frame->resize(800, 700);
@@ -463,7 +464,7 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 5000);
         QCOMPARE(shown.at(0).at(0).toString(), QString("Saved changes successfully!"));
-        const QList<DraftImage> drafts = DraftImageProvider::db().getAllDraftImages().result();
+        const QList<DraftImage> drafts = DraftRows::getAllDraftImages(DraftImageProvider::db()).result();
         QCOMPARE(drafts.size(), 1);
         QCOMPARE(drafts.at(0).id, qint64(42));
         QImage picture;
@@ -584,7 +585,7 @@ private slots:
             QCoreApplication::processEvents();
             const QFuture<void> saved = m_screen->saveImageToDraft();
             QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 10000);
-            const QList<DraftImage> stored = DraftImageProvider::db().getAllDraftImages().result();
+            const QList<DraftImage> stored = DraftRows::getAllDraftImages(DraftImageProvider::db()).result();
             QCOMPARE(stored.size(), 1);
             QImage draft;
             QVERIFY(draft.loadFromData(*DraftImage::decodePicture(*stored.at(0).image), "PNG"));
@@ -754,14 +755,14 @@ private slots:
         }
         if (button == "discard") {
             QVERIFY(!m_frame->isVisible());
-            QVERIFY(DraftImageProvider::db().getAllDraftImages().result().isEmpty());
+            QVERIFY(DraftRows::getAllDraftImages(DraftImageProvider::db()).result().isEmpty());
             return;
         }
         // Held open until the draft is stored, then closed.
         QVERIFY(m_frame->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!m_frame->isVisible(), 10000);
         QCOMPARE(shown.count(), 1);
-        QCOMPARE(DraftImageProvider::db().getAllDraftImages().result().size(), 1);
+        QCOMPARE(DraftRows::getAllDraftImages(DraftImageProvider::db()).result().size(), 1);
         QVERIFY(DraftImageProvider::db().getDraftLayers(42).result()->hasLayers());
     }
 

@@ -2,6 +2,7 @@
 // strokes, erase strokes, fills and pictures laid into the drawing, and the
 // change records of a
 // drawing driven by real gestures, undo and redo.
+#include "painter/codec/png_file.h"
 #include "painter/controllers/drawables/fill/fill_drawable.h"
 #include "painter/controllers/drawables/grouped_drawable.h"
 #include "painter/controllers/drawables/image/image_drawable.h"
@@ -170,6 +171,39 @@ private slots:
         QVERIFY(dynamic_cast<const ImageDrawable *>(backImage.get()));
         QCOMPARE(static_cast<const ImageDrawable *>(backImage.get())->target(), image->target());
         QCOMPARE(render({under, backImage}), render({under, image}));
+    }
+
+    void fillMaskTravelsAsTheFillEngineMadeIt()
+    {
+        const std::shared_ptr<const LineAnalysis> analysis = LineAnalysis::analyze(twoBoxes());
+        QVERIFY(analysis);
+        const RegionFill region =
+            RegionFill::compute(*analysis, QPoint(50, 70), LineAnalysis::kDefaultGapClosing);
+        // The engine's mask covers its bounds and holds exactly the pixels it draws.
+        const QImage mask = region.mask();
+        QCOMPARE(mask.format(), QImage::Format_Grayscale8);
+        QCOMPARE(mask.size(), region.bounds().size());
+        QImage drawn(mask.size(), QImage::Format_Grayscale8);
+        drawn.fill(0);
+        for (const QRect &r : region.rects())
+            QPainter(&drawn).fillRect(r.translated(-region.bounds().topLeft()), Qt::white);
+        QCOMPARE(mask, drawn);
+        // The record holds that mask's PNG as it is, and reads back to the same mask.
+        const auto fill = std::make_shared<const FillDrawable>(region, QColor(Qt::red));
+        QVERIFY(encoded(fill).contains(PngFile::encode(mask)));
+        const DrawablePtr back = roundTrip(fill);
+        QVERIFY(dynamic_cast<const FillDrawable *>(back.get()));
+        QCOMPARE(static_cast<const FillDrawable *>(back.get())->fill().mask(), mask);
+
+        // A soft mask with margins is taken at half white and trimmed to its pixels.
+        QImage soft(20, 10, QImage::Format_Grayscale8);
+        soft.fill(0);
+        QPainter(&soft).fillRect(QRect(4, 2, 6, 5), QColor(0x90, 0x90, 0x90));
+        const RegionFill fromSoft = RegionFill::fromMask(soft, QPoint(100, 200));
+        QCOMPARE(fromSoft.bounds(), QRect(104, 202, 6, 5));
+        QImage expected(6, 5, QImage::Format_Grayscale8);
+        expected.fill(0xFF);
+        QCOMPARE(fromSoft.mask(), expected);
     }
 
     void damagedBytesNeverReadAsADrawable()

@@ -1,5 +1,7 @@
 #pragma once
 // The draft store: one SQLite file, one connection, used from a worker thread.
+// This is its front: the file and its thread (DraftDatabase), the drafts
+// (DraftStore) and the recovery journals (DraftJournalStore) behind it.
 //
 // Every operation is queued to the store's own thread and carried out there in
 // the order it was issued, so a read issued after a write sees the write. The
@@ -17,14 +19,14 @@
 // colour layer, page picture) keyed by the same id, and since version 3 the
 // recovery journals of coloring screens (see DraftJournal). Triggers in the file drop
 // a draft's layers whenever its row is inserted, its picture changed or the
-// row deleted by anything but saveDraft (an earlier build, updateDraftImage),
+// row deleted by anything but saveDraft (an earlier build, a row written alone),
 // so layers never outlive the picture they were saved with.
 //
 // Schema versions:
-// - an empty file is created at version 3;
-// - a version-1 or version-2 file (written by earlier builds) is upgraded in
-//   one transaction that adds the missing tables (layers, journal) and
-//   changes no existing row;
+// - an empty file is created at schemaVersion;
+// - a file of an earlier version (written by earlier builds) is upgraded in
+//   one transaction, one step per version (DraftDatabase), that adds the
+//   missing tables (layers, journal) and changes no existing row;
 // - a file of a newer version than schemaVersion, or a version-0 file that
 //   already holds tables (not made by this program), is opened for reading
 //   only: the drafts are listed if they can be read, every write fails with
@@ -46,22 +48,18 @@
 #include "app/data/models/draft_image.h"
 #include "app/data/models/draft_image_layers.h"
 #include "app/data/models/draft_journal.h"
+#include "app/providers/draft_database.h"
 
 #include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <stdexcept>
 
-class QThread;
-class DraftDbWorker;
-
-class DraftStoreError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+class DraftJournalStore;
+class DraftStore;
 
 class DraftImageProvider : public QObject {
     Q_OBJECT
@@ -70,13 +68,16 @@ public:
     // application's data folder. Made at the first call.
     static DraftImageProvider &db();
     static QString defaultPath();
-    static constexpr int schemaVersion = 3;
+    static constexpr int schemaVersion = DraftDatabase::schemaVersion;
 
     // A store on a file of the caller's choice (tools and tests).
     explicit DraftImageProvider(const QString &path, QObject *parent = nullptr);
     ~DraftImageProvider() override;
 
-    QString path() const { return m_path; }
+    QString path() const { return m_database->path(); }
+    // The file's queue, for work of tools and tests run in order with the
+    // store's own operations.
+    DraftDatabase &core() { return *m_database; }
 
     // Opens the database if it is not open yet.
     QFuture<void> database();
@@ -84,20 +85,6 @@ public:
     // opens the database first.
     QFuture<bool> isReadOnly();
 
-    // --- Rows of the drafts table -------------------------------------------
-
-    // Every row with its full picture, in the order the table gives them.
-    // Costly with many drafts: the drafts grid uses getDraftList and
-    // getDraftThumbnails instead.
-    QFuture<QList<DraftImage>> getAllDraftImages();
-    // Inserts a row with the four fields; answers the new row's id.
-    QFuture<qint64> insertDraftImage(const DraftImage &draft);
-    // Sets "image" and "updateTime" of the row of draft.id; answers the count
-    // of changed rows. The draft's layers no longer match it afterwards.
-    QFuture<int> updateDraftImage(const DraftImage &draft);
-    // saveDraft(draft, {}): the draft without layers; the store makes its
-    // thumbnail from the picture.
-    QFuture<DraftImage> insertOrUpdate(const DraftImage &draft);
     // Deletes the row of `id`, its layers and the page's recovery journal,
     // in one transaction; no row is no error.
     QFuture<void> deleteDraftImage(qint64 id);
@@ -124,9 +111,9 @@ public:
 
     // --- For the drafts grid ------------------------------------------------
 
-    // Every draft's id, in the order getAllDraftImages gives them, and
-    // nothing else: the times are stored after the picture, and reading them
-    // would walk every picture. Each DraftImage holds its id only.
+    // Every draft's id, in the order of the table, and nothing else: the
+    // times are stored after the picture, and reading them would walk every
+    // picture. Each DraftImage holds its id only.
     QFuture<QList<DraftImage>> getDraftList();
     // The thumbnails of the drafts of `ids`, in that order; ids without a row
     // are left out. A draft saved without a thumbnail (by an earlier build)
@@ -157,14 +144,12 @@ public:
     void shutdown();
 
 signals:
-    // The draft of `id` was saved (saveDraft or insertOrUpdate), told on the
-    // store's owner thread once the write is in the file.
+    // The draft of `id` was saved (saveDraft), told on the store's owner
+    // thread once the write is in the file.
     void draftSaved(qint64 id);
 
 private:
-    template <class T, class F> QFuture<T> enqueue(F work);
-
-    QString m_path;
-    QThread *m_thread = nullptr;
-    DraftDbWorker *m_worker = nullptr;
+    std::unique_ptr<DraftDatabase> m_database;
+    std::unique_ptr<DraftStore> m_drafts;
+    std::unique_ptr<DraftJournalStore> m_journals;
 };

@@ -17,9 +17,9 @@ public:
     }
 };
 
-class NoObjectPassedBackgroundDrawable : public ObjectDrawable {
+class NoObjectPassedObjectDrawable : public ObjectDrawable {
 public:
-    NoObjectPassedBackgroundDrawable() : ObjectDrawable(QPointF(0, 0)) {}
+    NoObjectPassedObjectDrawable() : ObjectDrawable(QPointF(0, 0)) {}
 
 protected:
     void drawObject(QPainter &, const QSizeF &) const override
@@ -45,7 +45,7 @@ const BackgroundDrawablePtr &PainterControllerValue::keepBackground()
 
 const ObjectDrawablePtr &PainterControllerValue::keepSelectedObjectDrawable()
 {
-    static const ObjectDrawablePtr placeholder = std::make_shared<const NoObjectPassedBackgroundDrawable>();
+    static const ObjectDrawablePtr placeholder = std::make_shared<const NoObjectPassedObjectDrawable>();
     return placeholder;
 }
 

@@ -140,6 +140,7 @@ RegionFill RegionFill::compute(const LineAnalysis &analysis, QPoint at, int gapC
     }
 
     fill.takeRects(mark, w, h, area.topLeft());
+    fill.takeMask(mark, w, area.topLeft());
     fill.m_regionPixels = regionPixels;
     return fill;
 }
@@ -153,13 +154,21 @@ RegionFill RegionFill::fromMask(const QImage &mask, QPoint topLeft)
     const int w = grey.width();
     const int h = grey.height();
     std::uint8_t *mark = scratchGrid(std::size_t(w) * h);
+    bool exact = true; // only 0 and 255, as mask() gives
     for (int y = 0; y < h; ++y) {
         const uchar *in = grey.constScanLine(y);
         std::uint8_t *out = mark + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x)
+        for (int x = 0; x < w; ++x) {
             out[x] = in[x] >= 0x80 ? Region : Empty;
+            exact = exact && (in[x] == 0 || in[x] == 0xFF);
+        }
     }
     fill.takeRects(mark, w, h, topLeft);
+    // A mask as a journal keeps it is taken as it is.
+    if (exact && fill.m_bounds == QRect(topLeft, grey.size()))
+        fill.m_mask = grey;
+    else
+        fill.takeMask(mark, w, topLeft);
     fill.m_regionPixels = fill.m_pixels;
     return fill;
 }
@@ -206,18 +215,33 @@ void RegionFill::takeRects(const std::uint8_t *mark, int w, int h, QPoint topLef
     m_pixels = pixels;
 }
 
+void RegionFill::takeMask(const std::uint8_t *mark, int w, QPoint topLeft)
+{
+    if (m_rects.isEmpty())
+        return;
+    m_mask = QImage(m_bounds.size(), QImage::Format_Grayscale8);
+    const int x0 = m_bounds.left() - topLeft.x();
+    const int y0 = m_bounds.top() - topLeft.y();
+    const int width = m_bounds.width();
+    for (int y = 0; y < m_bounds.height(); ++y) {
+        const std::uint8_t *in = mark + std::size_t(y0 + y) * w + x0;
+        uchar *out = m_mask.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            out[x] = std::uint8_t(-(in[x] & 1));
+    }
+}
+
 QImage RegionFill::toImage(QColor color) const
 {
     if (isEmpty())
         return {};
     QImage image(m_bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
     const QRgb premultiplied = qPremultiply(color.rgba());
-    for (const QRect &r : m_rects) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y - m_bounds.top())) - m_bounds.left();
-            std::fill(line + r.left(), line + r.right() + 1, premultiplied);
-        }
+    for (int y = 0; y < m_bounds.height(); ++y) {
+        const uchar *in = m_mask.constScanLine(y);
+        QRgb *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < m_bounds.width(); ++x)
+            out[x] = in[x] ? premultiplied : 0;
     }
     return image;
 }

@@ -1,4 +1,5 @@
 #include "painter/journal/drawable_codec.h"
+#include "painter/codec/png_file.h"
 #include "painter/controllers/drawables/fill/fill_drawable.h"
 #include "painter/controllers/drawables/image/image_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
@@ -6,7 +7,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -91,13 +91,10 @@ QByteArrayView readBytes(QByteArrayView data, qsizetype &pos)
 
 QByteArray png(const QImage &image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        throw DrawableCodecError("drawable record: cannot write a picture: " +
-                                 writer.errorString().toStdString());
+    QString error;
+    QByteArray bytes = PngFile::encode(image, &error);
+    if (bytes.isEmpty())
+        throw DrawableCodecError("drawable record: cannot write a picture: " + error.toStdString());
     return bytes;
 }
 
@@ -171,19 +168,6 @@ QList<QPointF> readPoints(QByteArrayView data, qsizetype &pos, bool fixed)
     return points;
 }
 
-// The fill's pixels as a grey mask of its bounds: 255 filled, 0 not.
-QImage fillMask(const RegionFill &fill)
-{
-    const QRect bounds = fill.bounds();
-    QImage mask(bounds.size(), QImage::Format_Grayscale8);
-    mask.fill(0);
-    for (const QRect &r : fill.rects())
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memset(mask.scanLine(y - bounds.top()) + (r.left() - bounds.left()), 0xFF,
-                        size_t(r.width()));
-    return mask;
-}
-
 } // namespace
 
 void DrawableCodec::writeVarint(QByteArray &out, quint64 value)
@@ -228,7 +212,7 @@ void DrawableCodec::write(const Drawable &drawable, QByteArray &out)
         const QRect bounds = fill->fill().bounds();
         writeVarint(out, zigzag(bounds.left()));
         writeVarint(out, zigzag(bounds.top()));
-        writeBytes(out, fill->fill().isEmpty() ? QByteArray() : png(fillMask(fill->fill())));
+        writeBytes(out, fill->fill().isEmpty() ? QByteArray() : png(fill->fill().mask()));
     } else if (const auto *image = dynamic_cast<const ImageDrawable *>(&drawable)) {
         out.append(char(Image));
         out.append(char(image->hidden() ? kHidden : 0));

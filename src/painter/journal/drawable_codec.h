@@ -17,8 +17,8 @@ public:
 //   flag and points. Points that are whole multiples of 1/1024 (what pointer
 //   input at most zooms gives) are written as varint deltas of that unit,
 //   others as doubles: either way they read back exactly.
-// - a fill: its colour, its place and its pixels as a grey PNG mask, read
-//   back into the same region (RegionFill::fromMask).
+// - a fill: its colour, its place and its mask (RegionFill::mask) as a grey
+//   PNG, read back into the same region (RegionFill::fromMask).
 // - a picture laid into the drawing (ImageDrawable): its target rectangle
 //   and the picture as PNG.
 // Groups are not written (a drawing's groups are opened first, see

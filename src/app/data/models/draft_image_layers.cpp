@@ -1,9 +1,7 @@
 #include "app/data/models/draft_image_layers.h"
 
 #include "app/helper/stored_picture_limits.h"
-
-#include <QBuffer>
-#include <QImageWriter>
+#include "painter/codec/png_file.h"
 
 namespace {
 QSize fitted(QSize size)
@@ -13,18 +11,6 @@ QSize fitted(QSize size)
         return size;
     return size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
-
-// PNG: exact colours and the picture's transparency, as the tile shows it.
-QByteArray encode(const QImage &scaled)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(scaled))
-        return {};
-    return bytes;
-}
 } // namespace
 
 QByteArray DraftImageLayers::makeThumbnail(const QImage &picture)
@@ -32,9 +18,10 @@ QByteArray DraftImageLayers::makeThumbnail(const QImage &picture)
     if (picture.isNull())
         return {};
     const QSize size = fitted(picture.size());
-    return encode(size == picture.size()
-                      ? picture
-                      : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // PNG: exact colours and the picture's transparency, as the tile shows it.
+    return PngFile::encode(size == picture.size()
+                               ? picture
+                               : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 QByteArray DraftImageLayers::makeThumbnail(QByteArrayView pictureFile)

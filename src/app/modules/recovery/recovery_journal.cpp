@@ -5,28 +5,16 @@
 #include "app/providers/draft_image_provider.h"
 #include "framework/translation_service.h"
 #include "logging/log_categories.h"
+#include "painter/codec/png_file.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/journal/drawing_journal.h"
 #include "painter/views/widgets/quillo_painter.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QGuiApplication>
-#include <QImageWriter>
+#include <QPointer>
 #include <QRandomGenerator>
-
-namespace {
-QByteArray pngFile(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return bytes;
-}
-} // namespace
 
 RecoveryJournal::RecoveryJournal(PainterController *controller, qint64 pageId, QObject *parent,
                                  DraftImageProvider *store)
@@ -144,7 +132,7 @@ void RecoveryJournal::recordNow()
             const QImage page = start.pagePicture.isEmpty() && m_pageImage ? m_pageImage() : QImage();
             makeStart = [start, page]() mutable {
                 if (!page.isNull())
-                    start.pagePicture = pngFile(page);
+                    start.pagePicture = PngFile::encode(page);
                 return start;
             };
             m_started = true;

@@ -10,6 +10,7 @@
 #include "framework/first_frame.h"
 #include "framework/router.h"
 #include "logging/log_categories.h"
+#include "painter/codec/png_file.h"
 #include "painter/controllers/drawables/image/image_drawable.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/journal/drawable_codec.h"
@@ -19,7 +20,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -30,11 +30,7 @@ QByteArray transparentLayer(const QSize &size)
 {
     QImage layer(size, QImage::Format_ARGB32);
     layer.fill(Qt::transparent);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(layer);
-    return bytes;
+    return PngFile::encode(layer);
 }
 
 // A page picture this app takes: no more pixels than the catalog's loader

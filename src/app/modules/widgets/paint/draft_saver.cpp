@@ -8,7 +8,7 @@
 #include "framework/loading_overlay.h"
 #include "framework/translation_service.h"
 #include "logging/log_categories.h"
-#include "platform/widget_capture.h"
+#include "painter/codec/png_file.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -31,13 +31,15 @@ struct Encoded {
 Encoded encode(const DraftSaver::Job &job)
 {
     Encoded out;
-    const QImage draft = job.document.renderDraft();
-    out.draftPng = WidgetCapture::encodePng(draft);
+    // The drawing is rendered once: the draft is its colour layer under the page.
+    const QImage colourLayer = job.document.renderColourLayer();
+    const QImage draft = job.document.overPage(colourLayer, false);
+    out.draftPng = PngFile::encode(draft);
     out.layers.thumbnail = DraftImageLayers::makeThumbnail(draft);
     if (!job.document.pagePicture.isNull()) {
-        out.layers.colourLayer = WidgetCapture::encodePng(job.document.renderColourLayer());
+        out.layers.colourLayer = PngFile::encode(colourLayer);
         out.layers.pagePicture =
-            job.pageFile.isEmpty() ? WidgetCapture::encodePng(job.document.pagePicture) : job.pageFile;
+            job.pageFile.isEmpty() ? PngFile::encode(job.document.pagePicture) : job.pageFile;
     }
     return out;
 }
@@ -64,8 +66,7 @@ QFuture<QByteArray> DraftSaver::renderPicture(const PaintDocument &document)
 {
     if (document.isNull())
         return QtFuture::makeReadyFuture(QByteArray());
-    return QtConcurrent::run(&renderPool(),
-                             [document] { return WidgetCapture::encodePng(document.renderPicture()); });
+    return QtConcurrent::run(&renderPool(), [document] { return PngFile::encode(document.renderPicture()); });
 }
 
 QFuture<bool> DraftSaver::save(const Job &job)

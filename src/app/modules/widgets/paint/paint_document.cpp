@@ -23,7 +23,7 @@ QRectF PaintDocument::pageRect() const
     return target;
 }
 
-QImage PaintDocument::render(bool white, bool page) const
+QImage PaintDocument::overPage(const QImage &colourLayer, bool white) const
 {
     if (isNull())
         return {};
@@ -31,16 +31,8 @@ QImage PaintDocument::render(bool white, bool page) const
     image.fill(white ? Qt::white : Qt::transparent);
     QPainter canvas(&image);
     canvas.setRenderHint(QPainter::Antialiasing);
-    // The strokes in a layer of their own, so erase strokes clear strokes only.
-    const QImage layer = [&] {
-        QImage strokes = Painter::createLayer(size, 1.0);
-        QPainter p(&strokes);
-        p.setRenderHint(QPainter::Antialiasing);
-        Painter::paintDrawables(p, drawables, QSizeF(size));
-        return strokes;
-    }();
-    canvas.drawImage(QPointF(0, 0), layer);
-    if (page && !pagePicture.isNull()) {
+    canvas.drawImage(QPointF(0, 0), colourLayer);
+    if (!pagePicture.isNull()) {
         canvas.setRenderHint(QPainter::SmoothPixmapTransform);
         // As the screen shows it: the lines multiply the colour beneath, so
         // a page on opaque white does not cover the drawing.
@@ -52,15 +44,22 @@ QImage PaintDocument::render(bool white, bool page) const
 
 QImage PaintDocument::renderDraft() const
 {
-    return render(false, true);
+    return overPage(renderColourLayer(), false);
 }
 
 QImage PaintDocument::renderPicture() const
 {
-    return render(true, true);
+    return overPage(renderColourLayer(), true);
 }
 
 QImage PaintDocument::renderColourLayer() const
 {
-    return render(false, false);
+    if (isNull())
+        return {};
+    // The strokes in a layer of their own, so erase strokes clear strokes only.
+    QImage strokes = Painter::createLayer(size, 1.0);
+    QPainter p(&strokes);
+    p.setRenderHint(QPainter::Antialiasing);
+    Painter::paintDrawables(p, drawables, QSizeF(size));
+    return strokes;
 }

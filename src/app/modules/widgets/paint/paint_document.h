@@ -36,7 +36,8 @@ public:
     QImage renderPicture() const;
     // Strokes alone on transparency (the draft's colour layer).
     QImage renderColourLayer() const;
-
-private:
-    QImage render(bool white, bool page) const;
+    // `colourLayer` (renderColourLayer()) under the page picture, on
+    // transparency or on white: the draft or the picture without drawing
+    // the strokes again.
+    QImage overPage(const QImage &colourLayer, bool white) const;
 };
