@@ -242,7 +242,7 @@ void DraftImageView::refresh()
     if (!m_controller || m_spinner->isVisible())
         return;
     m_spinner->start();
-    m_controller->getAllDraftImages().then(this, [this] { m_spinner->stop(); });
+    m_controller->getAllDraftIds().then(this, [this] { m_spinner->stop(); });
 }
 
 void DraftImageView::openTile(int row)
