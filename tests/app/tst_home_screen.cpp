@@ -7,6 +7,7 @@
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
 #include "app/modules/draft_image/views/draft_delete_dialog.h"
 #include "app/modules/draft_image/views/draft_image_view.h"
+#include "app/modules/draft_image/views/draft_tile_model.h"
 #include "app/modules/home/controllers/home_controller.h"
 #include "app/modules/home/controllers/tab_controller.h"
 #include "app/modules/home/views/home_view.h"
