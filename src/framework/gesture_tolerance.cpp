@@ -1,8 +1,8 @@
 #include "framework/gesture_tolerance.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QInputDevice>
+#include <QMouseEvent>
 #include <QStyleHints>
 
 int GestureTolerance::dragStart(const QPointerEvent *event)
