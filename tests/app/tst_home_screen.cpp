@@ -374,7 +374,9 @@ private slots:
         QTRY_VERIFY(router()->isDialogOpen());
         QVERIFY(qobject_cast<DraftDeleteDialog *>(router()->currentPage()));
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, centre);
-        QVERIFY(router()->isDialogOpen());
+        QVERIFY(router()->isDialogOpen()); // the release opened no draft
+        router()->closeDialog(router()->currentPage());
+        QTRY_VERIFY(!router()->isDialogOpen());
     }
 };
 
