@@ -102,9 +102,11 @@ class TestHomeScreen : public QObject {
         [&] {
             QVERIFY(grid);
             QTRY_VERIFY(grid->isVisible() && grid->model()->rowCount() > 0);
-            const QString url = grid->model()->index(0, 0).data(CatalogGridModel::ImageUrlRole).toString();
-            if (!url.isEmpty())
+            if (qobject_cast<CatalogGridView *>(grid)) {
+                const QString url =
+                    grid->model()->index(0, 0).data(CatalogGridModel::ImageUrlRole).toString();
                 QTRY_VERIFY_WITH_TIMEOUT(!NetworkImageLoader::instance()->cached(QUrl(url)).isNull(), 20000);
+            }
         }();
         return grid;
     }

@@ -264,8 +264,13 @@ void TileGridView::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    if (index.isValid() && focusPolicy() != Qt::NoFocus)
+    if (index.isValid() && focusPolicy() != Qt::NoFocus) {
+        // The keyboard goes on from the tile clicked; the grid stays where it is.
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        setAutoScroll(scrolls);
+    }
     m_tracking = true;
     m_moved = false;
     m_pressPos = m_lastPos = pos;
