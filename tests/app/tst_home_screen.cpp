@@ -98,6 +98,8 @@ class TestHomeScreen : public QObject {
                 QTRY_VERIFY(drafts->shownTilesReady());
             }();
         }
+        // A catalog grid is made after the window's first frame.
+        [&] { QTRY_VERIFY(page->findChild<QAbstractItemView *>()); }();
         auto *grid = page->findChild<QAbstractItemView *>();
         [&] {
             QVERIFY(grid);
