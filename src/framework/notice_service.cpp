@@ -1,5 +1,7 @@
 #include "framework/notice_service.h"
 
+#include "framework/gesture_tolerance.h"
+
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -256,7 +258,8 @@ bool NoticeService::eventFilter(QObject *watched, QEvent *event)
             pressAt = static_cast<QMouseEvent *>(event)->globalPosition();
         } else if (event->type() == QEvent::MouseMove) {
             // A swipe downwards dismisses the notice.
-            if (static_cast<QMouseEvent *>(event)->globalPosition().y() - pressAt.y() > 12)
+            const auto *move = static_cast<QMouseEvent *>(event);
+            if (move->globalPosition().y() - pressAt.y() > GestureTolerance::dragStart(move))
                 slideOut();
         }
     }

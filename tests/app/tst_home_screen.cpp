@@ -1,9 +1,13 @@
 // The home screen on real widgets, offscreen, against the local catalog
 // service: labels in both languages, the menu, and the ways to change tab.
+#include "app/data/models/draft_image.h"
 #include "app/helper/device_helper.h"
 #include "app/helper/shared_preference_helper.h"
 #include "app/modules/coloring_book/views/coloring_book_view.h"
+#include "app/modules/draft_image/controllers/draft_image_controller.h"
+#include "app/modules/draft_image/views/draft_delete_dialog.h"
 #include "app/modules/draft_image/views/draft_image_view.h"
+#include "app/modules/draft_image/views/draft_tile_model.h"
 #include "app/modules/home/controllers/home_controller.h"
 #include "app/modules/home/controllers/tab_controller.h"
 #include "app/modules/home/views/home_view.h"
@@ -24,6 +28,8 @@
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
 #include "platform/connectivity_service.h"
+#include "platform/network_image_loader.h"
+#include "support/test_support.h"
 
 #include <QAbstractScrollArea>
 #include <QMenu>
@@ -66,6 +72,51 @@ class TestHomeScreen : public QObject {
             if (grid->tileRect(row).contains(grid->viewport()->rect().center()))
                 return row;
         return -1;
+    }
+
+    // Stores one draft and has the drafts list read again.
+    void seedDraft(qint64 id)
+    {
+        QImage picture(40, 50, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        DraftImageProvider::db()
+            .insertDraftImage(DraftImage(id, DraftImage::encodePicture(TestSupport::pngOf(picture)), "c", ""))
+            .waitForFinished();
+    }
+
+    // Shows tab `index` and returns its grid once the first tile can paint
+    // its final picture.
+    QAbstractItemView *shownGrid(HomeView *view, int index)
+    {
+        tabs()->animateTo(index);
+        [&] { QTRY_COMPARE(view->pages()->currentIndex(), index); }();
+        QWidget *page = view->page(index);
+        if (auto *drafts = qobject_cast<DraftImageView *>(page)) {
+            lookUp<DraftImageController>()->getAllDraftIds();
+            [&] {
+                QTRY_VERIFY(drafts->tiles()->rowCount() > 0);
+                QTRY_VERIFY(drafts->shownTilesReady());
+            }();
+        }
+        // A catalog grid is made after the window's first frame.
+        [&] { QTRY_VERIFY(page->findChild<QAbstractItemView *>()); }();
+        auto *grid = page->findChild<QAbstractItemView *>();
+        [&] {
+            QVERIFY(grid);
+            QTRY_VERIFY(grid->isVisible() && grid->model()->rowCount() > 0);
+            if (qobject_cast<CatalogGridView *>(grid)) {
+                const QString url =
+                    grid->model()->index(0, 0).data(CatalogGridModel::ImageUrlRole).toString();
+                QTRY_VERIFY_WITH_TIMEOUT(!NetworkImageLoader::instance()->cached(QUrl(url)).isNull(), 20000);
+            }
+        }();
+        return grid;
+    }
+
+    static QImage tileShot(QAbstractItemView *grid)
+    {
+        grid->viewport()->repaint();
+        return grid->viewport()->grab(grid->visualRect(grid->model()->index(0, 0))).toImage();
     }
 
     static QStringList menuTexts(QMenu *menu)
@@ -112,6 +163,8 @@ private slots:
         while (router()->stackSize() > 1)
             router()->back();
         router()->offAndToNamed(QStringLiteral("/start"));
+        for (const DraftImage &d : DraftImageProvider::db().getAllDraftImages().result())
+            DraftImageProvider::db().deleteDraftImage(d.id).waitForFinished();
     }
 
     void cleanupTestCase()
@@ -282,6 +335,52 @@ private slots:
         QApplication::sendEvent(target, &wheel);
         QCOMPARE(tabs()->index(), 1);
         QVERIFY(qobject_cast<PopularImageView *>(view->page(1)));
+    }
+
+    void swipeLeavesNoTilePressed_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("catalog tiles") << 0;
+        QTest::newRow("draft tiles") << 3;
+    }
+
+    // A quick swipe that starts on a tile changes the tab; back on that tab
+    // the tile looks as it did before it was pressed.
+    void swipeLeavesNoTilePressed()
+    {
+        QFETCH(int, tab);
+        seedDraft(501);
+        HomeView *view = openHome(QStringLiteral("en"));
+        QAbstractItemView *grid = shownGrid(view, tab);
+        QVERIFY(!QTest::currentTestFailed());
+        const QImage before = tileShot(grid);
+        const QPoint start = grid->visualRect(grid->model()->index(0, 0)).center();
+
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(grid->viewport(), start - QPoint(120, 0));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, start - QPoint(120, 0));
+        QCOMPARE(tabs()->index(), (tab + 1) % tabs()->length());
+        QCOMPARE(router()->currentRouteName(), QStringLiteral("/home")); // no tap either
+
+        tabs()->animateTo(tab);
+        QTRY_COMPARE(view->pages()->currentIndex(), tab);
+        QCOMPARE(tileShot(grid), before);
+    }
+
+    void longPressOnADraftAsksToDelete()
+    {
+        seedDraft(502);
+        HomeView *view = openHome(QStringLiteral("en"));
+        QAbstractItemView *grid = shownGrid(view, 3);
+        QVERIFY(!QTest::currentTestFailed());
+        const QPoint centre = grid->visualRect(grid->model()->index(0, 0)).center();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, centre);
+        QTRY_VERIFY(router()->isDialogOpen());
+        QVERIFY(qobject_cast<DraftDeleteDialog *>(router()->currentPage()));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, centre);
+        QVERIFY(router()->isDialogOpen()); // the release opened no draft
+        router()->closeDialog(router()->currentPage());
+        QTRY_VERIFY(!router()->isDialogOpen());
     }
 };
 

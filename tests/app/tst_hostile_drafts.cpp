@@ -317,7 +317,7 @@ private slots:
         QCOMPARE(tiles->stateAt(1), DraftTileModel::Ready);
         // A refused tile stays refused when the tab is read again: it is
         // not decoded on each visit.
-        QFuture<void> reload = controller()->getAllDraftImages();
+        QFuture<void> reload = controller()->getAllDraftIds();
         QTRY_VERIFY(reload.isFinished());
         if (tileBroken)
             QCOMPARE(tiles->stateAt(0), DraftTileModel::Broken);

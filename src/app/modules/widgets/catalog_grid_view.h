@@ -7,12 +7,13 @@
 //
 // The tiles' pictures come from the caching image loader; the view keeps
 // each picture scaled to the tile size it last painted.
-#include <QAbstractItemView>
+#include "app/modules/widgets/tile_grid_view.h"
+
 #include <QCache>
 #include <QHash>
 #include <QImage>
 
-class CatalogGridView : public QAbstractItemView {
+class CatalogGridView : public TileGridView {
     Q_OBJECT
 public:
     enum class Columns {
@@ -24,17 +25,13 @@ public:
     ~CatalogGridView() override;
 
     void setColumns(Columns columns);
-    int columnCount() const;
+    int columnCount() const override;
 
     void setLoadingMore(bool loading);
     bool isLoadingMore() const { return m_loadingMore; }
 
-    // In viewport coordinates.
-    QRect tileRect(int row) const;
-    QSize tileSize() const;
-    // Empty while no load-more runs.
+    // Empty while no load-more runs; in viewport coordinates.
     QRect loadMoreIndicatorRect() const;
-    int pressedRow() const { return m_pressedRow; }
 
     struct Picture {
         enum State { Loading, Ready, Failed } state = Loading;
@@ -47,46 +44,22 @@ public:
     void noteAnimating() const { m_animating = true; }
 
     static constexpr int inset = 16;
-    static constexpr qreal tileRatio = 0.8; // width / height
     static constexpr int loadMoreRadius = 10;
 
-signals:
-    // A tile was clicked or activated with the keyboard.
-    void tileActivated(int row);
-
 protected:
-    QRect visualRect(const QModelIndex &index) const override;
-    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
-    QModelIndex indexAt(const QPoint &point) const override;
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
-    int horizontalOffset() const override { return 0; }
-    int verticalOffset() const override;
-    bool isIndexHidden(const QModelIndex &) const override { return false; }
-    void setSelection(const QRect &, QItemSelectionModel::SelectionFlags) override {}
-    QRegion visualRegionForSelection(const QItemSelection &) const override { return {}; }
-    void updateGeometries() override;
-    void rowsInserted(const QModelIndex &parent, int start, int end) override;
-    void reset() override;
-
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
-    bool viewportEvent(QEvent *event) override;
+    int footerHeight() const override;
+    void paintFooter(QPainter &painter) override;
+    void relayout() override;
 
 private:
-    int rowCountInGrid() const;
-    int contentHeight() const;
-    void relayout();
     void setAnimationRunning(bool running);
     static QString scaledKey(const QString &url, const QSize &box);
     QImage keepScaled(const QString &url, const QSize &box, const QImage &full) const;
 
     Columns m_columns = Columns::Four;
     bool m_loadingMore = false;
-    int m_pressedRow = -1;
     int m_timer = 0;
     mutable bool m_animating = false;
     mutable QHash<QString, Picture::State> m_states;

@@ -21,8 +21,8 @@ void DraftImageController::onInit()
     // A coloring screen left over the drafts tab saved its drawing: the
     // tab shows it when the user comes back.
     connect(&DraftImageProvider::db(), &DraftImageProvider::draftSaved, this,
-            [this] { getAllDraftImages(); });
-    getAllDraftImages();
+            [this] { getAllDraftIds(); });
+    getAllDraftIds();
 }
 
 void DraftImageController::onApplicationStateChanged(Qt::ApplicationState state)
@@ -40,10 +40,10 @@ void DraftImageController::onApplicationStateChanged(Qt::ApplicationState state)
 void DraftImageController::onResumed()
 {
     qCDebug(lcDraftImage).noquote() << AppLogger::infoLine(this, QStringLiteral("onResumed"));
-    getAllDraftImages();
+    getAllDraftIds();
 }
 
-QFuture<void> DraftImageController::getAllDraftImages()
+QFuture<void> DraftImageController::getAllDraftIds()
 {
     isLoading = true;
     // The list alone, without pictures: the grid reads thumbnails of the
@@ -54,13 +54,13 @@ QFuture<void> DraftImageController::getAllDraftImages()
         .onFailed(this,
                   [this](const std::exception &e) {
                       qCWarning(lcDraftImage).noquote()
-                          << AppLogger::errorLine(this, QStringLiteral("getAllDraftImages - error: ") +
+                          << AppLogger::errorLine(this, QStringLiteral("getAllDraftIds - error: ") +
                                                             QString::fromStdString(e.what()));
                   })
         .onFailed(this,
                   [this] {
                       qCWarning(lcDraftImage).noquote() << AppLogger::errorLine(
-                          this, QStringLiteral("getAllDraftImages - error: unknown error"));
+                          this, QStringLiteral("getAllDraftIds - error: unknown error"));
                   })
         .then(this, [this] { isLoading = false; });
 }
@@ -92,7 +92,7 @@ void DraftImageController::confirmDelete(qint64 id)
               [this] {
                   if (Router::instance())
                       Router::instance()->back();
-                  getAllDraftImages().then(this, [] {
+                  getAllDraftIds().then(this, [] {
                       AppSnackBarUtil::successSnackBar(
                           TranslationService::instance().text(QStringLiteral("deleteMessage")));
                   });

@@ -18,7 +18,7 @@ public:
     // Reads the list of drafts (their ids, no pictures); the result
     // replaces draftImages. A failed read is logged and keeps the list. The
     // future completes when all is done.
-    QFuture<void> getAllDraftImages();
+    QFuture<void> getAllDraftIds();
     // Asks for confirmation, then deletes the draft (see the delete dialog).
     void deleteDraftImage(qint64 id);
     // The application is active and in front again.

@@ -10,29 +10,17 @@
 #include "framework/dependency_container.h"
 #include "framework/router.h"
 
-#include <QContextMenuEvent>
-#include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
-#include <QTimer>
-#include <QWheelEvent>
 
 namespace {
 constexpr int kColumns = 4;
-constexpr qreal kTileRatio = 0.8; // width / height
 constexpr int kMargin = 4;
 constexpr int kPadding = 8;
 constexpr qreal kRadius = 24;
-
-QSize cellSize(int width)
-{
-    const int w = qMax(1, width / kColumns);
-    return {w, qMax(1, qRound(w / kTileRatio))};
-}
 
 void paintCard(QPainter *p, const QRect &cell, const QColor &colour)
 {
@@ -75,7 +63,6 @@ void paintBroken(QPainter *p, const QRect &box)
 class DraftTileDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    int pressedRow = -1;
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -95,13 +82,9 @@ public:
         } else if (state == DraftTileModel::Broken) {
             paintBroken(p, inner);
         }
-        if (index.row() == pressedRow)
+        if (option.state & QStyle::State_Sunken)
             paintCard(p, cell, QColor(0, 0, 0, 0x1F)); // touch feedback
         p->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
-        return cellSize(option.widget ? option.widget->width() : 400);
     }
 };
 
@@ -115,27 +98,21 @@ DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
     m_placeholder = new ShimmerLoadWidget(this);
     m_stack->addWidget(m_placeholder);
 
-    m_grid = new QListView(this);
+    m_grid = new TileGridView(this);
     m_grid->setObjectName(QStringLiteral("draftGrid"));
-    m_grid->setViewMode(QListView::ListMode);
-    m_grid->setFlow(QListView::LeftToRight);
-    m_grid->setWrapping(true);
-    m_grid->setResizeMode(QListView::Adjust);
-    m_grid->setMovement(QListView::Static);
-    m_grid->setUniformItemSizes(true);
-    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_grid->setFrameShape(QFrame::NoFrame);
+    m_grid->setFixedColumnCount(kColumns);
+    m_grid->setGestures(TileGridView::LongPress | TileGridView::DragScroll | TileGridView::PullToRefresh);
     m_grid->setFocusPolicy(Qt::NoFocus);
     m_grid->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_grid->viewport()->setAutoFillBackground(false);
     m_grid->viewport()->setBackgroundRole(QPalette::Window);
-    m_delegate = new DraftTileDelegate(m_grid);
-    m_grid->setItemDelegate(m_delegate);
+    m_grid->setItemDelegate(new DraftTileDelegate(m_grid));
     m_grid->setModel(m_model);
-    m_grid->viewport()->installEventFilter(this);
+    connect(m_grid, &TileGridView::tileActivated, this, &DraftImageView::openTile);
+    connect(m_grid, &TileGridView::tileLongPressed, this, [this](int row) {
+        if (m_controller && row < m_model->rowCount())
+            m_controller->deleteDraftImage(m_model->idAt(row));
+    });
+    connect(m_grid, &TileGridView::refreshRequested, this, &DraftImageView::refresh);
     m_stack->addWidget(m_grid);
 
     // The small activity spinner (radius 10, on a white disc) shown while a
@@ -143,32 +120,14 @@ DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
     m_spinner = UiKit::spinner(10, this);
     m_spinner->setDisc(16);
     m_spinner->hide();
-    m_longPress = new QTimer(this);
-    m_longPress->setSingleShot(true);
-    m_longPress->setInterval(longPressMs);
-    connect(m_longPress, &QTimer::timeout, this, [this] {
-        if (m_pressedRow < 0 || m_moved || !m_controller)
-            return;
-        m_longPressFired = true;
-        const qint64 id = m_model->idAt(m_pressedRow);
-        m_delegate->pressedRow = -1;
-        m_grid->viewport()->update();
-        m_controller->deleteDraftImage(id);
-    });
-    m_wheelRest = new QTimer(this);
-    m_wheelRest->setSingleShot(true);
-    m_wheelRest->setInterval(300);
-    connect(m_wheelRest, &QTimer::timeout, this, [this] {
-        m_wheelPull = 0;
-        m_wheelUsed = false;
-    });
-
     connect(m_model, &DraftTileModel::tilesFinished, this, &DraftImageView::updateTiles);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_shownSettled = false;
         updateTiles();
     });
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &DraftImageView::updateTiles);
+    // The tiles change size with the grid.
+    connect(m_grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, &DraftImageView::updateTiles);
     if (m_controller) {
         DraftImageController *c = m_controller;
         connect(&c->draftImages, &Observable::changed, this, [this] {
@@ -191,11 +150,14 @@ bool DraftImageView::isRefreshing() const
     return m_spinner->isVisible();
 }
 
+void DraftImageView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutGrid();
+}
+
 void DraftImageView::layoutGrid()
 {
-    const QSize cell = cellSize(m_grid->viewport()->width());
-    if (m_grid->gridSize() != cell)
-        m_grid->setGridSize(cell);
     m_spinner->move((width() - m_spinner->width()) / 2, 12);
     updateTiles();
 }
@@ -203,7 +165,7 @@ void DraftImageView::layoutGrid()
 std::pair<int, int> DraftImageView::shownRows() const
 {
     const int count = m_model->rowCount();
-    const QSize cell = cellSize(m_grid->viewport()->width());
+    const QSize cell = m_grid->tileSize();
     const int top = qMax(0, m_grid->verticalScrollBar()->value());
     const int height = qMax(1, m_grid->viewport()->height());
     const int first = top / cell.height() * kColumns;
@@ -242,7 +204,7 @@ void DraftImageView::refresh()
     if (!m_controller || m_spinner->isVisible())
         return;
     m_spinner->start();
-    m_controller->getAllDraftImages().then(this, [this] { m_spinner->stop(); });
+    m_controller->getAllDraftIds().then(this, [this] { m_spinner->stop(); });
 }
 
 void DraftImageView::openTile(int row)
@@ -262,105 +224,4 @@ void DraftImageView::openTile(int row)
                   router->to<PaintWidget>([draft = *draft] { return new PaintWidget(draft); });
               })
         .onFailed(this, [this] { m_opening = false; });
-}
-
-void DraftImageView::onPress(const QPoint &pos)
-{
-    m_pressPos = pos;
-    m_moved = false;
-    m_longPressFired = false;
-    m_pullFromTop = m_grid->verticalScrollBar()->value() == m_grid->verticalScrollBar()->minimum();
-    const QModelIndex index = m_grid->indexAt(pos);
-    m_pressedRow = index.isValid() ? index.row() : -1;
-    m_delegate->pressedRow = m_pressedRow;
-    m_grid->viewport()->update();
-    if (m_pressedRow >= 0)
-        m_longPress->start();
-}
-
-bool DraftImageView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != m_grid->viewport())
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::Resize:
-        layoutGrid();
-        break;
-    case QEvent::MouseButtonPress: {
-        auto *e = static_cast<QMouseEvent *>(event);
-        if (e->button() == Qt::LeftButton) {
-            onPress(e->position().toPoint());
-        } else if (e->button() == Qt::RightButton) {
-            const QModelIndex index = m_grid->indexAt(e->position().toPoint());
-            if (index.isValid() && m_controller)
-                m_controller->deleteDraftImage(m_model->idAt(index.row()));
-        }
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto *e = static_cast<QMouseEvent *>(event);
-        if (!(e->buttons() & Qt::LeftButton))
-            return true;
-        const QPoint delta = e->position().toPoint() - m_pressPos;
-        if (!m_moved && delta.manhattanLength() > 10) {
-            m_moved = true;
-            m_longPress->stop();
-            m_delegate->pressedRow = -1;
-            m_grid->viewport()->update();
-        }
-        // Dragging the grid scrolls it, as a finger would.
-        if (m_moved && !m_pullFromTop) {
-            QScrollBar *bar = m_grid->verticalScrollBar();
-            bar->setValue(bar->value() - (e->position().toPoint().y() - m_pressPos.y()));
-            m_pressPos = e->position().toPoint();
-        } else if (m_moved && delta.y() < 0) {
-            m_pullFromTop = false; // an upward drag from the top scrolls instead
-        }
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto *e = static_cast<QMouseEvent *>(event);
-        if (e->button() != Qt::LeftButton)
-            return true;
-        m_longPress->stop();
-        const int row = m_pressedRow;
-        m_pressedRow = -1;
-        m_delegate->pressedRow = -1;
-        m_grid->viewport()->update();
-        if (m_longPressFired)
-            return true;
-        if (m_moved) {
-            if (m_pullFromTop && e->position().toPoint().y() - m_pressPos.y() >= pullDistance)
-                refresh();
-            return true;
-        }
-        const QModelIndex index = m_grid->indexAt(e->position().toPoint());
-        if (row >= 0 && index.isValid() && index.row() == row)
-            openTile(row);
-        return true;
-    }
-    case QEvent::MouseButtonDblClick:
-        return true;
-    case QEvent::Wheel: {
-        auto *e = static_cast<QWheelEvent *>(event);
-        QScrollBar *bar = m_grid->verticalScrollBar();
-        const int dy = e->pixelDelta().y() != 0 ? e->pixelDelta().y() : e->angleDelta().y();
-        if (dy > 0 && bar->value() == bar->minimum()) {
-            m_wheelRest->start();
-            if (!m_wheelUsed) {
-                m_wheelPull += dy;
-                if (m_wheelPull >= wheelPullDistance) {
-                    m_wheelUsed = true; // one reload per pull
-                    refresh();
-                }
-            }
-            return true;
-        }
-        m_wheelPull = 0;
-        break;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }

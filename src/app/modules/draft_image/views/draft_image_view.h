@@ -5,18 +5,15 @@
 // the top reloads the list. While the list is read, placeholders stand in.
 // Tiles show thumbnails, read for the rows on screen first, then a screenful
 // around them; the full picture is read only when a draft is opened.
-#include <QElapsedTimer>
-#include <QPoint>
+#include "app/modules/widgets/tile_grid_view.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <utility>
 
 class DraftImageController;
 class DraftTileModel;
-class QListView;
 class QStackedLayout;
-class QTimer;
-class DraftTileDelegate;
 class Spinner;
 
 class DraftImageView : public QWidget {
@@ -25,7 +22,7 @@ public:
     explicit DraftImageView(QWidget *parent = nullptr);
     ~DraftImageView() override;
 
-    QListView *grid() const { return m_grid; }
+    TileGridView *grid() const { return m_grid; }
     DraftTileModel *tiles() const { return m_model; }
     QWidget *placeholder() const { return m_placeholder; }
     bool isRefreshing() const;
@@ -34,10 +31,9 @@ public:
     // The list is read and every tile on screen can paint.
     bool shownTilesReady() const;
 
-    // How far a drag or the wheel must go past the top to reload.
-    static constexpr int pullDistance = 80;
-    static constexpr int wheelPullDistance = 240;
-    static constexpr int longPressMs = 500;
+    static constexpr int pullDistance = TileGridView::pullDistance;
+    static constexpr int wheelPullDistance = TileGridView::wheelPullDistance;
+    static constexpr int longPressMs = TileGridView::longPressMs;
     // Thumbnails are kept this many screenfuls above and below the shown rows.
     static constexpr int keptScreens = 2;
 
@@ -46,32 +42,21 @@ signals:
     void tilesReady();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
     void openTile(int row);
     void layoutGrid();
     void updateTiles();
-    void onPress(const QPoint &pos);
 
     QPointer<DraftImageController> m_controller;
     DraftTileModel *m_model;
     QStackedLayout *m_stack;
     QWidget *m_placeholder;
-    QListView *m_grid;
-    DraftTileDelegate *m_delegate;
+    TileGridView *m_grid;
     Spinner *m_spinner;
-    QTimer *m_longPress;
-    QTimer *m_wheelRest;
 
-    int m_pressedRow = -1;
-    QPoint m_pressPos;
-    bool m_moved = false;
-    bool m_longPressFired = false;
-    bool m_pullFromTop = false;
-    int m_wheelPull = 0;
-    bool m_wheelUsed = false;
     bool m_opening = false;
     bool m_shownSettled = false;
 };

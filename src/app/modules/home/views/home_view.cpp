@@ -10,10 +10,13 @@
 #include "app/modules/newest_image/views/newest_image_view.h"
 #include "app/modules/popular_image/views/popular_image_view.h"
 #include "app/modules/widgets/app_bar.h"
+#include "app/modules/widgets/tile_grid_view.h"
 #include "framework/dependency_container.h"
+#include "framework/gesture_tolerance.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -23,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <utility>
 
 namespace {
 // Trackpad sideways scrolling: one notch's worth changes the tab, then the
@@ -32,6 +36,7 @@ constexpr int wheelQuietMs = 450;
 } // namespace
 
 const QStringList HomeView::menuValues = {QStringLiteral("setting")};
+const int HomeView::swipeDistance = GestureTolerance::swipeDistance;
 
 HomeView::HomeView(QWidget *parent) : QWidget(parent)
 {
@@ -73,8 +78,10 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
         l->setContentsMargins(0, 0, 0, 0);
         m_pages->addWidget(slot);
         m_built.append(nullptr);
-        watchForSwipes(slot);
     }
+    // One watcher for the whole page area, ahead of the pages' own handlers,
+    // however and whenever their widgets are made.
+    qApp->installEventFilter(this);
 
     if (m_controller && m_controller->tabController()) {
         TabController *tabs = m_controller->tabController();
@@ -146,7 +153,6 @@ void HomeView::showTab(int index)
         QWidget *slot = m_pages->widget(index);
         slot->layout()->addWidget(view);
         m_built[index] = view;
-        watchForSwipes(view);
     }
     m_pages->setCurrentIndex(index);
 }
@@ -200,24 +206,41 @@ void HomeView::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(rect(), UiKit::colours().screenBackground);
 }
 
-void HomeView::watchForSwipes(QWidget *page)
-{
-    page->installEventFilter(this);
-    for (QWidget *child : page->findChildren<QWidget *>())
-        child->installEventFilter(this);
-}
-
 bool HomeView::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        if (watched->isWidgetType() &&
+            (watched == m_pages || m_pages->isAncestorOf(static_cast<QWidget *>(watched))))
+            return swipeEvent(static_cast<QWidget *>(watched), event);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool HomeView::swipeEvent(QWidget *receiver, QEvent *event)
+{
+    // An event a widget leaves unused goes on to its parent, and passes here
+    // again: only its first passage counts (positions are global, so moves
+    // passing twice change nothing).
+    switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
-        if (e->button() == Qt::LeftButton) {
-            m_dragging = true;
-            m_swiped = false;
-            m_dragStart = e->globalPosition().toPoint();
-        }
-        break;
+        const QPoint at = e->globalPosition().toPoint();
+        if (e->button() != Qt::LeftButton ||
+            (m_dragging && e->timestamp() == m_pressTime && at == m_dragStart))
+            return false;
+        m_dragging = true;
+        m_swiped = false;
+        m_dragStart = at;
+        m_pressTime = e->timestamp();
+        m_pressReceiver = receiver;
+        return false;
     }
     case QEvent::MouseMove: {
         auto *e = static_cast<QMouseEvent *>(event);
@@ -225,28 +248,38 @@ bool HomeView::eventFilter(QObject *watched, QEvent *event)
             const QPoint d = e->globalPosition().toPoint() - m_dragStart;
             if (qAbs(d.x()) >= swipeDistance && qAbs(d.x()) > 2 * qAbs(d.y())) {
                 m_swiped = true;
+                // The tile under the press is not tapped, and shows it.
+                for (QWidget *w = m_pressReceiver; w && w != m_pages; w = w->parentWidget()) {
+                    if (auto *grid = qobject_cast<TileGridView *>(w)) {
+                        grid->cancelPress();
+                        break;
+                    }
+                }
                 // Dragging to the left brings the next tab in.
                 step(d.x() < 0 ? +1 : -1);
                 return true;
             }
         }
+        // The rest of a swipe drags nothing beneath it.
         return m_swiped;
     }
-    case QEvent::MouseButtonRelease:
-        if (m_dragging) {
-            m_dragging = false;
-            // The swipe ends here: no click on what lies under the pointer.
-            if (m_swiped) {
-                m_swiped = false;
-                return true;
-            }
-        }
-        break;
+    case QEvent::MouseButtonRelease: {
+        if (!m_dragging || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return false;
+        m_dragging = false;
+        const bool swiped = std::exchange(m_swiped, false);
+        // A tile grid ends its (cancelled) press on its release; anything
+        // else would take the end of a swipe for a click.
+        bool toGrid = false;
+        for (QWidget *w = m_pressReceiver; w && w != m_pages; w = w->parentWidget())
+            toGrid = toGrid || qobject_cast<TileGridView *>(w);
+        return swiped && !toGrid;
+    }
     case QEvent::Wheel: {
         auto *e = static_cast<QWheelEvent *>(event);
         const QPoint delta = e->angleDelta();
         if (qAbs(delta.x()) <= qAbs(delta.y()))
-            break;
+            return false;
         if (m_lastWheelSwipe.isValid() && m_lastWheelSwipe.elapsed() < wheelQuietMs) {
             m_lastWheelSwipe.restart(); // the same gesture goes on
             return true;
@@ -261,7 +294,6 @@ bool HomeView::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     default:
-        break;
+        return false;
     }
-    return QWidget::eventFilter(watched, event);
 }

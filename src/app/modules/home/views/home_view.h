@@ -37,7 +37,7 @@ public:
     // The values of the menu, each shown with the text of the value used as a key.
     static const QStringList menuValues;
     // A horizontal drag this long (more sideways than down) changes the tab.
-    static constexpr int swipeDistance = 64;
+    static const int swipeDistance;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -48,7 +48,9 @@ private:
     void retranslate();
     void showTab(int index);
     void buildMenu();
-    void watchForSwipes(QWidget *page);
+    // The swipe is told from the events of anything on the pages, whichever
+    // widget they go to; true when the event is used up by it.
+    bool swipeEvent(QWidget *receiver, QEvent *event);
     void step(int delta);
 
     QPointer<HomeController> m_controller;
@@ -64,6 +66,9 @@ private:
     bool m_dragging = false;
     bool m_swiped = false;
     QPoint m_dragStart;
+    quint64 m_pressTime = 0;
+    // The widget that took the press (the tile grid, say).
+    QPointer<QWidget> m_pressReceiver;
     int m_wheelSum = 0;
     QElapsedTimer m_lastWheelSwipe;
 };

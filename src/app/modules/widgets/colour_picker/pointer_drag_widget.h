@@ -11,8 +11,6 @@ class PointerDragWidget : public QWidget {
 public:
     using QWidget::QWidget;
 
-    bool isDragging() const { return m_dragging; }
-
 protected:
     // Called on the press and on every move of a drag, with the position in
     // widget coordinates (not clamped).
