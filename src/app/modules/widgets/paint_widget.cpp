@@ -191,6 +191,13 @@ PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWi
         m_body->showBackgroundError(false);
         m_loader->loadBackground();
     });
+    // Without a background the painting area takes the page's proportions.
+    auto offerPageSize = [this] { m_loader->setPageSize(pagePicture(nullptr).size()); };
+    if (auto *network = qobject_cast<NetworkImageView *>(m_pageImage.data()))
+        connect(network, &NetworkImageView::stateChanged, m_loader, offerPageSize);
+    if (auto *memory = qobject_cast<MemoryImageWidget *>(m_pageImage.data()))
+        connect(memory, &MemoryImageWidget::ready, m_loader, offerPageSize);
+    offerPageSize();
     m_loader->loadBackground();
 }
 
@@ -346,6 +353,7 @@ void PaintWidget::noteUnshown(DraftOpening::Loss loss)
 void PaintWidget::applyBackground(const QImage &image)
 {
     m_backgroundImage = image;
+    m_body->showBackgroundError(false);
     // The drawing's page space: the painting area's proportions at working
     // size, unless a reopened draft brought its own.
     if (m_layerSize.isEmpty())
