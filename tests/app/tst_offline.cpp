@@ -14,6 +14,7 @@
 #include "framework/notice_service.h"
 #include "framework/router.h"
 #include "framework/screen_frame.h"
+#include "framework/translation_service.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include "platform/connectivity_service.h"
@@ -106,6 +107,14 @@ class TestOffline : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 10000);
         QCOMPARE(notices.first().first().toString(), QString("Saved changes successfully!"));
         QTRY_VERIFY_WITH_TIMEOUT(hasDraft(paint->imageId()), 10000);
+    }
+
+    // Stops the server; the app keeps asking at its address.
+    static void stop(std::unique_ptr<CatalogTestServer> &server)
+    {
+        const QString origin = server->origin();
+        server.reset();
+        QVERIFY(CatalogOrigin::setOrigin(origin, nullptr));
     }
 
     // The newest list as a fresh controller fetches it.
@@ -280,7 +289,7 @@ private slots:
             device->write(kept);
             cache.insert(device);
         }
-        server.reset();
+        stop(server);
         QCOMPARE(newestCount(), 0);
         QNetworkDiskCache cache;
         cache.setCacheDirectory(DioHelper::instance().cacheDirectory());
@@ -348,7 +357,7 @@ private slots:
         // (a read-only directory still takes writes from an administrator)
         if (kind == QLatin1String("read-only"))
             return;
-        server.reset();
+        stop(server);
         QCOMPARE(newestCount(), 0);
         const auto [none, failure] = loadPicture();
         QVERIFY(none.isNull());
