@@ -191,7 +191,12 @@ PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, bool pageReady, QWi
         m_body->showBackgroundError(false);
         m_loader->loadBackground();
     });
-    // Without a background the painting area takes the page's proportions.
+    // Without a background the painting area takes the page's proportions;
+    // one installed meanwhile stays.
+    connect(m_loader, &PaintContentLoader::plainBackgroundReady, this, [this](const QImage &image) {
+        if (!m_backgroundImage)
+            applyBackground(image);
+    });
     auto offerPageSize = [this] { m_loader->setPageSize(pagePicture(nullptr).size()); };
     if (auto *network = qobject_cast<NetworkImageView *>(m_pageImage.data()))
         connect(network, &NetworkImageView::stateChanged, m_loader, offerPageSize);

@@ -136,7 +136,7 @@ void PaintContentLoader::setPageSize(const QSize &size)
 void PaintContentLoader::usePlainBackground()
 {
     m_wantsPlain = false;
-    emit backgroundLoaded(plainBackground(m_pageSize));
+    emit plainBackgroundReady(plainBackground(m_pageSize));
 }
 
 void PaintContentLoader::loadBackground()

@@ -48,7 +48,7 @@ public:
     static QFuture<std::optional<DraftOpening>> readDraft(qint64 id);
 
     // The background picture from its configured address. When it cannot be
-    // had (the host unreachable and nothing kept), a plain white one of the
+    // had (the host unreachable and nothing kept), a plain white one (plainBackgroundReady) of the
     // page picture's proportions takes its place, once the page's size is
     // known: the page can be colored and saved offline. backgroundFailed
     // tells the failure while that size is not known yet.
@@ -67,6 +67,8 @@ public:
 signals:
     void backgroundLoaded(const QImage &image);
     void backgroundFailed(const QString &error);
+    // The plain background standing in for one that cannot be had.
+    void plainBackgroundReady(const QImage &image);
     void colourLayerDecoded(const QImage &layer);
 
 private:
