@@ -19,7 +19,8 @@
 #include <memory>
 
 namespace {
-constexpr qint64 diskCacheSize = 256 * 1024 * 1024;
+// Pictures take most of the app's 200 MB cache; the catalog's answers the rest.
+constexpr qint64 diskCacheSize = 180 * 1024 * 1024;
 // The largest side a picture may have, whatever its area.
 constexpr int maxSide = 32768;
 
@@ -118,13 +119,35 @@ void NetworkImageLoader::load(const QUrl &url, QObject *context, Callback done)
         return;
     }
     m_pending.insert(k, Pending{nullptr, {waiter}});
-    start(k, url);
+    start(k, url, false);
 }
 
-void NetworkImageLoader::start(const QString &k, const QUrl &url)
+bool NetworkImageLoader::isUnreachable(int networkError)
+{
+    switch (QNetworkReply::NetworkError(networkError)) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void NetworkImageLoader::start(const QString &k, const QUrl &url, bool fromCache, const QString &networkError)
 {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    // Fresh pictures come from the cache; when the host cannot be reached,
+    // any kept one does, however old.
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         fromCache ? QNetworkRequest::AlwaysCache : QNetworkRequest::PreferCache);
     request.setMaximumRedirectsAllowed(5);
     QNetworkReply *reply = m_network->get(request);
     // The body is taken out as it arrives: the reply never holds more than
@@ -174,20 +197,32 @@ void NetworkImageLoader::start(const QString &k, const QUrl &url)
     }
 
     const int timeout = m_transferTimeout;
-    connect(reply, &QNetworkReply::finished, this, [this, k, reply, body, stop, maxBytes, timeout] {
+    connect(reply, &QNetworkReply::finished, this,
+            [this, k, url, fromCache, networkError, reply, body, stop, maxBytes, timeout] {
         reply->deleteLater();
         switch (*stop) {
         case Stop::TooLarge:
             finish(k, {}, QStringLiteral("picture larger than %1 bytes").arg(maxBytes));
             return;
         case Stop::TimedOut:
-            finish(k, {}, QStringLiteral("the picture did not arrive within %1 ms").arg(timeout));
+            if (!fromCache) {
+                start(k, url, true, QStringLiteral("the picture did not arrive within %1 ms").arg(timeout));
+                return;
+            }
+            finish(k, {}, networkError);
             return;
         case Stop::None:
             break;
         }
         if (reply->error() != QNetworkReply::NoError) {
-            finish(k, {}, reply->errorString());
+            if (fromCache) {
+                // Never kept: the failure is the network's.
+                finish(k, {}, networkError);
+            } else if (isUnreachable(reply->error())) {
+                start(k, url, true, reply->errorString());
+            } else {
+                finish(k, {}, reply->errorString());
+            }
             return;
         }
         body->append(reply->read(maxBytes + 1 - body->size()));
@@ -199,9 +234,14 @@ void NetworkImageLoader::start(const QString &k, const QUrl &url)
         const qint64 maxPixels = m_maxPixels;
         const qint64 maxDecoded = m_maxDecodedBytes;
         auto *watcher = new QFutureWatcher<Decoded>(this);
-        connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, k, watcher] {
+        connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, k, url, watcher] {
             const Decoded d = watcher->result();
             watcher->deleteLater();
+            // A kept body that is no picture is not served again.
+            if (d.image.isNull()) {
+                if (QAbstractNetworkCache *cache = m_network->cache())
+                    cache->remove(url);
+            }
             finish(k, d.image, d.error);
         });
         watcher->setFuture(QtConcurrent::run(

@@ -1,6 +1,8 @@
 #pragma once
 // Loads pictures from http and https addresses, with a memory cache in front
-// of a disk cache (QNetworkDiskCache in the per-user cache location).
+// of a disk cache (QNetworkDiskCache in the per-user cache location). When
+// the host cannot be reached (or a download times out), a picture kept in
+// the disk cache is served, however old.
 //
 // - Any other scheme (file:, data:, qrc:...) or an address without a host
 //   fails without a request.
@@ -54,6 +56,9 @@ public:
     bool isLoading(const QUrl &url) const { return m_pending.contains(key(url)); }
 
     static bool isSupportedUrl(const QUrl &url);
+    // Failures that mean the host was not reached: a kept picture is
+    // served then, however old.
+    static bool isUnreachable(int networkError);
 
     qint64 maxPixels() const { return m_maxPixels; }
     void setMaxPixels(qint64 pixels) { m_maxPixels = pixels; }
@@ -112,7 +117,8 @@ private:
     };
 
     static QString key(const QUrl &url) { return url.toString(QUrl::FullyEncoded); }
-    void start(const QString &k, const QUrl &url);
+    // fromCache: only what is kept; networkError is told when nothing is.
+    void start(const QString &k, const QUrl &url, bool fromCache, const QString &networkError = QString());
     void finish(const QString &k, const QImage &image, const QString &error);
     static void deliver(const QList<Waiter> &waiters, const QImage &image, const QString &error);
 

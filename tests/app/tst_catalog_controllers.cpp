@@ -1,5 +1,6 @@
 #include "app/common/util/scroll_controller.h"
 #include "app/helper/device_helper.h"
+#include "app/helper/dio_helper.h"
 #include "app/helper/shared_preference_helper.h"
 #include "app/modules/book_detail/controllers/book_detail_controller.h"
 #include "app/modules/coloring_book/controllers/coloring_book_controller.h"
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -32,6 +34,7 @@ class TestCatalogControllers : public QObject {
     std::unique_ptr<ScreenFrame> m_frame;
     CatalogTestServer m_server;
     std::unique_ptr<Controller> m_controller;
+    std::unique_ptr<QTemporaryDir> m_cache;
 
     template <class T> T *create()
     {
@@ -99,6 +102,9 @@ private slots:
 
     void init()
     {
+        // Each case starts with no answers kept from the others.
+        m_cache = std::make_unique<QTemporaryDir>();
+        DioHelper::instance().setCacheDirectory(m_cache->path());
         ConnectivityService::instance()->setOverride(ConnectivityService::Kind::Wifi);
         setLanguage(QStringLiteral("en"));
         m_server.clearScripts();

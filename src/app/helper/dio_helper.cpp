@@ -1,15 +1,18 @@
 #include "app/helper/dio_helper.h"
 
 #include "logging/log_categories.h"
+#include "platform/network_image_loader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 #include <memory>
 
@@ -40,6 +43,14 @@ QNetworkAccessManager *ApiClient::manager()
         m_manager = new QNetworkAccessManager(this);
         m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
         m_manager->setTransferTimeout(0);
+        if (m_servesOffline) {
+            // Without a usable directory the cache keeps nothing and the
+            // client works on the network alone.
+            auto *cache = new QNetworkDiskCache(m_manager);
+            cache->setCacheDirectory(DioHelper::instance().cacheDirectory());
+            cache->setMaximumCacheSize(DioHelper::cacheBytes);
+            m_manager->setCache(cache);
+        }
     }
     return m_manager;
 }
@@ -75,8 +86,36 @@ QUrl ApiClient::composeUrl(const QString &url, const QUrlQuery &query)
     return full;
 }
 
+struct ApiClient::Handlers {
+    QPointer<QObject> context;
+    ResponseHandler onResponse;
+    ErrorHandler onError;
+    // What the network said, told when the cache has nothing either.
+    QString networkError;
+};
+
+void ApiClient::forget(const QUrl &url)
+{
+    if (QAbstractNetworkCache *cache = m_manager ? m_manager->cache() : nullptr) {
+        if (cache->remove(url))
+            qCInfo(lcDio).noquote() << "ApiClient dropped an unreadable kept answer" << url.toString();
+    }
+}
+
 void ApiClient::get(const QString &url, const QUrlQuery &query, QObject *context, ResponseHandler onResponse,
                     ErrorHandler onError)
+{
+    start(url, query, false, context, std::move(onResponse), std::move(onError));
+}
+
+void ApiClient::getKept(const QString &url, const QUrlQuery &query, QObject *context, ResponseHandler onResponse,
+                        ErrorHandler onError)
+{
+    start(url, query, true, context, std::move(onResponse), std::move(onError));
+}
+
+void ApiClient::start(const QString &url, const QUrlQuery &query, bool fromCache, QObject *context,
+                      ResponseHandler onResponse, ErrorHandler onError)
 {
     const QUrl full = composeUrl(url, query);
     if (!full.isValid() || full.scheme().isEmpty()) {
@@ -84,10 +123,22 @@ void ApiClient::get(const QString &url, const QUrlQuery &query, QObject *context
                            [onError, url] { onError(QStringLiteral("invalid address \"%1\"").arg(url)); });
         return;
     }
+    auto handlers = std::make_shared<Handlers>();
+    handlers->context = context;
+    handlers->onResponse = std::move(onResponse);
+    handlers->onError = std::move(onError);
+    handlers->networkError = QStringLiteral("offline, and nothing kept for %1").arg(full.toString());
+    send(full, fromCache, handlers);
+}
+
+void ApiClient::send(const QUrl &full, bool fromCache, const std::shared_ptr<Handlers> &handlers)
+{
     QNetworkRequest request(full);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
     request.setTransferTimeout(0);
+    if (fromCache)
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysCache);
     QNetworkReply *reply = manager()->get(request);
     reply->setParent(this);
     // The body is taken out and counted as it arrives; the reply holds at
@@ -114,69 +165,92 @@ void ApiClient::get(const QString &url, const QUrlQuery &query, QObject *context
             refuse();
     });
 
-    QPointer<QObject> guard(context);
-    connect(reply, &QNetworkReply::finished, this,
-            [reply, guard, tooLarge, body, onResponse = std::move(onResponse), onError = std::move(onError)] {
-                reply->deleteLater();
-                if (!guard)
-                    return;
-                const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                const QString reason =
-                    reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-                if (*tooLarge) {
-                    qCWarning(lcDio).noquote()
-                        << "Error: ApiClient" << reply->url().toString() << sizeLimitText();
-                    onError(sizeLimitText());
-                    return;
-                }
-                if (reply->error() != QNetworkReply::NoError) {
-                    // A refused status comes as an error with the status set;
-                    // report the status, as that is what failed.
-                    if (status != 0 && (status < 200 || status > 299))
-                        onError(statusText(status, reason));
-                    else
-                        onError(reply->errorString());
-                    return;
-                }
-                if (status < 200 || status > 299) {
-                    onError(statusText(status, reason));
-                    return;
-                }
-                ApiResponse r;
-                r.statusCode = status;
-                r.url = reply->url();
-                body->append(reply->read(maxBodyBytes + 1 - body->size()));
-                r.body = std::move(*body);
-                r.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
-                if (r.body.size() > maxBodyBytes) {
-                    onError(sizeLimitText());
-                    return;
-                }
-                if (isJsonContentType(r.contentType) && !r.body.trimmed().isEmpty()) {
-                    QJsonParseError error;
-                    const QJsonDocument doc = QJsonDocument::fromJson(r.body, &error);
-                    if (error.error != QJsonParseError::NoError) {
-                        onError(QStringLiteral("the answer is not valid JSON: %1 at offset %2")
-                                    .arg(error.errorString())
-                                    .arg(error.offset));
-                        return;
-                    }
-                    r.isJson = true;
-                    if (doc.isObject())
-                        r.json = doc.object();
-                    else if (doc.isArray())
-                        r.json = doc.array();
-                    else
-                        r.json = QJsonValue(QJsonValue::Null);
-                }
-                onResponse(r);
-            });
+    connect(reply, &QNetworkReply::finished, this, [this, full, fromCache, reply, handlers, tooLarge, body] {
+        reply->deleteLater();
+        if (!handlers->context)
+            return;
+        const auto &onError = handlers->onError;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        if (*tooLarge) {
+            qCWarning(lcDio).noquote() << "Error: ApiClient" << reply->url().toString() << sizeLimitText();
+            if (fromCache)
+                forget(full);
+            onError(fromCache ? handlers->networkError : sizeLimitText());
+            return;
+        }
+        if (fromCache && reply->error() != QNetworkReply::NoError) {
+            // Never seen: the failure is the network's.
+            onError(handlers->networkError);
+            return;
+        }
+        if (reply->error() != QNetworkReply::NoError) {
+            // A refused status comes as an error with the status set;
+            // report the status, as that is what failed.
+            if (status != 0 && (status < 200 || status > 299)) {
+                onError(statusText(status, reason));
+                return;
+            }
+            if (m_servesOffline && NetworkImageLoader::isUnreachable(reply->error())) {
+                handlers->networkError = reply->errorString();
+                send(full, true, handlers);
+                return;
+            }
+            onError(reply->errorString());
+            return;
+        }
+        if (status < 200 || status > 299) {
+            onError(statusText(status, reason));
+            return;
+        }
+        ApiResponse r;
+        r.statusCode = status;
+        r.url = reply->url();
+        r.offline = fromCache;
+        body->append(reply->read(maxBodyBytes + 1 - body->size()));
+        r.body = std::move(*body);
+        r.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
+        if (r.body.size() > maxBodyBytes) {
+            onError(sizeLimitText());
+            return;
+        }
+        if (isJsonContentType(r.contentType) && !r.body.trimmed().isEmpty()) {
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(r.body, &error);
+            if (error.error != QJsonParseError::NoError) {
+                // Kept or not, this answer is never shown again.
+                forget(full);
+                forget(r.url);
+                const QString text = QStringLiteral("the answer is not valid JSON: %1 at offset %2")
+                                         .arg(error.errorString())
+                                         .arg(error.offset);
+                onError(fromCache ? handlers->networkError + QStringLiteral("; the kept answer: ") + text
+                                  : text);
+                return;
+            }
+            r.isJson = true;
+            if (doc.isObject())
+                r.json = doc.object();
+            else if (doc.isArray())
+                r.json = doc.array();
+            else
+                r.json = QJsonValue(QJsonValue::Null);
+        }
+        handlers->onResponse(r);
+    });
 }
 
 DioHelper &DioHelper::instance()
 {
     static DioHelper helper;
     return helper;
+}
+
+QString DioHelper::cacheDirectory() const
+{
+    if (!m_cacheDir.isEmpty())
+        return m_cacheDir;
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/catalog");
 }
 
 ApiClient *DioHelper::createClient(QObject *parent) const

@@ -10,6 +10,12 @@
 // body that does not parse) as an error text. Bodies are read as they arrive
 // and counted: one that passes the size limit is cut off there, however fast
 // the host sends it.
+//
+// Answers are kept in a disk cache shared by every client (the catalog part
+// of the app's cache budget). When the host cannot be reached, a client that
+// serves offline answers with what the cache holds for the address, however
+// old, and marks it `offline`; one that does not (search) neither keeps nor
+// reads answers. A kept answer that does not parse is dropped from the cache.
 #include <QByteArray>
 #include <QJsonValue>
 #include <QObject>
@@ -17,6 +23,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
+#include <memory>
 
 class QNetworkAccessManager;
 
@@ -29,6 +36,8 @@ struct ApiResponse {
     // body is not empty; `json` then holds the decoded document.
     bool isJson = false;
     QJsonValue json;
+    // Taken from the cache because the host could not be reached.
+    bool offline = false;
 
     QString text() const { return QString::fromUtf8(body); }
 };
@@ -52,6 +61,17 @@ public:
     // percent-encoded). The handlers run only while `context` lives.
     void get(const QString &url, const QUrlQuery &query, QObject *context, ResponseHandler onResponse,
              ErrorHandler onError);
+    // The same from the cache alone, sending nothing (the device is
+    // offline): the kept answer as `offline`, or an error when there is none.
+    void getKept(const QString &url, const QUrlQuery &query, QObject *context, ResponseHandler onResponse,
+                 ErrorHandler onError);
+
+    // Whether answers are kept, and served from the cache when the host
+    // cannot be reached (the default).
+    bool servesOffline() const { return m_servesOffline; }
+    void setServesOffline(bool on) { m_servesOffline = on; }
+    // Removes the kept answer of `url` (one that turned out unreadable).
+    void forget(const QUrl &url);
 
     // "application/json", "text/json" or "+json", judged on the last media
     // type of a possibly merged header ("application/x-empty, application/json").
@@ -60,8 +80,13 @@ public:
     static QUrl composeUrl(const QString &url, const QUrlQuery &query);
 
 private:
+    struct Handlers;
     QNetworkAccessManager *manager();
+    void start(const QString &url, const QUrlQuery &query, bool fromCache, QObject *context,
+               ResponseHandler onResponse, ErrorHandler onError);
+    void send(const QUrl &url, bool fromCache, const std::shared_ptr<Handlers> &handlers);
     QNetworkAccessManager *m_manager = nullptr;
+    bool m_servesOffline = true;
 };
 
 class DioHelper {
@@ -70,6 +95,13 @@ public:
     // A new client owned by `parent`.
     ApiClient *createClient(QObject *parent) const;
 
+    // Where answers are kept: "<CacheLocation>/catalog" unless set.
+    QString cacheDirectory() const;
+    void setCacheDirectory(const QString &dir) { m_cacheDir = dir; }
+    // The most the kept answers take on disk.
+    static constexpr qint64 cacheBytes = 20 * 1024 * 1024;
+
 private:
     DioHelper() = default;
+    QString m_cacheDir;
 };

@@ -210,7 +210,7 @@ void PagedListController::runFirstFetch(const std::function<void()> &done)
     checkNetwork(
         this,
         [this, snapshot, generation, finish, fail](bool online) {
-            if (!online) {
+            if (!online && !m_apiClient->servesOffline()) {
                 finish();
                 return;
             }
@@ -225,30 +225,39 @@ void PagedListController::runFirstFetch(const std::function<void()> &done)
                 finish();
                 return;
             }
-            send(fetch, generation, finish);
+            send(fetch, generation, finish, {}, !online);
         },
         fail);
 }
 
-// Sends one catalog request and reads its answer; `afterRead` runs when the
-// answer was read without error. `finish` runs in every case.
+// Sends one catalog request (or, offline, reads it from the cache) and reads
+// its answer; `afterRead` runs when the answer was read without error.
+// `finish` runs in every case.
 void PagedListController::send(const Fetch &fetch, quint64 generation, const std::function<void()> &finish,
-                               const std::function<void()> &afterRead)
+                               const std::function<void()> &afterRead, bool offline)
 {
-    m_apiClient->get(
+    // Offline, what was kept from earlier visits is shown, and nothing sent.
+    (m_apiClient->*(offline ? &ApiClient::getKept : &ApiClient::get))(
         fetch.url, fetch.query, this,
         [this, fetch, generation, finish, afterRead](const ApiResponse &response) {
+            if (response.offline)
+                noteOffline();
             try {
                 readAnswer(fetch, response, generation);
                 if (afterRead)
                     afterRead();
             } catch (const CatalogError &e) {
+                // A kept answer that no longer reads is not offered again.
+                if (response.offline)
+                    m_apiClient->forget(response.url);
                 logError(fetch.logPrefix + e.message());
             }
             finish();
         },
-        [this, fetch, finish](const QString &error) {
-            logError(fetch.logPrefix + error);
+        [this, fetch, finish, offline](const QString &error) {
+            // Offline is told by the notice, not logged.
+            if (!offline)
+                logError(fetch.logPrefix + error);
             finish();
         });
 }
@@ -278,7 +287,8 @@ void PagedListController::_loadMore()
         this,
         [this, snapshot, page, generation, finish, fail](bool online) {
             // A new search since: its paging starts over without this page.
-            if (!online || generation != m_generation || m_page > m_totalPages) {
+            if ((!online && !m_apiClient->servesOffline()) || generation != m_generation ||
+                m_page > m_totalPages) {
                 finish();
                 return;
             }
@@ -289,10 +299,13 @@ void PagedListController::_loadMore()
                 fail(e.message());
                 return;
             }
-            send(fetch, generation, finish, [this, page, generation] {
-                if (generation == m_generation && page >= m_totalPages)
-                    m_hasMore = false;
-            });
+            send(
+                fetch, generation, finish,
+                [this, page, generation] {
+                    if (generation == m_generation && page >= m_totalPages)
+                        m_hasMore = false;
+                },
+                !online);
         },
         fail);
 }

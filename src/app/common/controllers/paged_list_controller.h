@@ -95,7 +95,7 @@ private:
     // The catalog request steps over one answer; throws CatalogError.
     void readAnswer(const Fetch &fetch, const ApiResponse &response, quint64 generation);
     void send(const Fetch &fetch, quint64 generation, const std::function<void()> &finish,
-              const std::function<void()> &afterRead = {});
+              const std::function<void()> &afterRead = {}, bool offline = false);
 
     QString m_endpoint;
     ApiClient *m_apiClient;

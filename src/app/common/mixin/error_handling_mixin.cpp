@@ -27,13 +27,18 @@ void ErrorHandlingMixin::checkNetwork(QObject *context, std::function<void(bool)
                                       done(true);
                                       return;
                                   }
-                                  // A notice on screen or waiting already tells the user enough;
-                                  // the offline notice is left out, not queued behind it.
-                                  NoticeService *notices = NoticeService::instance();
-                                  if (notices && !notices->isShowing())
-                                      AppSnackBarUtil::errorSnackBar(tr_("networkError"));
+                                  noteOffline();
                                   done(false);
                               },
                               std::move(failed));
                       });
+}
+
+void ErrorHandlingMixin::noteOffline()
+{
+    // A notice on screen or waiting already tells the user enough; the
+    // offline notice is left out, not queued behind it.
+    NoticeService *notices = NoticeService::instance();
+    if (notices && !notices->isShowing())
+        AppSnackBarUtil::errorSnackBar(tr_("networkError"));
 }

@@ -18,6 +18,10 @@ public:
     void checkNetwork(QObject *context, std::function<void(bool)> done,
                       std::function<void(const QString &)> failed) const;
 
+    // The "networkError" notice, unless a notice is showing or waiting: also
+    // told when what is shown was kept from an earlier visit.
+    static void noteOffline();
+
     ConnectivityService *connectivity() const { return m_connectivity; }
 
 private:

@@ -49,6 +49,13 @@ ColoringSession::ColoringSession(const ColoringPage &page, PageView *pageView, Q
         if (!m_backgroundImage)
             emit backgroundFailed();
     });
+    // Without a background the painting area takes the page's proportions;
+    // one installed meanwhile stays.
+    connect(m_loader, &PaintContentLoader::plainBackgroundReady, this, [this](const QImage &image) {
+        if (!m_backgroundImage)
+            applyBackground(image);
+    });
+    m_loader->setPageSize(m_pageView->pagePicture().size());
 
     if (page.startsFromLayer()) {
         m_layerReady = false;
@@ -101,6 +108,8 @@ void ColoringSession::setDocumentSize(const QSizeF &size)
 
 void ColoringSession::onPageChanged()
 {
+    if (m_loader)
+        m_loader->setPageSize(m_pageView->pagePicture().size());
     if (!m_pageReady && m_pageView->isPageReady()) {
         m_pageReady = true;
         // Decoded here: a picture that does not read is found out here too.

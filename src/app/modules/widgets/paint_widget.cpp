@@ -140,7 +140,10 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
         updateInput();
         emit contentReady();
     });
-    connect(m_session, &ColoringSession::backgroundApplied, m_body, &PaintBody::setAreaProportions);
+    connect(m_session, &ColoringSession::backgroundApplied, m_body, [this](const QSize &area) {
+        m_body->showBackgroundError(false);
+        m_body->setAreaProportions(area);
+    });
     connect(m_session, &ColoringSession::backgroundFailed, m_body,
             [this] { m_body->showBackgroundError(true); });
     connect(m_body->retryButton(), &QToolButton::clicked, this, [this] {

@@ -38,16 +38,16 @@ void ColoringBookController::getColoringBooks(const std::function<void()> &done)
     checkNetwork(
         this,
         [this, finish, fail](bool online) {
-            if (!online) {
-                finish();
-                return;
-            }
             const QString base = LocaleEnum::getBaseUrlLocalization(DeviceHelper::getCurrentLocale());
             qCDebug(lcColoringBook).noquote()
                 << AppLogger::infoLine(this, QStringLiteral("getColoringBooks - url: ") + base);
-            m_apiClient->get(
+            // Offline, the list kept from an earlier visit is shown, and
+            // nothing sent.
+            (m_apiClient->*(online ? &ApiClient::get : &ApiClient::getKept))(
                 base + m_endpoint, QUrlQuery(), this,
                 [this, finish, fail](const ApiResponse &response) {
+                    if (response.offline)
+                        noteOffline();
                     try {
                         CatalogAnswer::checkStatus(response, kPrefix, [this](const QString &line) {
                             qCWarning(lcColoringBook).noquote() << AppLogger::errorLine(this, line);
@@ -57,12 +57,20 @@ void ColoringBookController::getColoringBooks(const std::function<void()> &done)
                             PagedListController::requireList(answer, QStringLiteral("coloring_books")),
                             [this](const ColoringImage &image) { m_books.append(image); });
                     } catch (const CatalogError &e) {
+                        if (response.offline)
+                            m_apiClient->forget(response.url);
                         fail(e.message());
                         return;
                     }
                     finish();
                 },
-                fail);
+                [fail, finish, online](const QString &error) {
+                    // Offline is told by the notice, not logged.
+                    if (online)
+                        fail(error);
+                    else
+                        finish();
+                });
         },
         fail);
 }

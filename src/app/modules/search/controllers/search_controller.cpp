@@ -5,6 +5,8 @@
 
 SearchController::SearchController() : PagedListController(QStringLiteral("coloring_images/search"), false)
 {
+    // Results are for the moment they were asked; offline there are none.
+    apiClient()->setServesOffline(false);
 }
 
 const QLoggingCategory &SearchController::logCategory() const

@@ -112,17 +112,53 @@ QFuture<std::optional<DraftOpening>> PaintContentLoader::readDraft(qint64 id)
         .unwrap();
 }
 
+QImage PaintContentLoader::plainBackground(const QSize &page)
+{
+    if (page.isEmpty())
+        return {};
+    QSize size = page;
+    if (qMax(size.width(), size.height()) > maxPlainSide)
+        size.scale(maxPlainSide, maxPlainSide, Qt::KeepAspectRatio);
+    QImage plain(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    plain.fill(Qt::white);
+    return plain;
+}
+
+void PaintContentLoader::setPageSize(const QSize &size)
+{
+    if (size.isEmpty())
+        return;
+    m_pageSize = size;
+    if (m_wantsPlain)
+        usePlainBackground();
+}
+
+void PaintContentLoader::usePlainBackground()
+{
+    m_wantsPlain = false;
+    emit plainBackgroundReady(plainBackground(m_pageSize));
+}
+
 void PaintContentLoader::loadBackground()
 {
+    m_wantsPlain = false;
     // The shared loader caches, decodes off the UI thread and refuses
     // oversized pictures; a picture that arrives after the screen closed is
     // dropped (this loader is the context).
     NetworkImageLoader::instance()->load(CatalogOrigin::backgroundUrl(), this,
                                          [this](const QImage &image, const QString &error) {
-                                             if (image.isNull())
-                                                 emit backgroundFailed(error);
-                                             else
+                                             if (!image.isNull()) {
                                                  emit backgroundLoaded(image);
+                                                 return;
+                                             }
+                                             qCInfo(lcColoring).noquote()
+                                                 << "PaintContentLoader: no background picture (" + error +
+                                                        "); a plain one of the page's proportions is used";
+                                             m_wantsPlain = true;
+                                             if (!m_pageSize.isEmpty())
+                                                 usePlainBackground();
+                                             else
+                                                 emit backgroundFailed(error);
                                          });
 }
 

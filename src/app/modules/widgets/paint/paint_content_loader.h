@@ -11,6 +11,7 @@
 #include <QFuture>
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <optional>
 
 // What a draft reopens from: its layers (a colour layer and the page
@@ -46,8 +47,18 @@ public:
     // the app writes (StoredPictureLimits) before it is decoded.
     static QFuture<std::optional<DraftOpening>> readDraft(qint64 id);
 
-    // The background picture from its configured address.
+    // The background picture from its configured address. When it cannot be
+    // had (the host unreachable and nothing kept), a plain white one (plainBackgroundReady) of the
+    // page picture's proportions takes its place, once the page's size is
+    // known: the page can be colored and saved offline. backgroundFailed
+    // tells the failure while that size is not known yet.
     void loadBackground();
+    // The page picture's size, as soon as it shows.
+    void setPageSize(const QSize &size);
+    // The background used when there is none: white, `page`'s proportions,
+    // its longer side at most maxPlainSide.
+    static QImage plainBackground(const QSize &page);
+    static constexpr int maxPlainSide = 4096;
     // Decodes a colour layer's PNG bytes; colourLayerDecoded follows (with a
     // null picture when the bytes are unreadable, or claim a picture larger
     // than a document).
@@ -56,5 +67,13 @@ public:
 signals:
     void backgroundLoaded(const QImage &image);
     void backgroundFailed(const QString &error);
+    // The plain background standing in for one that cannot be had.
+    void plainBackgroundReady(const QImage &image);
     void colourLayerDecoded(const QImage &layer);
+
+private:
+    void usePlainBackground();
+    QSize m_pageSize;
+    // The background could not be had; the plain one waits for the page.
+    bool m_wantsPlain = false;
 };
