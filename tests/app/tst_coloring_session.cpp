@@ -14,6 +14,7 @@
 #include "painter/controllers/painter_controller.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include "support/app_texts.h"
+#include "support/draft_rows.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -94,7 +95,7 @@ private slots:
     void initTestCase() { TestSupport::useAppTextsInEnglish(); }
     void init()
     {
-        for (const DraftImage &draft : await(DraftImageProvider::db().getAllDraftImages()))
+        for (const DraftImage &draft : await(DraftRows::getAllDraftImages(DraftImageProvider::db())))
             DraftImageProvider::db().deleteDraftImage(draft.id).waitForFinished();
     }
 
@@ -164,7 +165,7 @@ private slots:
     void initTestCase() { TestSupport::useAppTextsInEnglish(); }
     void init()
     {
-        for (const DraftImage &draft : await(DraftImageProvider::db().getAllDraftImages()))
+        for (const DraftImage &draft : await(DraftRows::getAllDraftImages(DraftImageProvider::db())))
             DraftImageProvider::db().deleteDraftImage(draft.id).waitForFinished();
         m_frame = std::make_unique<ScreenFrame>();
         m_frame->resize(800, 700);

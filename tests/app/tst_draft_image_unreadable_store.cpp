@@ -65,7 +65,7 @@ private slots:
         // Trying again reports again, and still touches nothing.
         QTest::ignoreMessage(QtWarningMsg, logLine);
         // The result comes back on this loop: wait by spinning it.
-        QFuture<void> again = controller->getAllDraftImages();
+        QFuture<void> again = controller->getAllDraftIds();
         QTRY_VERIFY(again.isFinished());
         QVERIFY(!controller->isLoading.value());
         QCOMPARE(fileContent(), m_garbage);

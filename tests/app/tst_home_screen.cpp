@@ -29,6 +29,7 @@
 #include "framework/translation_service.h"
 #include "platform/connectivity_service.h"
 #include "platform/network_image_loader.h"
+#include "support/draft_rows.h"
 #include "support/test_support.h"
 
 #include <QAbstractScrollArea>
@@ -79,8 +80,7 @@ class TestHomeScreen : public QObject {
     {
         QImage picture(40, 50, QImage::Format_ARGB32);
         picture.fill(Qt::red);
-        DraftImageProvider::db()
-            .insertDraftImage(DraftImage(id, DraftImage::encodePicture(TestSupport::pngOf(picture)), "c", ""))
+        DraftRows::insertDraftImage(DraftImageProvider::db(), DraftImage(id, DraftImage::encodePicture(TestSupport::pngOf(picture)), "c", ""))
             .waitForFinished();
     }
 
@@ -163,7 +163,7 @@ private slots:
         while (router()->stackSize() > 1)
             router()->back();
         router()->offAndToNamed(QStringLiteral("/start"));
-        for (const DraftImage &d : DraftImageProvider::db().getAllDraftImages().result())
+        for (const DraftImage &d : DraftRows::getAllDraftImages(DraftImageProvider::db()).result())
             DraftImageProvider::db().deleteDraftImage(d.id).waitForFinished();
     }
 

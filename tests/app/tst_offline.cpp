@@ -19,6 +19,7 @@
 #include "painter/views/widgets/quillo_painter.h"
 #include "platform/connectivity_service.h"
 #include "platform/network_image_loader.h"
+#include "support/draft_rows.h"
 #include "support/app_texts.h"
 #include "support/catalog_test_server.h"
 #include "support/test_support.h"
@@ -86,7 +87,7 @@ class TestOffline : public QObject {
 
     static bool hasDraft(qint64 id)
     {
-        const auto drafts = DraftImageProvider::db().getAllDraftImages().result();
+        const auto drafts = DraftRows::getAllDraftImages(DraftImageProvider::db()).result();
         return std::any_of(drafts.cbegin(), drafts.cend(), [id](const DraftImage &d) { return d.id == id; });
     }
 
