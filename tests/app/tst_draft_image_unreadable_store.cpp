@@ -43,7 +43,7 @@ private slots:
     void screenStaysEmptyAndFileUntouched()
     {
         const QRegularExpression logLine("^Error: DraftImageController DraftImageController\\(0x[0-9a-f]+\\) "
-                                         "getAllDraftImages - error: .+");
+                                         "getAllDraftIds - error: .+");
         QTest::ignoreMessage(QtWarningMsg, logLine);
         ScreenFrame frame;
         frame.resize(800, 600);

@@ -12,6 +12,7 @@
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
 #include "config/build_settings.h"
+#include "config/catalog_origin.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
 #include "framework/screen_frame.h"
@@ -19,6 +20,7 @@
 #include "painter/controllers/drawables/path/path_drawable.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/views/widgets/quillo_painter.h"
+#include "platform/network_image_loader.h"
 #include "support/catalog_test_server.h"
 
 #include "support/app_texts.h"
@@ -32,6 +34,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
 
@@ -103,10 +107,31 @@ private:
         return screen && screen->imageId() == id ? screen : nullptr;
     }
 
+    // A catalog host that takes the background's request and never answers:
+    // the painting area stays away until a test installs a background (a
+    // host that fails would bring the plain stand-in at once).
+    QTcpServer m_silentHost;
+    void useSilentHost()
+    {
+        QString error;
+        QVERIFY2(CatalogOrigin::setOrigin(QStringLiteral("http://127.0.0.1:%1").arg(m_silentHost.serverPort()), &error),
+                 qPrintable(error));
+    }
+
 private slots:
-    void initTestCase() { TestSupport::useAppTextsInEnglish(); }
+    void initTestCase()
+    {
+        TestSupport::useAppTextsInEnglish();
+        QVERIFY(m_silentHost.listen(QHostAddress::LocalHost));
+        connect(&m_silentHost, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_silentHost.nextPendingConnection())
+                socket->setParent(&m_silentHost);
+        });
+        NetworkImageLoader::instance()->setTransferTimeout(0);
+    }
     void init()
     {
+        useSilentHost();
         // Each test starts with no drafts.
         for (const DraftImage &draft : DraftRows::getAllDraftImages(DraftImageProvider::db()).result())
             DraftImageProvider::db().deleteDraftImage(draft.id).waitForFinished();
