@@ -1,11 +1,14 @@
 // Pages of one's own: time until a page is usable.
 //
-// 1. A 12-megapixel JPEG (4000 x 3000 line art on paper) read from a file
-//    through PageFileReader, until its QImage is ready.
+// 1. A 12-megapixel JPEG scan of a printed page read from a file through
+//    PageFileReader and cleaned up into lines on transparency, until the
+//    page can be colored (open_picture_ms); the cleanup alone is
+//    scan_cleanup_ms.
 // 2. A 40-page vector PDF opened as a PdfBook, until its first thumbnail
 //    (256 px) is ready.
 // Each the median of 5 runs. The last line is
-// "summary: open_picture_ms=X pdf_first_page_ms=Y".
+// "summary: open_picture_ms=X pdf_first_page_ms=Y scan_cleanup_ms=Z".
+#include "painter/pages/scan_cleanup.h"
 #include "platform/pages/page_file_reader.h"
 #include "platform/pages/pdf_book.h"
 
@@ -16,13 +19,18 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 constexpr int runs = 5;
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
 
 double median(QList<double> values)
 {
@@ -48,22 +56,57 @@ void drawLineArt(QPainter &painter, const QSizeF &size, int seed)
     }
 }
 
-QByteArray jpegPage()
+// A 12-megapixel scan of a printed page: circles and stars in 12-pixel lines
+// on yellowed paper, lit unevenly, with noise, saved as a JPEG at quality 60.
+QByteArray scannedPage()
 {
-    QImage image(QSize(4000, 3000), QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QRandomGenerator random(21);
+    QImage ink(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::transparent);
     {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawLineArt(painter, image.size(), 0);
+        QPainter p(&ink);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::black, 12));
+        for (int i = 0; i < 40; ++i) {
+            const QPointF centre(random.bounded(double(kWidth)), random.bounded(double(kHeight)));
+            const double radius = 60 + random.bounded(500.0);
+            if (i % 3 == 0) {
+                QPainterPath star;
+                for (int k = 0; k < 10; ++k) {
+                    const double r = k % 2 ? radius * 0.45 : radius;
+                    const double a = -M_PI / 2 + k * M_PI / 5;
+                    const QPointF at = centre + QPointF(r * std::cos(a), r * std::sin(a));
+                    k == 0 ? star.moveTo(at) : star.lineTo(at);
+                }
+                star.closeSubpath();
+                p.drawPath(star);
+            } else {
+                p.drawEllipse(centre, radius, radius);
+            }
+        }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
+    const int paper[3] = {235, 225, 200};
+    const int inkColour[3] = {40, 36, 34};
+    const double diagonal = std::hypot(kWidth, kHeight);
+    QImage scan(kWidth, kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(scan.scanLine(y));
+        const auto *cover = reinterpret_cast<const QRgb *>(ink.constScanLine(y));
+        for (int x = 0; x < kWidth; ++x) {
+            const double a = qAlpha(cover[x]) / 255.0;
+            const double light = 1 - 0.4 * std::hypot(x, y) / diagonal;
+            const double noise = (random.generateDouble() + random.generateDouble() - 1) * 14;
+            int c[3];
+            for (int k = 0; k < 3; ++k)
+                c[k] = std::clamp(int((paper[k] * (1 - a) + inkColour[k] * a) * light + noise), 0, 255);
+            line[x] = qRgb(c[0], c[1], c[2]);
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    writer.write(image);
-    return bytes;
+    scan.save(&buffer, "JPEG", 60);
+    return jpeg;
 }
 
 QByteArray pdfBook(int pages)
@@ -93,7 +136,7 @@ int main(int argc, char **argv)
     const QString picturePath = dir.filePath(QStringLiteral("page.jpg"));
     {
         QFile file(picturePath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(jpegPage()) < 0)
+        if (!file.open(QIODevice::WriteOnly) || file.write(scannedPage()) < 0)
             return 1;
     }
     const QByteArray pdf = pdfBook(40);
@@ -101,18 +144,24 @@ int main(int argc, char **argv)
                 qint64(pdf.size()));
 
     PageFileReader reader;
-    QList<double> pictureMs, pdfMs;
+    QList<double> pictureMs, cleanupMs, pdfMs;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
         QFuture<PageFileReader::Page> future = reader.read(picturePath);
         future.waitForFinished();
-        pictureMs.append(timer.nsecsElapsed() / 1e6);
-        if (future.result().image.size() != QSize(4000, 3000)) {
+        if (future.result().image.size() != QSize(kWidth, kHeight)) {
             std::printf("picture not read: %s\n", qPrintable(future.result().error.message()));
             return 1;
         }
-        std::printf("picture run %d: %.1f ms\n", i + 1, pictureMs.last());
+        QElapsedTimer cleanup;
+        cleanup.start();
+        const QImage page = ScanCleanup::clean(future.result().image);
+        cleanupMs.append(cleanup.nsecsElapsed() / 1e6);
+        pictureMs.append(timer.nsecsElapsed() / 1e6);
+        if (page.size() != QSize(kWidth, kHeight))
+            return 1;
+        std::printf("picture run %d: %.1f ms (cleanup %.1f ms)\n", i + 1, pictureMs.last(), cleanupMs.last());
     }
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -129,6 +178,7 @@ int main(int argc, char **argv)
             return 1;
         std::printf("pdf run %d: %.1f ms (%d pages)\n", i + 1, pdfMs.last(), book.pageCount());
     }
-    std::printf("summary: open_picture_ms=%.0f pdf_first_page_ms=%.0f\n", median(pictureMs), median(pdfMs));
+    std::printf("summary: open_picture_ms=%.0f pdf_first_page_ms=%.0f scan_cleanup_ms=%.0f\n", median(pictureMs),
+                median(pdfMs), median(cleanupMs));
     return 0;
 }
