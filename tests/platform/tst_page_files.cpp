@@ -5,6 +5,7 @@
 #include "platform/pages/pdf_book.h"
 #include "support/hostile_http_server.h"
 #include "support/hostile_pictures.h"
+#include "support/pdf_files.h"
 #include "support/process_memory.h"
 #include "support/test_support.h"
 
@@ -23,6 +24,8 @@
 
 using Kind = PageFileError::Kind;
 using Type = PageFileReader::Type;
+using TestSupport::manyPagesPdf;
+using TestSupport::pdfOf;
 
 namespace {
 constexpr qint64 memoryBound = qint64(400) * 1024 * 1024;
@@ -71,42 +74,6 @@ QByteArray jpegClaiming(QSize size)
     bytes[frame + 7] = char(size.width() >> 8);
     bytes[frame + 8] = char(size.width() & 0xff);
     return bytes;
-}
-
-// A PDF of the given objects (numbered from 1) and trailer entries, with a
-// correct cross-reference table.
-QByteArray pdfOf(const QList<QByteArray> &objects, const QByteArray &trailer)
-{
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R " + trailer +
-           " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
-// `pages` pages of 200 x 200 points sharing one drawing (a thick diagonal),
-// in one flat page tree.
-QByteArray manyPagesPdf(int pages)
-{
-    const QByteArray drawing = "8 w 20 20 m 180 180 l S";
-    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", QByteArray(),
-                              "<< /Length " + QByteArray::number(drawing.size()) + " >>\nstream\n" + drawing +
-                                  "\nendstream"};
-    QByteArray kids;
-    for (int i = 0; i < pages; ++i) {
-        kids += QByteArray::number(4 + i) + " 0 R ";
-        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 3 0 R >>");
-    }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
-    return pdfOf(objects, {});
 }
 
 // Encrypted with the standard handler, and no empty user password opens it:
