@@ -30,7 +30,10 @@ public:
 // pictures encode a PNG: keep them off the UI thread.
 class DrawableCodec {
 public:
-    enum Kind : quint8 { Unknown = 0, FreeStyle = 1, Erase = 2, Fill = 3, Image = 4 };
+    // BrushStroke: a painted stroke that is not a plain full-pressure pen
+    // stroke; as FreeStyle, then its brush and each point's pressure.
+    // Plain strokes keep the FreeStyle record, which reads at full pressure.
+    enum Kind : quint8 { Unknown = 0, FreeStyle = 1, Erase = 2, Fill = 3, Image = 4, BrushStroke = 5 };
 
     // A picture larger than this on a side is no drawing's.
     static constexpr int defaultMaxPictureSide = 32768;
