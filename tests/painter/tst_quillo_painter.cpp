@@ -87,6 +87,37 @@ struct Fixture {
     }
 };
 
+// A pen and its eraser end, as a tablet driver reports them: two devices.
+QPointingDevice *penDevice(QPointingDevice::PointerType type)
+{
+    static QPointingDevice *pen = nullptr, *eraser = nullptr;
+    QPointingDevice *&device = type == QPointingDevice::PointerType::Eraser ? eraser : pen;
+    if (!device)
+        device = new QPointingDevice(
+            type == QPointingDevice::PointerType::Eraser ? "eraser" : "pen", 78, QInputDevice::DeviceType::Stylus,
+            type, QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3, {},
+            QPointingDeviceUniqueId::fromNumericId(type == QPointingDevice::PointerType::Eraser ? 22 : 21));
+    return device;
+}
+
+void pen(QWidget *to, QEvent::Type type, QPointF at, qreal pressure, Qt::MouseButtons buttons,
+         QPointingDevice::PointerType end = QPointingDevice::PointerType::Pen)
+{
+    const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
+    QTabletEvent event(type, penDevice(end), at, to->mapToGlobal(at), pressure, 0, 0, 0, 0, 0, {}, button,
+                       buttons);
+    QCoreApplication::sendEvent(to, &event);
+}
+
+// How many rows of column `x` hold some colour.
+int paintedHeight(const QImage &image, int x, QRgb empty)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        n += image.pixel(x, y) != empty;
+    return n;
+}
+
 void sendWheel(QWidget *widget, QPoint pos, int delta, Qt::KeyboardModifiers modifiers)
 {
     QWheelEvent event(pos, widget->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
@@ -306,6 +337,56 @@ private slots:
         QCOMPARE(f.image(), before);
     }
 
+    void tabletPressureWidensTheStroke()
+    {
+        Fixture f;
+        f.view.resize(300, 160);
+        f.controller.setFreeStyleStrokeWidth(24);
+        f.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        const QRgb empty = f.image().pixel(5, 5);
+        // Hovering draws nothing.
+        for (int x = 20; x <= 280; x += 20)
+            pen(&f.view, QEvent::TabletMove, QPointF(x, 120), 0, Qt::NoButton);
+        QCOMPARE(f.controller.drawables().size(), 0);
+
+        // A light touch on the left pressing harder to the right, as a fast
+        // tablet sends it: many moves before the view gets to paint.
+        PaintRecorder recorder;
+        f.view.installEventFilter(&recorder);
+        pen(&f.view, QEvent::TabletPress, QPointF(20, 60), 0.1, Qt::LeftButton);
+        for (int x = 22; x <= 280; x += 2)
+            pen(&f.view, QEvent::TabletMove, QPointF(x, 60), 0.1 + 0.9 * (x - 20) / 260.0, Qt::LeftButton);
+        pen(&f.view, QEvent::TabletRelease, QPointF(280, 60), 0, Qt::NoButton);
+        QTRY_VERIFY(!recorder.rects.isEmpty());
+        QCoreApplication::processEvents();
+        // The moves were painted together, not one repaint each.
+        QVERIFY2(recorder.rects.size() <= 3, qPrintable(QString::number(recorder.rects.size())));
+        f.view.removeEventFilter(&recorder);
+
+        QCOMPARE(f.controller.drawables().size(), 1);
+        QVERIFY(!f.stroke(0)->fullPressure());
+        const QImage image = f.image();
+        const int light = paintedHeight(image, 24, empty);
+        const int full = paintedHeight(image, 276, empty);
+        QVERIFY2(qAbs(full - 24) <= 2, qPrintable(QString::number(full)));
+        QVERIFY2(light >= 8 && light <= 15, qPrintable(QString::number(light)));
+        QCOMPARE(paintedHeight(image, 150, empty) > light, true);
+        QCOMPARE(paintedHeight(image, 150, empty) < full, true);
+
+        // The eraser end erases while used; the pen draws again after.
+        pen(&f.view, QEvent::TabletPress, QPointF(150, 30), 1.0, Qt::LeftButton, QPointingDevice::PointerType::Eraser);
+        pen(&f.view, QEvent::TabletMove, QPointF(150, 90), 1.0, Qt::LeftButton, QPointingDevice::PointerType::Eraser);
+        pen(&f.view, QEvent::TabletRelease, QPointF(150, 90), 0, Qt::NoButton, QPointingDevice::PointerType::Eraser);
+        QCOMPARE(f.image().pixel(150, 60), empty);
+        QVERIFY(f.image().pixel(100, 60) != empty);
+        QVERIFY(f.controller.freeStyleMode() == FreeStyleMode::draw);
+        pen(&f.view, QEvent::TabletPress, QPointF(150, 130), 1.0, Qt::LeftButton);
+        pen(&f.view, QEvent::TabletRelease, QPointF(150, 130), 0, Qt::NoButton);
+        QVERIFY(f.image().pixel(150, 130) != empty);
+        QVERIFY(std::dynamic_pointer_cast<const FreeStyleDrawable>(f.controller.drawables().last()));
+    }
+
     void cachedLayerMatchesAFullRepaint_data()
     {
         QTest::addColumn<QString>("script");
@@ -315,6 +396,11 @@ private slots:
         QTest::newRow("undo and redo") << "dssesuurrsuu";
         QTest::newRow("translucent") << "tssesds";
         QTest::newRow("zoomed") << "dsszsess";
+        // m: marker, c: crayon, p: pencil, n: pen
+        QTest::newRow("marker") << "dmsssesd";
+        QTest::newRow("crayon") << "dcsszsess";
+        QTest::newRow("pencil") << "dpssesds";
+        QTest::newRow("brushes mixed") << "tmscspsnsuur";
     }
 
     void cachedLayerMatchesAFullRepaint()
@@ -375,6 +461,18 @@ private slots:
                 break;
             case 't':
                 controller.setFreeStyleColor(QColor::fromRgba(0x9033AA11));
+                break;
+            case 'm':
+                controller.setFreeStyleBrush(FreeStyleBrush::marker);
+                break;
+            case 'c':
+                controller.setFreeStyleBrush(FreeStyleBrush::crayon);
+                break;
+            case 'p':
+                controller.setFreeStyleBrush(FreeStyleBrush::pencil);
+                break;
+            case 'n':
+                controller.setFreeStyleBrush(FreeStyleBrush::pen);
                 break;
             case 'u':
                 controller.undo();
