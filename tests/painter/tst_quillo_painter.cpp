@@ -2,6 +2,8 @@
 // the overlay child, and the cached stroke layer against a full repaint.
 #include "painter/controllers/drawables/background/image_background_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
+#include "painter/journal/drawable_codec.h"
+#include "painter/views/painters/painter.h"
 #include "painter/views/widgets/painter_controller_widget.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include <QPainter>
@@ -385,6 +387,75 @@ private slots:
         pen(&f.view, QEvent::TabletRelease, QPointF(150, 130), 0, Qt::NoButton);
         QVERIFY(f.image().pixel(150, 130) != empty);
         QVERIFY(std::dynamic_pointer_cast<const FreeStyleDrawable>(f.controller.drawables().last()));
+    }
+
+    void brushStrokeLooksAlikeEverywhere_data()
+    {
+        QTest::addColumn<int>("brushNo");
+        QTest::newRow("pen") << int(FreeStyleBrush::pen);
+        QTest::newRow("marker") << int(FreeStyleBrush::marker);
+        QTest::newRow("crayon") << int(FreeStyleBrush::crayon);
+        QTest::newRow("pencil") << int(FreeStyleBrush::pencil);
+    }
+
+    // A tablet stroke of each brush, finished: the cached view, a full
+    // repaint, the drawing rendered as a saved picture is, and the drawing
+    // read back from the recovery journal all have the same pixels.
+    void brushStrokeLooksAlikeEverywhere()
+    {
+        QFETCH(int, brushNo);
+        PainterController controller(PainterControllerValue(PainterSettings::create(), {}));
+        controller.setFreeStyleStrokeWidth(14);
+        controller.setFreeStyleColor(QColor::fromRgba(0xE0AA3311));
+        QuilloPainter cached(&controller), full(&controller);
+        full.setLayerCachingEnabled(false);
+        for (QuilloPainter *view : {&cached, &full})
+            view->resize(200, 160);
+        cached.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cached));
+        const QImage empty = cached.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // A pen stroke below, then the brush across it and back over itself.
+        pen(&cached, QEvent::TabletPress, QPointF(20, 120), 1.0, Qt::LeftButton);
+        pen(&cached, QEvent::TabletMove, QPointF(180, 110), 0.8, Qt::LeftButton);
+        pen(&cached, QEvent::TabletRelease, QPointF(180, 110), 0, Qt::NoButton);
+        controller.setFreeStyleBrush(FreeStyleBrush(brushNo));
+        pen(&cached, QEvent::TabletPress, QPointF(20, 30), 0.15, Qt::LeftButton);
+        for (int i = 1; i <= 40; ++i) {
+            const QPointF at(20 + i * 4, 30 + i * 3 - (i > 20 ? (i - 20) * 5 : 0));
+            pen(&cached, QEvent::TabletMove, at, 0.15 + 0.02 * i, Qt::LeftButton);
+            if (i % 10 == 0)
+                QCoreApplication::processEvents();
+        }
+        pen(&cached, QEvent::TabletRelease, QPointF(180, 50), 0, Qt::NoButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(controller.drawables().size(), 2);
+        const auto stroke = std::dynamic_pointer_cast<const FreeStyleDrawable>(controller.drawables().last());
+        QVERIFY(stroke);
+        QCOMPARE(int(stroke->brush()), brushNo);
+
+        const QImage shown = cached.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(shown != empty);
+        QCOMPARE(shown, full.grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+        auto render = [](const DrawableList &drawables) {
+            QImage layer = Painter::createLayer(QSize(200, 160), 1.0);
+            QPainter p(&layer);
+            p.setRenderHint(QPainter::Antialiasing);
+            Painter::paintDrawables(p, drawables, QSizeF(200, 160));
+            return layer;
+        };
+        const QImage picture = render(controller.drawables());
+        QImage over = empty.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter(&over).drawImage(0, 0, picture);
+        QCOMPARE(over.convertToFormat(QImage::Format_RGB32), shown);
+
+        QByteArray bytes;
+        for (const DrawablePtr &drawable : controller.drawables())
+            DrawableCodec::write(*drawable, bytes);
+        DrawableList restored;
+        for (qsizetype pos = 0; pos < bytes.size();)
+            restored.append(DrawableCodec::read(bytes, pos));
+        QCOMPARE(render(restored), picture);
     }
 
     void cachedLayerMatchesAFullRepaint_data()
