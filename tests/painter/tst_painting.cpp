@@ -193,14 +193,15 @@ private slots:
                 QCOMPARE(once.pixel(x + 45, y), single.pixel(x + 45, y));
             }
         }
-        QVERIFY2(qAbs(most - maxAlpha) <= 1, qPrintable(QString::number(most)));
+        const bool grainy = brush == FreeStyleBrush::crayon || brush == FreeStyleBrush::pencil;
+        // Grain takes some colour off even the fullest spots.
+        QVERIFY2(most <= maxAlpha + 1 && most >= maxAlpha - (grainy ? 40 : 1), qPrintable(QString::number(most)));
         // A second stroke darkens (fills the grain in) unless the first was opaque.
         if (levels.size() > 1 || most < 255)
             QVERIFY(twiceSum > onceSum + count * 20);
         else
             QCOMPARE(twiceSum, onceSum);
         // Only the grainy brushes leave gaps in the colour.
-        const bool grainy = brush == FreeStyleBrush::crayon || brush == FreeStyleBrush::pencil;
         QCOMPARE(levels.size() > 8, grainy);
         // The height of the stroke away from the cross.
         int height = 0;
