@@ -17,6 +17,8 @@ public:
 //   flag and points. Points that are whole multiples of 1/1024 (what pointer
 //   input at most zooms gives) are written as varint deltas of that unit,
 //   others as doubles: either way they read back exactly.
+// - a stroke with a brush or with pressure: the same, then its brush and the
+//   exact pressure of each point.
 // - a fill: its colour, its place and its mask (RegionFill::mask) as a grey
 //   PNG, read back into the same region (RegionFill::fromMask).
 // - a picture laid into the drawing (ImageDrawable): its target rectangle
