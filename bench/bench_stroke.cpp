@@ -10,6 +10,10 @@
 // "summary: full_over_cached_1000=A cached1000_over_cached10=B
 //  cached_over_baseline=C long_over_short=D", where C compares the cached
 // view on 1000 strokes with the baseline.
+// Then, on 100 strokes with the cached layer, the crayon, the pencil and a
+// pen whose pressure varies (tablet moves) against the baseline on the same
+// drawing and moves; the summary gains "crayon_over_baseline=E
+// pencil_over_baseline=F pressure_over_baseline=G".
 // "bench_stroke one [POINTS [STROKES]]" times 3000 draw-mode moves of one case
 // (default 5000 points, 100 strokes), for a profiler.
 #include "painter/controllers/drawables/path/free_style_drawable.h"
@@ -19,9 +23,13 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QRandomGenerator>
+#include <QTabletEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <utility>
 #include <functional>
 #include <vector>
 
@@ -152,6 +160,40 @@ void sendMouse(QWidget *widget, QEvent::Type type, QPointF pos, Qt::MouseButtons
     QCoreApplication::sendEvent(widget, &event);
 }
 
+const QPointingDevice *stylus()
+{
+    static const QPointingDevice *const device = new QPointingDevice(
+        "bench pen", 91, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    return device;
+}
+
+// A tablet's pen pressing harder and lighter along the stroke.
+void sendPen(QWidget *widget, QEvent::Type type, QPointF pos, int i)
+{
+    const qreal pressure = 0.2 + 0.8 * std::abs(std::sin(i * 0.05));
+    const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
+    QTabletEvent event(type, stylus(), pos, widget->mapToGlobal(pos), pressure, 0, 0, 0, 0, 0, Qt::NoModifier,
+                       button, buttons);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+bool g_tablet = false;
+
+void send(QWidget *widget, QEvent::Type type, QPointF pos, Qt::MouseButtons buttons, int i)
+{
+    if (!g_tablet) {
+        sendMouse(widget, type, pos, buttons);
+        return;
+    }
+    sendPen(widget,
+            type == QEvent::MouseButtonPress  ? QEvent::TabletPress
+            : type == QEvent::MouseMove       ? QEvent::TabletMove
+                                              : QEvent::TabletRelease,
+            pos, i);
+}
+
 // Median cost in microseconds of `moves` moves on `view`, after a press and
 // `strokePoints - 1` moves that are not timed.
 double timeMoves(QWidget *view, int strokePoints, int moves)
@@ -162,9 +204,9 @@ double timeMoves(QWidget *view, int strokePoints, int moves)
     view->installEventFilter(&counter);
     QCoreApplication::processEvents();
 
-    sendMouse(view, QEvent::MouseButtonPress, scribblePoint(0), Qt::LeftButton);
+    send(view, QEvent::MouseButtonPress, scribblePoint(0), Qt::LeftButton, 0);
     for (int i = 1; i < strokePoints; ++i)
-        sendMouse(view, QEvent::MouseMove, scribblePoint(i), Qt::LeftButton);
+        send(view, QEvent::MouseMove, scribblePoint(i), Qt::LeftButton, i);
     QCoreApplication::processEvents();
 
     std::vector<qint64> times;
@@ -172,20 +214,22 @@ double timeMoves(QWidget *view, int strokePoints, int moves)
     QElapsedTimer timer;
     for (int i = 0; i < moves; ++i) {
         timer.start();
-        sendMouse(view, QEvent::MouseMove, scribblePoint(strokePoints + i), Qt::LeftButton);
+        send(view, QEvent::MouseMove, scribblePoint(strokePoints + i), Qt::LeftButton, strokePoints + i);
         QCoreApplication::processEvents();
         times.push_back(timer.nsecsElapsed());
     }
     if (counter.paints - paintsBefore != moves)
         std::fprintf(stderr, "warning: %d repaints for %d moves\n", counter.paints - paintsBefore, moves);
-    sendMouse(view, QEvent::MouseButtonRelease, scribblePoint(strokePoints + moves - 1), Qt::NoButton);
+    send(view, QEvent::MouseButtonRelease, scribblePoint(strokePoints + moves - 1), Qt::NoButton,
+         strokePoints + moves);
     QCoreApplication::processEvents();
     view->removeEventFilter(&counter);
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
     return times[times.size() / 2] / 1000.0;
 }
 
-double measurePainter(int strokes, FreeStyleMode mode, bool cached, int strokePoints, int moves)
+double measurePainter(int strokes, FreeStyleMode mode, bool cached, int strokePoints, int moves,
+                      FreeStyleBrush brush = FreeStyleBrush::pen)
 {
     PainterController controller(PainterControllerValue(PainterSettings::create(), {}));
     for (const DrawablePtr &drawable : makeDrawing(strokes))
@@ -193,6 +237,7 @@ double measurePainter(int strokes, FreeStyleMode mode, bool cached, int strokePo
     controller.setFreeStyleMode(mode);
     controller.setFreeStyleStrokeWidth(kStrokeWidth);
     controller.setFreeStyleColor(QColor::fromRgba(kStrokeColor));
+    controller.setFreeStyleBrush(brush);
 
     QuilloPainter view(&controller, new PageLines);
     view.setLayerCachingEnabled(cached);
@@ -201,7 +246,9 @@ double measurePainter(int strokes, FreeStyleMode mode, bool cached, int strokePo
 
 double measureBaseline(int strokes, FreeStyleMode mode)
 {
+    const bool tablet = std::exchange(g_tablet, false);
     BaselinePainter view(mode, makeDrawing(strokes));
+    g_tablet = tablet;
     return timeMoves(&view, 50, kTimedMoves);
 }
 
@@ -264,7 +311,24 @@ int main(int argc, char **argv)
 
     const Figures erase = run(FreeStyleMode::erase);
     const Figures draw = run(FreeStyleMode::draw);
+
+    // The brushes, on the same 100 strokes and moves as the baseline there.
+    const double baseline100 = measureBaseline(100, FreeStyleMode::draw);
+    const double crayon = measurePainter(100, FreeStyleMode::draw, true, 50, kTimedMoves, FreeStyleBrush::crayon);
+    const double pencil = measurePainter(100, FreeStyleMode::draw, true, 50, kTimedMoves, FreeStyleBrush::pencil);
+    g_tablet = true;
+    const double pressure = measurePainter(100, FreeStyleMode::draw, true, 50, kTimedMoves);
+    g_tablet = false;
+    std::printf("mode=draw strokes=100 baseline_move_us=%.1f crayon_move_us=%.1f pencil_move_us=%.1f "
+                "pressure_move_us=%.1f\n",
+                baseline100, crayon, pencil, pressure);
+
     printRatios("erase", erase);
-    printRatios("summary", draw);
+    std::printf("summary: full_over_cached_1000=%.1f cached1000_over_cached10=%.2f cached_over_baseline=%.2f "
+                "long_over_short=%.2f crayon_over_baseline=%.2f pencil_over_baseline=%.2f "
+                "pressure_over_baseline=%.2f\n",
+                draw.full[2] / draw.cached[2], draw.cached[2] / draw.cached[0], draw.cached[2] / draw.baseline,
+                draw.longStroke / draw.shortStroke, crayon / baseline100, pencil / baseline100,
+                pressure / baseline100);
     return 0;
 }

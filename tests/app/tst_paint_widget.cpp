@@ -9,6 +9,7 @@
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint/colour_card.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
+#include "app/modules/widgets/paint/stroke_width_panel.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
 #include "config/build_settings.h"
@@ -17,6 +18,7 @@
 #include "framework/router.h"
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
+#include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "painter/controllers/drawables/path/path_drawable.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/views/widgets/quillo_painter.h"
@@ -311,6 +313,50 @@ private slots:
                                   QString::fromUtf8("Chọn màu"), QString::fromUtf8("Thử lại")}));
         TranslationService::instance().updateLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         QTRY_COMPARE(tips().first(), QString("Back"));
+    }
+
+    // The brush row of the stroke panel: a click picks the brush for the
+    // next stroke, the picked one shows pressed, each says its name in the
+    // user's language, and the choice comes back in the next run.
+    void brushButtonsPickAndAreKept()
+    {
+        loadPreferences();
+        auto *panel = qobject_cast<StrokeWidthPanel *>(m_screen->strokePanel());
+        QVERIFY(panel);
+        const QList<QToolButton *> &buttons = panel->brushButtons();
+        QCOMPARE(buttons.size(), 4);
+        auto tips = [&] {
+            QStringList list;
+            for (QToolButton *b : buttons)
+                list << b->toolTip();
+            return list;
+        };
+        QCOMPARE(tips(), QStringList({"Pen", "Marker", "Crayon", "Pencil"}));
+        TranslationService::instance().updateLocale(QLocale(QLocale::Vietnamese, QLocale::Vietnam));
+        QTRY_COMPARE(tips(), QStringList({QString::fromUtf8("Bút mực"), QString::fromUtf8("Bút dạ"),
+                                          QString::fromUtf8("Bút sáp"), QString::fromUtf8("Bút chì")}));
+        TranslationService::instance().updateLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTRY_COMPARE(tips().first(), QString("Pen"));
+
+        QVERIFY(buttons.at(0)->isChecked());
+        buttons.at(2)->click();
+        QCOMPARE(m_screen->controller()->freeStyleBrush(), FreeStyleBrush::crayon);
+        QVERIFY(buttons.at(2)->isChecked());
+        QVERIFY(!buttons.at(0)->isChecked());
+        QuilloPainter *view = m_screen->painterView();
+        drag(view, QPoint(view->width() / 4, view->height() / 2), QPoint(view->width() / 2, view->height() / 2));
+        const auto stroke =
+            std::dynamic_pointer_cast<const FreeStyleDrawable>(m_screen->controller()->drawables().last());
+        QVERIFY(stroke);
+        QCOMPARE(stroke->brush(), FreeStyleBrush::crayon);
+
+        SharedPreference::unload();
+        SharedPreference::init();
+        PaintWidget *next = openAnotherScreen(44);
+        QVERIFY(next);
+        QCOMPARE(next->controller()->freeStyleBrush(), FreeStyleBrush::crayon);
+        auto *nextPanel = qobject_cast<StrokeWidthPanel *>(next->strokePanel());
+        QVERIFY(nextPanel && nextPanel->brushButtons().at(2)->isChecked());
     }
 
     void sliderSnapsToEvenWidths()

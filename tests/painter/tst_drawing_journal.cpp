@@ -120,6 +120,21 @@ private slots:
         QTest::newRow("one point, hidden") << DrawablePtr(std::make_shared<const FreeStyleDrawable>(
                                                   QList<QPointF>{{50, 50}}, 9.0, QColor(Qt::blue), true))
                                            << 40;
+        // Pressure and brush: each point's pressure travels with it.
+        QList<qreal> pressures;
+        for (int i = 0; i < 60; ++i)
+            pressures << (i % 11) / 10.0 + 0.003;
+        for (FreeStyleBrush brush : {FreeStyleBrush::pen, FreeStyleBrush::marker, FreeStyleBrush::crayon,
+                                     FreeStyleBrush::pencil}) {
+            QTest::addRow("pressure, brush %d", int(brush))
+                << DrawablePtr(std::make_shared<const FreeStyleDrawable>(whole, 14.0, QColor(0xFF0284C7), false,
+                                                                         pressures, brush))
+                << 11;
+        }
+        QTest::newRow("full pressure crayon")
+            << DrawablePtr(std::make_shared<const FreeStyleDrawable>(fractional, 9.0, QColor(Qt::red), false,
+                                                                     QList<qreal>{}, FreeStyleBrush::crayon))
+            << 22;
     }
     void strokesReadBackExactly()
     {
@@ -138,8 +153,32 @@ private slots:
         QCOMPARE(backPath->hidden(), path->hidden());
         if (const auto *stroke = dynamic_cast<const FreeStyleDrawable *>(path))
             QCOMPARE(static_cast<const FreeStyleDrawable *>(backPath)->color(), stroke->color());
+        if (const auto *stroke = dynamic_cast<const FreeStyleDrawable *>(path))
+            QCOMPARE(static_cast<const FreeStyleDrawable *>(backPath)->brush(), stroke->brush());
+        QCOMPARE(QList<float>(backPath->pressures().begin(), backPath->pressures().end()),
+                 QList<float>(path->pressures().begin(), path->pressures().end()));
+        // Painted alike, at the page's size and zoomed in.
+        QCOMPARE(render({back}), render({drawable}));
+        QCOMPARE(render({back}, 2.5), render({drawable}, 2.5));
         // Written again, the same bytes.
         QCOMPARE(encoded(back), bytes);
+    }
+
+    void plainStrokesKeepTheirFormerRecord()
+    {
+        // A plain pen stroke is written as before, so records written before
+        // pressure was kept read back as they were: at full pressure.
+        const QList<QPointF> points{{10, 10}, {30, 40}};
+        const auto plain = std::make_shared<const FreeStyleDrawable>(points, 5.0, QColor(0xFF0284C7));
+        const QByteArray bytes = encoded(plain);
+        QCOMPARE(quint8(bytes.at(0)), quint8(DrawableCodec::FreeStyle));
+        const auto back = std::dynamic_pointer_cast<const FreeStyleDrawable>(roundTrip(plain));
+        QVERIFY(back);
+        QVERIFY(back->fullPressure());
+        QCOMPARE(back->brush(), FreeStyleBrush::pen);
+        const auto pressed =
+            std::make_shared<const FreeStyleDrawable>(points, 5.0, QColor(0xFF0284C7), false, QList<qreal>{0.5, 1});
+        QCOMPARE(quint8(encoded(pressed).at(0)), quint8(DrawableCodec::BrushStroke));
     }
 
     void fillsAndPicturesReadBackAsThePixelsTheyPaint()
@@ -214,6 +253,8 @@ private slots:
         const QByteArray strokes[] = {
             encoded(std::make_shared<const FreeStyleDrawable>(points, 5.0, QColor(Qt::red))),
             encoded(std::make_shared<const EraseDrawable>(points.mid(0, 4), 5.0)),
+            encoded(std::make_shared<const FreeStyleDrawable>(points, 5.0, QColor(Qt::red), false,
+                                                              QList<qreal>{0.2, 0.4}, FreeStyleBrush::crayon)),
             encoded(std::make_shared<const ImageDrawable>(twoBoxes(), QRectF(3, 4, 50, 40)))};
         for (const QByteArray &whole : strokes) {
             // Every shorter piece fails cleanly.

@@ -16,6 +16,25 @@ DrawablePtr line(QList<QPointF> points, QRgb color, qreal width = 10)
     return std::make_shared<const FreeStyleDrawable>(std::move(points), width, QColor::fromRgba(color));
 }
 
+DrawablePtr brushed(QList<QPointF> points, FreeStyleBrush brush, QList<qreal> pressures = {},
+                    QRgb color = 0xFF0000FF, qreal width = 16)
+{
+    return std::make_shared<const FreeStyleDrawable>(std::move(points), width, QColor::fromRgba(color), false,
+                                                     pressures, brush);
+}
+
+// The drawables painted through `transform` onto a transparent canvas.
+QImage paintThrough(const DrawableList &drawables, const QTransform &transform, QSize size)
+{
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setTransform(transform);
+    Painter(drawables).paint(painter, QSizeF(size));
+    painter.end();
+    return canvas.convertToFormat(QImage::Format_ARGB32);
+}
+
 DrawablePtr erase(QList<QPointF> points, qreal width = 20)
 {
     return std::make_shared<const EraseDrawable>(std::move(points), width);
@@ -112,6 +131,118 @@ private slots:
         QCOMPARE(image.pixel(70, 50), single); // covered twice
         QCOMPARE(image.pixel(50, 50), single); // covered three times
         QCOMPARE(image.pixel(50, 20), single);
+    }
+
+    void pressureNarrowsTheStroke()
+    {
+        // From a light touch on the left to a full press on the right.
+        QList<QPointF> points;
+        QList<qreal> pressures;
+        for (int x = 10; x <= 90; x += 5) {
+            points.append(QPointF(x, 50));
+            pressures.append(0.05 + 0.95 * (x - 10) / 80.0);
+        }
+        const QImage image = paint({brushed(points, FreeStyleBrush::pen, pressures, 0xFF0000FF, 30)});
+        auto height = [&](int x) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                n += qAlpha(image.pixel(x, y)) > 127;
+            return n;
+        };
+        QVERIFY2(qAbs(height(90) - 30) <= 1, qPrintable(QString::number(height(90))));
+        QVERIFY2(height(12) >= 9 && height(12) <= 15, qPrintable(QString::number(height(12))));
+        // Full pressure all along is the plain pen, pixel for pixel.
+        const QList<QPointF> flat{{10, 50}, {90, 50}};
+        QCOMPARE(paint({brushed(flat, FreeStyleBrush::pen, {1.0, 1.0}, 0xFF0000FF, 30)}),
+                 paint({line(flat, 0xFF0000FF, 30)}));
+    }
+
+    void brushesLayDownColourTheirWay_data()
+    {
+        QTest::addColumn<int>("brushNo");
+        QTest::addColumn<int>("maxAlpha");   // the most one stroke covers
+        QTest::addColumn<int>("halfHeight"); // half its height at a full press (width 16)
+        QTest::newRow("pen") << int(FreeStyleBrush::pen) << 255 << 8;
+        QTest::newRow("marker") << int(FreeStyleBrush::marker) << 128 << 13;
+        QTest::newRow("crayon") << int(FreeStyleBrush::crayon) << 255 << 8;
+        QTest::newRow("pencil") << int(FreeStyleBrush::pencil) << 255 << 4;
+    }
+
+    void brushesLayDownColourTheirWay()
+    {
+        QFETCH(int, brushNo);
+        const auto brush = FreeStyleBrush(brushNo);
+        QFETCH(int, maxAlpha);
+        QFETCH(int, halfHeight);
+        // Right, back over itself and across: one coat however often covered.
+        const QList<QPointF> points{{10, 50}, {90, 50}, {50, 50}, {50, 10}, {50, 90}};
+        const QImage once = paint({brushed(points, brush)});
+        const QImage single = paint({brushed({{10, 50}, {90, 50}}, brush)});
+        const QImage twice = paint({brushed(points, brush), brushed(points, brush)});
+        int most = 0;
+        qint64 onceSum = 0, twiceSum = 0, count = 0;
+        QSet<int> levels;
+        for (int x = 20; x <= 40; ++x) {
+            for (int y = 50 - halfHeight + 2; y <= 50 + halfHeight - 2; ++y) {
+                most = qMax(most, qAlpha(once.pixel(x, y)));
+                onceSum += qAlpha(once.pixel(x, y));
+                twiceSum += qAlpha(twice.pixel(x, y));
+                levels.insert(qAlpha(once.pixel(x, y)));
+                ++count;
+                // Right of the cross the stroke covers itself twice: still one coat.
+                QCOMPARE(once.pixel(x + 45, y), single.pixel(x + 45, y));
+            }
+        }
+        const bool grainy = brush == FreeStyleBrush::crayon || brush == FreeStyleBrush::pencil;
+        // Grain takes some colour off even the fullest spots.
+        QVERIFY2(most <= maxAlpha + 1 && most >= maxAlpha - (grainy ? 40 : 1), qPrintable(QString::number(most)));
+        // A second stroke darkens (fills the grain in) unless the first was opaque.
+        if (levels.size() > 1 || most < 255)
+            QVERIFY(twiceSum > onceSum + count * 20);
+        else
+            QCOMPARE(twiceSum, onceSum);
+        // Only the grainy brushes leave gaps in the colour.
+        QCOMPARE(levels.size() > 8, grainy);
+        // The height of the stroke away from the cross.
+        int height = 0;
+        for (int y = 0; y < 100; ++y)
+            height += qAlpha(twice.pixel(30, y)) > 0;
+        QVERIFY2(qAbs(height - 2 * halfHeight) <= 3, qPrintable(QString::number(height)));
+    }
+
+    void pencilPressedLightlyIsLighter()
+    {
+        const QList<QPointF> points{{10, 50}, {90, 50}};
+        const QImage light = paint({brushed(points, FreeStyleBrush::pencil, {0.1, 0.1})});
+        const QImage firm = paint({brushed(points, FreeStyleBrush::pencil, {1.0, 1.0})});
+        qint64 lightSum = 0, firmSum = 0;
+        for (int x = 20; x <= 80; ++x) {
+            lightSum += qAlpha(light.pixel(x, 50));
+            firmSum += qAlpha(firm.pixel(x, 50));
+        }
+        QVERIFY2(lightSum * 2 < firmSum, qPrintable(QString("%1 %2").arg(lightSum).arg(firmSum)));
+    }
+
+    void crayonGrainStaysOnThePage()
+    {
+        // The grain belongs to the page: panned, the same page pixels get the
+        // same colour; zoomed in twice, each page pixel's four device pixels
+        // inside the stroke have it too.
+        const DrawableList crayon{brushed({{10, 50}, {90, 50}}, FreeStyleBrush::crayon, {}, 0xFF0000FF, 20)};
+        const QImage plain = paintThrough(crayon, QTransform(), QSize(100, 100));
+        const QImage panned = paintThrough(crayon, QTransform::fromTranslate(13, 7), QSize(120, 120));
+        const QImage zoomed = paintThrough(crayon, QTransform::fromScale(2, 2), QSize(200, 200));
+        QSet<QRgb> seen;
+        for (int y = 44; y <= 56; ++y) {
+            for (int x = 20; x <= 80; ++x) {
+                const QRgb here = plain.pixel(x, y);
+                seen.insert(here);
+                QCOMPARE(panned.pixel(x + 13, y + 7), here);
+                for (const QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+                    QCOMPARE(zoomed.pixel(2 * x + d.x(), 2 * y + d.y()), here);
+            }
+        }
+        QVERIFY(seen.size() > 8);
     }
 
     void groupPaintsAsItsMembers()

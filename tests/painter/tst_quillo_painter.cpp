@@ -2,6 +2,8 @@
 // the overlay child, and the cached stroke layer against a full repaint.
 #include "painter/controllers/drawables/background/image_background_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
+#include "painter/journal/drawable_codec.h"
+#include "painter/views/painters/painter.h"
 #include "painter/views/widgets/painter_controller_widget.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include <QPainter>
@@ -86,6 +88,37 @@ struct Fixture {
         return std::dynamic_pointer_cast<const FreeStyleDrawable>(controller.drawables().at(i));
     }
 };
+
+// A pen and its eraser end, as a tablet driver reports them: two devices.
+QPointingDevice *penDevice(QPointingDevice::PointerType type)
+{
+    static QPointingDevice *pen = nullptr, *eraser = nullptr;
+    QPointingDevice *&device = type == QPointingDevice::PointerType::Eraser ? eraser : pen;
+    if (!device)
+        device = new QPointingDevice(
+            type == QPointingDevice::PointerType::Eraser ? "eraser" : "pen", 78, QInputDevice::DeviceType::Stylus,
+            type, QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3, {},
+            QPointingDeviceUniqueId::fromNumericId(type == QPointingDevice::PointerType::Eraser ? 22 : 21));
+    return device;
+}
+
+void pen(QWidget *to, QEvent::Type type, QPointF at, qreal pressure, Qt::MouseButtons buttons,
+         QPointingDevice::PointerType end = QPointingDevice::PointerType::Pen)
+{
+    const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
+    QTabletEvent event(type, penDevice(end), at, to->mapToGlobal(at), pressure, 0, 0, 0, 0, 0, {}, button,
+                       buttons);
+    QCoreApplication::sendEvent(to, &event);
+}
+
+// How many rows of column `x` hold some colour.
+int paintedHeight(const QImage &image, int x, QRgb empty)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        n += image.pixel(x, y) != empty;
+    return n;
+}
 
 void sendWheel(QWidget *widget, QPoint pos, int delta, Qt::KeyboardModifiers modifiers)
 {
@@ -306,6 +339,125 @@ private slots:
         QCOMPARE(f.image(), before);
     }
 
+    void tabletPressureWidensTheStroke()
+    {
+        Fixture f;
+        f.view.resize(300, 160);
+        f.controller.setFreeStyleStrokeWidth(24);
+        f.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        const QRgb empty = f.image().pixel(5, 5);
+        // Hovering draws nothing.
+        for (int x = 20; x <= 280; x += 20)
+            pen(&f.view, QEvent::TabletMove, QPointF(x, 120), 0, Qt::NoButton);
+        QCOMPARE(f.controller.drawables().size(), 0);
+
+        // A light touch on the left pressing harder to the right, as a fast
+        // tablet sends it: many moves before the view gets to paint.
+        PaintRecorder recorder;
+        f.view.installEventFilter(&recorder);
+        pen(&f.view, QEvent::TabletPress, QPointF(20, 60), 0.1, Qt::LeftButton);
+        for (int x = 22; x <= 280; x += 2)
+            pen(&f.view, QEvent::TabletMove, QPointF(x, 60), 0.1 + 0.9 * (x - 20) / 260.0, Qt::LeftButton);
+        pen(&f.view, QEvent::TabletRelease, QPointF(280, 60), 0, Qt::NoButton);
+        QTRY_VERIFY(!recorder.rects.isEmpty());
+        QCoreApplication::processEvents();
+        // The moves were painted together, not one repaint each.
+        QVERIFY2(recorder.rects.size() <= 3, qPrintable(QString::number(recorder.rects.size())));
+        f.view.removeEventFilter(&recorder);
+
+        QCOMPARE(f.controller.drawables().size(), 1);
+        QVERIFY(!f.stroke(0)->fullPressure());
+        const QImage image = f.image();
+        const int light = paintedHeight(image, 24, empty);
+        const int full = paintedHeight(image, 276, empty);
+        QVERIFY2(qAbs(full - 24) <= 2, qPrintable(QString::number(full)));
+        QVERIFY2(light >= 8 && light <= 15, qPrintable(QString::number(light)));
+        QCOMPARE(paintedHeight(image, 150, empty) > light, true);
+        QCOMPARE(paintedHeight(image, 150, empty) < full, true);
+
+        // The eraser end erases while used; the pen draws again after.
+        pen(&f.view, QEvent::TabletPress, QPointF(150, 30), 1.0, Qt::LeftButton, QPointingDevice::PointerType::Eraser);
+        pen(&f.view, QEvent::TabletMove, QPointF(150, 90), 1.0, Qt::LeftButton, QPointingDevice::PointerType::Eraser);
+        pen(&f.view, QEvent::TabletRelease, QPointF(150, 90), 0, Qt::NoButton, QPointingDevice::PointerType::Eraser);
+        QCOMPARE(f.image().pixel(150, 60), empty);
+        QVERIFY(f.image().pixel(100, 60) != empty);
+        QVERIFY(f.controller.freeStyleMode() == FreeStyleMode::draw);
+        pen(&f.view, QEvent::TabletPress, QPointF(150, 130), 1.0, Qt::LeftButton);
+        pen(&f.view, QEvent::TabletRelease, QPointF(150, 130), 0, Qt::NoButton);
+        QVERIFY(f.image().pixel(150, 130) != empty);
+        QVERIFY(std::dynamic_pointer_cast<const FreeStyleDrawable>(f.controller.drawables().last()));
+    }
+
+    void brushStrokeLooksAlikeEverywhere_data()
+    {
+        QTest::addColumn<int>("brushNo");
+        QTest::newRow("pen") << int(FreeStyleBrush::pen);
+        QTest::newRow("marker") << int(FreeStyleBrush::marker);
+        QTest::newRow("crayon") << int(FreeStyleBrush::crayon);
+        QTest::newRow("pencil") << int(FreeStyleBrush::pencil);
+    }
+
+    // A tablet stroke of each brush, finished: the cached view, a full
+    // repaint, the drawing rendered as a saved picture is, and the drawing
+    // read back from the recovery journal all have the same pixels.
+    void brushStrokeLooksAlikeEverywhere()
+    {
+        QFETCH(int, brushNo);
+        PainterController controller(PainterControllerValue(PainterSettings::create(), {}));
+        controller.setFreeStyleStrokeWidth(14);
+        controller.setFreeStyleColor(QColor::fromRgba(0xE0AA3311));
+        QuilloPainter cached(&controller), full(&controller);
+        full.setLayerCachingEnabled(false);
+        for (QuilloPainter *view : {&cached, &full})
+            view->resize(200, 160);
+        cached.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cached));
+        const QImage empty = cached.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // A pen stroke below, then the brush across it and back over itself.
+        pen(&cached, QEvent::TabletPress, QPointF(20, 120), 1.0, Qt::LeftButton);
+        pen(&cached, QEvent::TabletMove, QPointF(180, 110), 0.8, Qt::LeftButton);
+        pen(&cached, QEvent::TabletRelease, QPointF(180, 110), 0, Qt::NoButton);
+        controller.setFreeStyleBrush(FreeStyleBrush(brushNo));
+        pen(&cached, QEvent::TabletPress, QPointF(20, 30), 0.15, Qt::LeftButton);
+        for (int i = 1; i <= 40; ++i) {
+            const QPointF at(20 + i * 4, 30 + i * 3 - (i > 20 ? (i - 20) * 5 : 0));
+            pen(&cached, QEvent::TabletMove, at, 0.15 + 0.02 * i, Qt::LeftButton);
+            if (i % 10 == 0)
+                QCoreApplication::processEvents();
+        }
+        pen(&cached, QEvent::TabletRelease, QPointF(180, 50), 0, Qt::NoButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(controller.drawables().size(), 2);
+        const auto stroke = std::dynamic_pointer_cast<const FreeStyleDrawable>(controller.drawables().last());
+        QVERIFY(stroke);
+        QCOMPARE(int(stroke->brush()), brushNo);
+
+        const QImage shown = cached.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(shown != empty);
+        QCOMPARE(shown, full.grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+        auto render = [](const DrawableList &drawables) {
+            QImage layer = Painter::createLayer(QSize(200, 160), 1.0);
+            QPainter p(&layer);
+            p.setRenderHint(QPainter::Antialiasing);
+            Painter::paintDrawables(p, drawables, QSizeF(200, 160));
+            return layer;
+        };
+        const QImage picture = render(controller.drawables());
+        QImage over = empty.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter(&over).drawImage(0, 0, picture);
+        QCOMPARE(over.convertToFormat(QImage::Format_RGB32), shown);
+
+        QByteArray bytes;
+        for (const DrawablePtr &drawable : controller.drawables())
+            DrawableCodec::write(*drawable, bytes);
+        DrawableList restored;
+        for (qsizetype pos = 0; pos < bytes.size();)
+            restored.append(DrawableCodec::read(bytes, pos));
+        QCOMPARE(render(restored), picture);
+    }
+
     void cachedLayerMatchesAFullRepaint_data()
     {
         QTest::addColumn<QString>("script");
@@ -315,6 +467,11 @@ private slots:
         QTest::newRow("undo and redo") << "dssesuurrsuu";
         QTest::newRow("translucent") << "tssesds";
         QTest::newRow("zoomed") << "dsszsess";
+        // m: marker, c: crayon, p: pencil, n: pen
+        QTest::newRow("marker") << "dmsssesd";
+        QTest::newRow("crayon") << "dcsszsess";
+        QTest::newRow("pencil") << "dpssesds";
+        QTest::newRow("brushes mixed") << "tmscspsnsuur";
     }
 
     void cachedLayerMatchesAFullRepaint()
@@ -375,6 +532,18 @@ private slots:
                 break;
             case 't':
                 controller.setFreeStyleColor(QColor::fromRgba(0x9033AA11));
+                break;
+            case 'm':
+                controller.setFreeStyleBrush(FreeStyleBrush::marker);
+                break;
+            case 'c':
+                controller.setFreeStyleBrush(FreeStyleBrush::crayon);
+                break;
+            case 'p':
+                controller.setFreeStyleBrush(FreeStyleBrush::pencil);
+                break;
+            case 'n':
+                controller.setFreeStyleBrush(FreeStyleBrush::pen);
                 break;
             case 'u':
                 controller.undo();

@@ -20,6 +20,8 @@ QString modeName(FreeStyleMode mode)
     return QStringLiteral("draw");
 }
 
+const char *const brushNames[] = {"pen", "marker", "crayon", "pencil"};
+
 // Writes only what changed: the store writes its file on every call.
 void write(const QString &key, const QVariant &value)
 {
@@ -52,6 +54,11 @@ FreeStyleSettings ToolPreferences::stored()
     const int gap = SharedPreference::value(gapClosingKey).toInt(&ok);
     if (ok && gap >= 0 && gap <= FreeStyleSettings::kMaxGapClosing)
         tools.gapClosing = gap;
+    const QString brush = SharedPreference::value(brushKey).toString();
+    for (int i = 0; i < 4; ++i) {
+        if (brush == QLatin1String(brushNames[i]))
+            tools.brush = FreeStyleBrush(i);
+    }
     return tools;
 }
 
@@ -63,6 +70,7 @@ void ToolPreferences::store(const FreeStyleSettings &settings)
     write(colorKey, settings.color.name(QColor::HexArgb).toUpper());
     write(strokeWidthKey, settings.strokeWidth);
     write(gapClosingKey, settings.gapClosing);
+    write(brushKey, QString::fromLatin1(brushNames[int(settings.brush)]));
 }
 
 void ToolPreferences::follow(PainterController *controller)

@@ -54,6 +54,10 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("recoveryUnprotected"), QStringLiteral("Your unsaved drawing is not being protected: the disk may be full. Save it to keep it.")},
         {QStringLiteral("fillTool"), QStringLiteral("Fill (F)")},
         {QStringLiteral("gapClosing"), QStringLiteral("Close Gaps")},
+        {QStringLiteral("brushPen"), QStringLiteral("Pen")},
+        {QStringLiteral("brushMarker"), QStringLiteral("Marker")},
+        {QStringLiteral("brushCrayon"), QStringLiteral("Crayon")},
+        {QStringLiteral("brushPencil"), QStringLiteral("Pencil")},
         {QStringLiteral("recentColors"), QStringLiteral("Recent Colors")},
         {QStringLiteral("back"), QStringLiteral("Back")},
         {QStringLiteral("undoTool"), QStringLiteral("Undo (Ctrl+Z)")},
@@ -123,6 +127,10 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("recoveryUnprotected"), QStringLiteral("Bản vẽ chưa lưu hiện không được bảo vệ: ổ đĩa có thể đã đầy. Hãy lưu bản vẽ để giữ lại.")},
         {QStringLiteral("fillTool"), QStringLiteral("Tô vùng (F)")},
         {QStringLiteral("gapClosing"), QStringLiteral("Khép khe hở")},
+        {QStringLiteral("brushPen"), QStringLiteral("Bút mực")},
+        {QStringLiteral("brushMarker"), QStringLiteral("Bút dạ")},
+        {QStringLiteral("brushCrayon"), QStringLiteral("Bút sáp")},
+        {QStringLiteral("brushPencil"), QStringLiteral("Bút chì")},
         {QStringLiteral("recentColors"), QStringLiteral("Màu gần đây")},
         {QStringLiteral("back"), QStringLiteral("Quay lại")},
         {QStringLiteral("undoTool"), QStringLiteral("Hoàn tác (Ctrl+Z)")},
@@ -151,7 +159,7 @@ TranslationTable AppTranslation::keys() const
 
 QStringList AppTranslation::keyOrder()
 {
-    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftSomeUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace", "print", "printAsColored", "printBlank", "printBlankPage", "printFailed", "printCancelled", "saveAs", "exportFailed", "exportSaved"};
+    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "brushPen", "brushMarker", "brushCrayon", "brushPencil", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftSomeUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace", "print", "printAsColored", "printBlank", "printBlankPage", "printFailed", "printCancelled", "saveAs", "exportFailed", "exportSaved"};
     QStringList list;
     for (const char *k : order)
         list << QString::fromLatin1(k);

@@ -125,6 +125,8 @@ public:
     void setFreeStyleColor(const QColor &color);
     double freeStyleStrokeWidth() const;
     void setFreeStyleStrokeWidth(double strokeWidth);
+    FreeStyleBrush freeStyleBrush() const;
+    void setFreeStyleBrush(FreeStyleBrush brush);
     // The fill's gap-closing width, 0 to FreeStyleSettings::kMaxGapClosing.
     int fillGapClosing() const;
     void setFillGapClosing(int gapClosing);

@@ -42,6 +42,16 @@ void PainterController::setFreeStyleStrokeWidth(double strokeWidth)
     setFreeStyle(freeStyleSettings().copyWith(std::nullopt, std::nullopt, strokeWidth));
 }
 
+FreeStyleBrush PainterController::freeStyleBrush() const
+{
+    return freeStyleSettings().brush;
+}
+
+void PainterController::setFreeStyleBrush(FreeStyleBrush brush)
+{
+    setFreeStyle(freeStyleSettings().withBrush(brush));
+}
+
 int PainterController::fillGapClosing() const
 {
     return freeStyleSettings().gapClosing;

@@ -168,6 +168,45 @@ QList<QPointF> readPoints(QByteArrayView data, qsizetype &pos, bool fixed)
     return points;
 }
 
+// Pressures as the bits of their floats: they read back exactly, so a
+// restored stroke has the same widths.
+void writeBrushStroke(const FreeStyleDrawable &stroke, QByteArray &out)
+{
+    const QColor colour = stroke.color();
+    writePath(stroke, DrawableCodec::BrushStroke, &colour, out);
+    out.append(char(stroke.brush()));
+    for (float pressure : stroke.pressures()) {
+        quint32 bits;
+        std::memcpy(&bits, &pressure, sizeof bits);
+        DrawableCodec::writeVarint(out, bits);
+    }
+}
+
+DrawablePtr readBrushStroke(QByteArrayView data, qsizetype &pos, bool hidden, bool fixed)
+{
+    const double width = readDouble(data, pos);
+    if (width < 0)
+        corrupt("a negative stroke width");
+    const QColor colour = readColour(data, pos);
+    const QList<QPointF> points = readPoints(data, pos, fixed);
+    const quint8 brush = DrawableCodec::readByte(data, pos);
+    if (brush > quint8(FreeStyleBrush::pencil))
+        corrupt("a brush of an unknown kind");
+    QList<qreal> pressures;
+    pressures.reserve(points.size());
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const quint64 bits = DrawableCodec::readVarint(data, pos);
+        float pressure;
+        const auto bits32 = quint32(bits);
+        std::memcpy(&pressure, &bits32, sizeof pressure);
+        if (bits > 0xFFFFFFFFu || !(pressure >= 0.0f && pressure <= 1.0f))
+            corrupt("a pressure out of range");
+        pressures.append(pressure);
+    }
+    return std::make_shared<const FreeStyleDrawable>(points, width, colour, hidden, pressures,
+                                                     FreeStyleBrush(brush));
+}
+
 } // namespace
 
 void DrawableCodec::writeVarint(QByteArray &out, quint64 value)
@@ -200,7 +239,10 @@ quint8 DrawableCodec::readByte(QByteArrayView data, qsizetype &pos)
 
 void DrawableCodec::write(const Drawable &drawable, QByteArray &out)
 {
-    if (const auto *stroke = dynamic_cast<const FreeStyleDrawable *>(&drawable)) {
+    if (const auto *stroke = dynamic_cast<const FreeStyleDrawable *>(&drawable);
+        stroke && (stroke->brush() != FreeStyleBrush::pen || !stroke->fullPressure())) {
+        writeBrushStroke(*stroke, out);
+    } else if (const auto *stroke = dynamic_cast<const FreeStyleDrawable *>(&drawable)) {
         const QColor colour = stroke->color();
         writePath(*stroke, FreeStyle, &colour, out);
     } else if (const auto *erase = dynamic_cast<const EraseDrawable *>(&drawable)) {
@@ -244,6 +286,8 @@ DrawablePtr DrawableCodec::read(QByteArrayView data, qsizetype &pos, int maxPict
             return std::make_shared<const FreeStyleDrawable>(points, width, colour, hidden);
         return std::make_shared<const EraseDrawable>(points, width, hidden);
     }
+    case BrushStroke:
+        return readBrushStroke(data, pos, hidden, flags & kFixedPoints);
     case Fill: {
         const QColor colour = readColour(data, pos);
         const qint64 left = unzigzag(readVarint(data, pos));

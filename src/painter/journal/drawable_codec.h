@@ -17,6 +17,8 @@ public:
 //   flag and points. Points that are whole multiples of 1/1024 (what pointer
 //   input at most zooms gives) are written as varint deltas of that unit,
 //   others as doubles: either way they read back exactly.
+// - a stroke with a brush or with pressure: the same, then its brush and the
+//   exact pressure of each point.
 // - a fill: its colour, its place and its mask (RegionFill::mask) as a grey
 //   PNG, read back into the same region (RegionFill::fromMask).
 // - a picture laid into the drawing (ImageDrawable): its target rectangle
@@ -30,7 +32,10 @@ public:
 // pictures encode a PNG: keep them off the UI thread.
 class DrawableCodec {
 public:
-    enum Kind : quint8 { Unknown = 0, FreeStyle = 1, Erase = 2, Fill = 3, Image = 4 };
+    // BrushStroke: a painted stroke that is not a plain full-pressure pen
+    // stroke; as FreeStyle, then its brush and each point's pressure.
+    // Plain strokes keep the FreeStyle record, which reads at full pressure.
+    enum Kind : quint8 { Unknown = 0, FreeStyle = 1, Erase = 2, Fill = 3, Image = 4, BrushStroke = 5 };
 
     // A picture larger than this on a side is no drawing's.
     static constexpr int defaultMaxPictureSide = 32768;

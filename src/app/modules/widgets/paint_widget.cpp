@@ -115,6 +115,7 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     connect(m_strokePanel, &StrokeWidthPanel::widthChosen, this, &PaintWidget::setFreeStyleStrokeWidth);
     connect(m_strokePanel, &StrokeWidthPanel::gapClosingChosen, controller,
             &PainterController::setFillGapClosing);
+    connect(m_strokePanel, &StrokeWidthPanel::brushChosen, controller, &PainterController::setFreeStyleBrush);
     m_body = new PaintBody(m_painter, m_strokePanel, this);
 
     m_bottomBar = new PaintBottomBar(controller, this);

@@ -23,5 +23,12 @@ FreeStyleSettings FreeStyleSettings::copyWith(std::optional<FreeStyleMode> newMo
                                               std::optional<int> newGapClosing) const
 {
     return FreeStyleSettings{newMode.value_or(mode), newColor.value_or(color), newStrokeWidth.value_or(strokeWidth),
-                             std::clamp(newGapClosing.value_or(gapClosing), 0, kMaxGapClosing)};
+                             std::clamp(newGapClosing.value_or(gapClosing), 0, kMaxGapClosing), brush};
+}
+
+FreeStyleSettings FreeStyleSettings::withBrush(FreeStyleBrush newBrush) const
+{
+    FreeStyleSettings copy = *this;
+    copy.brush = newBrush;
+    return copy;
 }

@@ -13,6 +13,14 @@ enum class FreeStyleMode {
 // "FreeStyleMode.<name>"
 QString toString(FreeStyleMode mode);
 
+// How a painted stroke lays its colour down.
+enum class FreeStyleBrush : quint8 {
+    pen,    // round, solid
+    marker, // broad, translucent, flat ends
+    crayon, // grainy coverage fixed to the page, ragged edge
+    pencil, // narrow and grainy; a light touch gives a light colour
+};
+
 // Settings of free-hand input. Defaults are the app's starting tool.
 struct FreeStyleSettings {
     FreeStyleMode mode = FreeStyleMode::draw;
@@ -20,6 +28,7 @@ struct FreeStyleSettings {
     double strokeWidth = 5.0;
     // Gaps in the page's lines up to this wide (document pixels) stop a fill.
     int gapClosing = kDefaultGapClosing;
+    FreeStyleBrush brush = FreeStyleBrush::pen;
 
     static constexpr int kDefaultGapClosing = 10;
     static constexpr int kMaxGapClosing = 30;
@@ -28,4 +37,5 @@ struct FreeStyleSettings {
                                std::optional<QColor> color = std::nullopt,
                                std::optional<double> strokeWidth = std::nullopt,
                                std::optional<int> gapClosing = std::nullopt) const;
+    FreeStyleSettings withBrush(FreeStyleBrush newBrush) const;
 };

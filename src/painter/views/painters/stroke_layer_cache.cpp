@@ -223,7 +223,7 @@ QRect StrokeLayerCache::growTopStroke(const std::shared_ptr<const PathDrawable> 
 {
     const PathDrawable &stroke = *grown;
     if (m_mask.size() != m_composite.size()) {
-        m_mask = QImage(m_composite.size(), QImage::Format_Alpha8);
+        m_mask = QImage(m_composite.size(), QImage::Format_Grayscale8);
         m_mask.setDevicePixelRatio(dpr);
         m_mask.fill(0);
         m_maskStroke.reset();
@@ -258,7 +258,11 @@ QRect StrokeLayerCache::growTopStroke(const std::shared_ptr<const PathDrawable> 
     if (area.isEmpty())
         return {};
     copyFromCommitted(area);
-    compositeThroughMask(stroke, area);
+    if (stroke.drawsThroughMask())
+        stroke.compositeCoverage(m_composite, m_mask, area,
+                                 (transform * QTransform::fromScale(dpr, dpr)).inverted());
+    else
+        compositeThroughMask(stroke, area);
     m_topRect |= area;
     ++m_topGrowths;
     return area;

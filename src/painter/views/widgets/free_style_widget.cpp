@@ -27,7 +27,7 @@ void FreeStyleWidgetState::handleDragDown(QPointF position, qreal pressure, bool
     switch (eraser && settings.mode == FreeStyleMode::draw ? FreeStyleMode::erase : settings.mode) {
     case FreeStyleMode::draw:
         drawable = std::make_shared<const FreeStyleDrawable>(QList<QPointF>{point}, width, settings.color,
-                                                             false, pressures);
+                                                             false, pressures, settings.brush);
         m_controller->addDrawables({drawable});
         break;
     case FreeStyleMode::erase:

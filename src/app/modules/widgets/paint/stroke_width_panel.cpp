@@ -7,17 +7,68 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QSlider>
+#include <QToolButton>
 #include <algorithm>
+
+namespace {
+
+const char *const brushKeys[] = {"brushPen", "brushMarker", "brushCrayon", "brushPencil"};
+
+// A short sample stroke of the brush, drawn rather than shipped as a file.
+QIcon brushIcon(FreeStyleBrush brush, const QColor &ink)
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path(QPointF(8, 34));
+    path.cubicTo(QPointF(18, 8), QPointF(30, 44), QPointF(40, 14));
+    QColor colour = ink;
+    QPen pen(colour, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (brush) {
+    case FreeStyleBrush::pen:
+        break;
+    case FreeStyleBrush::marker:
+        colour.setAlphaF(0.5f);
+        pen = QPen(colour, 11, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+        break;
+    case FreeStyleBrush::crayon:
+        pen = QPen(QBrush(colour, Qt::Dense3Pattern), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        break;
+    case FreeStyleBrush::pencil:
+        colour.setAlphaF(0.7f);
+        pen = QPen(QBrush(colour, Qt::Dense2Pattern), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        break;
+    }
+    p.setPen(pen);
+    p.drawPath(path);
+    return QIcon(pixmap);
+}
+
+} // namespace
 
 StrokeWidthPanel::StrokeWidthPanel(PainterController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(15, 10, 15, 10);
+    for (int i = 0; i < 4; ++i) {
+        auto *button = new QToolButton(this);
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(28, 28));
+        button->setIcon(brushIcon(FreeStyleBrush(i), UiKit::colours().darkFill));
+        button->setObjectName(QString::fromLatin1(brushKeys[i]));
+        connect(button, &QToolButton::clicked, this, [this, i] { emit brushChosen(FreeStyleBrush(i)); });
+        row->addWidget(button);
+        m_brushButtons.append(button);
+    }
     m_title = new QLabel(tr_("strokeWidth"), this);
     row->addWidget(m_title, 1);
     m_slider = new QSlider(Qt::Horizontal, this);
@@ -70,6 +121,13 @@ void StrokeWidthPanel::refresh()
     const bool filling = mode == FreeStyleMode::fill;
     m_title->setText(tr_(filling ? "gapClosing" : "strokeWidth"));
     m_slider->setVisible(!filling);
+    const bool drawing = mode == FreeStyleMode::draw;
+    const FreeStyleBrush brush = m_controller->freeStyleBrush();
+    for (int i = 0; i < m_brushButtons.size(); ++i) {
+        m_brushButtons[i]->setVisible(drawing);
+        m_brushButtons[i]->setChecked(FreeStyleBrush(i) == brush);
+        m_brushButtons[i]->setToolTip(tr_(brushKeys[i]));
+    }
     m_gapSlider->setVisible(filling);
     if (filling) {
         const int gap = m_controller->fillGapClosing();

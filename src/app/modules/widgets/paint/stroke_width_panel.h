@@ -3,7 +3,9 @@
 // text strokeWidth and a slider of the even widths 2 to 40, with the width as
 // its label. Shown while the mode draws or erases. The width is what a
 // stroke measures on screen when it is drawn. In fill mode it shows instead
-// the fill's gap-closing width (gapClosing, 0 to 30 page pixels).
+// the fill's gap-closing width (gapClosing, 0 to 30 page pixels). While
+// drawing, a row of brush buttons (pen, marker, crayon, pencil) leads it.
+#include "painter/controllers/settings/free_style_settings.h"
 #include "painter/controllers/settings/painter_settings.h"
 
 #include <QWidget>
@@ -11,6 +13,7 @@
 class PainterController;
 class QLabel;
 class QSlider;
+class QToolButton;
 
 class StrokeWidthPanel : public QWidget {
     Q_OBJECT
@@ -20,12 +23,15 @@ public:
     QSlider *slider() const { return m_slider; }
     QSlider *gapSlider() const { return m_gapSlider; }
     QLabel *label() const { return m_label; }
+    // The brush buttons, in FreeStyleBrush order.
+    const QList<QToolButton *> &brushButtons() const { return m_brushButtons; }
 
     void refresh();
 
 signals:
     void widthChosen(double width);
     void gapClosingChosen(int gapClosing);
+    void brushChosen(FreeStyleBrush brush);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,4 +45,5 @@ private:
     QSlider *m_slider;
     QSlider *m_gapSlider;
     QLabel *m_label;
+    QList<QToolButton *> m_brushButtons;
 };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <QtMath>
 #include <typeinfo>
 
 namespace {
@@ -43,8 +45,10 @@ PathDrawable::PathDrawable(const QList<QPointF> &points, double strokeWidth, boo
     m_store->points.reserve(std::max<size_t>(points.size(), 8));
     m_store->points.assign(points.cbegin(), points.cend());
     m_store->pressures.reserve(m_store->points.capacity());
-    for (qsizetype i = 0; i < points.size(); ++i)
+    for (qsizetype i = 0; i < points.size(); ++i) {
         m_store->pressures.push_back(i < pressures.size() ? boundedPressure(pressures.at(i)) : 1.0f);
+        m_fullPressure = m_fullPressure && m_store->pressures.back() == 1.0f;
+    }
     if (!points.isEmpty()) {
         m_pointBounds = pointRect(points.first());
         for (const QPointF &p : points) {
@@ -55,7 +59,8 @@ PathDrawable::PathDrawable(const QList<QPointF> &points, double strokeWidth, boo
 }
 
 PathDrawable::PathDrawable(const PathDrawable &base, QPointF point, float pressure)
-    : Drawable(base.hidden()), m_count(base.m_count + 1), m_strokeWidth(base.m_strokeWidth)
+    : Drawable(base.hidden()), m_count(base.m_count + 1), m_strokeWidth(base.m_strokeWidth),
+      m_fullPressure(base.m_fullPressure && pressure == 1.0f)
 {
     Store &store = *base.m_store;
     const bool newest = !store.sealed && qsizetype(store.points.size()) == base.m_count;
@@ -129,6 +134,10 @@ void PathDrawable::draw(QPainter &canvas, const QSizeF &) const
 {
     if (m_count == 0)
         return;
+    if (drawsThroughMask()) {
+        drawMasked(canvas);
+        return;
+    }
     canvas.save();
     canvas.setCompositionMode(clears() ? QPainter::CompositionMode_Clear
                                        : QPainter::CompositionMode_SourceOver);
@@ -142,6 +151,10 @@ void PathDrawable::drawCoverage(QPainter &mask, qsizetype first, qsizetype last)
     last = qMin(last, m_count - 1);
     if (first > last)
         return;
+    if (drawsThroughMask()) {
+        drawMaskedCoverage(mask, first, last);
+        return;
+    }
     const QPointF *p = m_store->points.data();
     const bool dot = first == 0 ? std::all_of(p, p + last + 1, [&](QPointF q) { return q == p[0]; }) : false;
     // Later points that repeat the first add nothing: the stroker drops the
@@ -152,7 +165,7 @@ void PathDrawable::drawCoverage(QPainter &mask, qsizetype first, qsizetype last)
 
 QRectF PathDrawable::withMargin(QRectF pointBounds) const
 {
-    const qreal margin = m_strokeWidth / 2 + 1;
+    const qreal margin = reach() / 2 + 1;
     return pointBounds.adjusted(-margin, -margin, margin, margin);
 }
 
@@ -174,4 +187,49 @@ QRectF PathDrawable::boundingRect(qsizetype first, qsizetype last) const
     for (qsizetype i = first + 1; i <= last; ++i)
         bounds = unitedWith(bounds, p[i]);
     return withMargin(bounds);
+}
+
+void PathDrawable::compositeCoverage(QImage &, const QImage &, const QRect &, const QTransform &) const {}
+
+void PathDrawable::drawMasked(QPainter &canvas) const
+{
+    QPaintDevice *device = canvas.device();
+    const QTransform toDevice = canvas.deviceTransform();
+    const bool direct = device->devType() == QInternal::Image &&
+                        static_cast<QImage *>(device)->format() == QImage::Format_ARGB32_Premultiplied;
+    QImage scratch;
+    if (!direct) {
+        scratch = QImage(QSize(qCeil(device->width() * device->devicePixelRatioF()),
+                               qCeil(device->height() * device->devicePixelRatioF())),
+                         QImage::Format_ARGB32_Premultiplied);
+        scratch.fill(Qt::transparent);
+        scratch.setDevicePixelRatio(device->devicePixelRatioF());
+    }
+    QImage &target = direct ? *static_cast<QImage *>(device) : scratch;
+    const QRect area = toDevice.mapRect(boundingRect()).toAlignedRect() & target.rect();
+    if (area.isEmpty())
+        return;
+    // A mask of the target's whole size, so the stroke rasterises on the
+    // very pixel grid (and through the very transform) the view's growing
+    // mask uses; kept per thread and cleared where it was used.
+    thread_local QImage mask;
+    if (mask.size() != target.size()) {
+        mask = QImage(target.size(), QImage::Format_Grayscale8);
+        mask.fill(0);
+    }
+    {
+        QPainter painter(&mask);
+        painter.setTransform(toDevice);
+        painter.setCompositionMode(QPainter::CompositionMode_Lighten);
+        drawMaskedCoverage(painter, 0, m_count - 1);
+    }
+    compositeCoverage(target, mask, area, toDevice.inverted());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memset(mask.scanLine(y) + area.x(), 0, size_t(area.width()));
+    if (!direct) {
+        canvas.save();
+        canvas.resetTransform();
+        canvas.drawImage(QPointF(0, 0), scratch);
+        canvas.restore();
+    }
 }

@@ -2,8 +2,10 @@
 #include "painter/controllers/drawables/drawable.h"
 #include <QPainterPath>
 #include <QPen>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 #include <span>
 #include <vector>
 
@@ -30,6 +32,8 @@ public:
     // Within 0..1; full where unknown (NaN).
     static float boundedPressure(qreal pressure);
     double strokeWidth() const { return m_strokeWidth; }
+    // Whether every point is at full pressure.
+    bool fullPressure() const { return m_fullPressure; }
 
     // The same stroke with `point` appended: a new drawable of the same kind
     // with the same other fields.
@@ -52,6 +56,16 @@ public:
     // point on it covers what draw() covers.
     void drawCoverage(QPainter &mask, qsizetype first, qsizetype last) const;
 
+    // Strokes whose look changes along them (pressure, a textured brush) are
+    // drawn as a coverage mask, built segment by segment, then composited
+    // pixel by pixel: the stroke in progress grows the same mask.
+    virtual bool drawsThroughMask() const { return false; }
+    // Composites the stroke's paint through `mask` (same pixel grid as
+    // `target`) within `rect`. `deviceToPage` maps target pixels back to
+    // painter coordinates, where textures are fixed.
+    virtual void compositeCoverage(QImage &target, const QImage &mask, const QRect &rect,
+                                   const QTransform &deviceToPage) const;
+
     // Area the stroke can touch, in painter coordinates (half the width around
     // every point, plus a pixel for anti-aliasing).
     QRectF boundingRect() const;
@@ -66,6 +80,11 @@ protected:
 
     virtual QPen paint() const = 0;
     virtual bool clears() const { return false; }
+    // The masked coverage of the points `first` to `last`, into a mask
+    // painted with the Lighten composition mode.
+    virtual void drawMaskedCoverage(QPainter &, qsizetype, qsizetype) const {}
+    // The widest the stroke can be anywhere.
+    virtual double reach() const { return m_strokeWidth; }
 
 private:
     // Points written once each, in order. The versions of one stroke form a
@@ -84,6 +103,7 @@ private:
     QPainterPath pathOf(qsizetype first, qsizetype last) const;
     void strokePath(QPainter &canvas, const QPainterPath &path, const QPen &pen, bool dot) const;
     QRectF withMargin(QRectF pointBounds) const;
+    void drawMasked(QPainter &canvas) const;
     static quint64 newLineage();
 
     std::shared_ptr<Store> m_store;
@@ -92,4 +112,5 @@ private:
     // Bounds of the points, and whether they are all one point.
     QRectF m_pointBounds;
     bool m_isDot = true;
+    bool m_fullPressure = true;
 };
