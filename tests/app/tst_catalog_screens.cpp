@@ -29,6 +29,7 @@
 #include "platform/connectivity_service.h"
 #include "support/catalog_test_server.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
