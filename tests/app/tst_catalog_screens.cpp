@@ -353,6 +353,9 @@ private slots:
         QCOMPARE(choice->currentText(), QStringLiteral("Blank page"));
         print->dialog()->close();
         QTRY_VERIFY(!m_frame->findChild<PagePrintDialog *>());
+        // The window the later tests type into is the active one again.
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
     }
 
     void tilePicturesLoadOrShowTheError()
