@@ -5,6 +5,7 @@
 #include "app/helper/shared_preference_helper.h"
 #include "app/modules/print/coloring_print.h"
 #include "app/modules/print/page_print_dialog.h"
+#include "app/modules/widgets/paint/paint_top_bar.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
@@ -13,6 +14,7 @@
 #include "painter/views/widgets/quillo_painter.h"
 #include "support/app_texts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -125,10 +127,24 @@ private slots:
         m_screen = nullptr;
     }
 
-    void ctrlPPrintsTheDrawingAsColored()
+    void printsTheDrawingAsColored_data()
     {
-        m_screen->setFocus();
-        QTest::keyClick(m_screen, Qt::Key_P, Qt::ControlModifier);
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("Ctrl+P") << true;
+        QTest::newRow("top bar menu") << false;
+    }
+    void printsTheDrawingAsColored()
+    {
+        QFETCH(bool, byKeys);
+        if (byKeys) {
+            m_screen->setFocus();
+            QTest::keyClick(m_screen, Qt::Key_P, Qt::ControlModifier);
+        } else {
+            auto *bar = m_screen->findChild<PaintTopBar *>();
+            QVERIFY(bar);
+            QCOMPARE(bar->printAction()->text(), QStringLiteral("Print\tCtrl+P"));
+            bar->printAction()->trigger();
+        }
         QPrintPreviewDialog *preview = shownPreview();
         QVERIFY(preview);
         auto *choice = preview->findChild<QComboBox *>(QStringLiteral("printContent"));
