@@ -6,6 +6,7 @@
 #include "app/modules/coloring_book_detail/views/coloring_book_detail_view.h"
 #include "app/modules/newest_image/controllers/newest_image_controller.h"
 #include "app/modules/newest_image/views/newest_image_view.h"
+#include "app/modules/print/page_print_dialog.h"
 #include "app/modules/search/views/search_view.h"
 #include "app/modules/widgets/app_bar.h"
 #include "app/modules/widgets/catalog_grid_model.h"
@@ -28,9 +29,13 @@
 #include "platform/connectivity_service.h"
 #include "support/catalog_test_server.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QToolButton>
 #include <QScrollBar>
@@ -321,6 +326,36 @@ private slots:
             NoticeService::instance()->closeCurrent();
             QTRY_VERIFY(!NoticeService::instance()->isShowing());
         }
+    }
+
+    void rightClickOnAPageTileOffersToPrintItBlank()
+    {
+        useLocalCatalog();
+        router()->toNamed(QStringLiteral("/newest-image"));
+        CatalogGridView *grid = currentPage<NewestImageView>()->panel()->grid();
+        QTRY_VERIFY(grid->model()->rowCount() > 0);
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->tileRect(0).center());
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Print blank page"));
+        QCOMPARE(router()->currentRouteName(), QStringLiteral("/newest-image")); // the page did not open
+        menu->actions().at(0)->trigger();
+        menu->close();
+
+        // The preview comes once the page's picture has arrived, Blank chosen.
+        PagePrintDialog *print = nullptr;
+        QTRY_VERIFY((print = m_frame->findChild<PagePrintDialog *>()));
+        QVERIFY(print->dialog()->isVisible());
+        QCOMPARE(print->content(), PagePrintDialog::Content::Blank);
+        auto *choice = print->dialog()->findChild<QComboBox *>(QStringLiteral("printContent"));
+        QVERIFY(choice);
+        QCOMPARE(choice->currentText(), QStringLiteral("Blank page"));
+        print->dialog()->close();
+        QTRY_VERIFY(!m_frame->findChild<PagePrintDialog *>());
+        // The window the later tests type into is the active one again.
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
     }
 
     void tilePicturesLoadOrShowTheError()

@@ -2,12 +2,16 @@
 
 #include "app/common/controllers/paged_list_controller.h"
 #include "app/common/util/scroll_controller.h"
+#include "app/modules/print/print_blank_page.h"
 #include "app/modules/widgets/book_item_widget.h"
 #include "app/modules/widgets/catalog_grid_model.h"
 #include "app/modules/widgets/image_item_widget.h"
 #include "app/modules/widgets/shimmer_load_widget.h"
 #include "framework/first_frame.h"
+#include "framework/translation_service.h"
 
+#include <QCursor>
+#include <QMenu>
 #include <QStackedLayout>
 #include <utility>
 
@@ -50,10 +54,13 @@ CatalogGridView *CatalogGridPanel::grid()
         return m_grid;
     m_grid = new CatalogGridView(this);
     m_grid->setColumns(m_columns);
-    if (m_tiles == Tiles::Pages)
+    if (m_tiles == Tiles::Pages) {
         m_grid->setItemDelegate(new ImageItemWidget(m_grid));
-    else
+        m_grid->setGestures(m_grid->gestures() | TileGridView::LongPress);
+        connect(m_grid, &CatalogGridView::tileLongPressed, this, &CatalogGridPanel::onTileLongPressed);
+    } else {
         m_grid->setItemDelegate(new BookItemWidget(m_grid));
+    }
     m_grid->setModel(m_model);
     m_stack->insertWidget(0, m_grid);
     connect(m_grid, &CatalogGridView::tileActivated, this, &CatalogGridPanel::onTileActivated);
@@ -97,4 +104,16 @@ void CatalogGridPanel::onTileActivated(int row)
         ImageItemWidget::onTap(record);
     else
         BookItemWidget::onTap(record, m_bookRoute);
+}
+
+void CatalogGridPanel::onTileLongPressed(int row)
+{
+    const QString url = m_model->record(row).coloringUrl();
+    if (url.isEmpty())
+        return;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pageTileMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(tr_("printBlankPage"), this, [this, url] { PrintBlankPage::openUrl(window(), url); });
+    menu->popup(QCursor::pos());
 }

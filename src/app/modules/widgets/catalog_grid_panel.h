@@ -1,7 +1,8 @@
 #pragma once
 // What a catalog screen shows of one list: the placeholder grid while the
 // first fetch runs, else the scrolling grid of page or book tiles. Taps on
-// tiles do what the tiles do (open the page, push the book's screen).
+// tiles do what the tiles do (open the page, push the book's screen); a long
+// press or right click on a page tile offers to print it blank.
 //
 // A panel made before the window's first frame (the first home tab) shows
 // only its placeholder in that frame and makes the item view right after it:
@@ -49,6 +50,7 @@ public:
 
 private:
     void onTileActivated(int row);
+    void onTileLongPressed(int row);
     void showCurrent();
 
     Tiles m_tiles;

@@ -5,6 +5,7 @@
 #include "app/common/util/app_snackbar_util.h"
 #include "app/helper/recent_colours.h"
 #include "app/modules/home/views/widgets/render_image_dialog.h"
+#include "app/modules/print/coloring_print.h"
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint/colour_card.h"
 #include "app/modules/widgets/paint/draft_saver.h"
@@ -100,6 +101,9 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     connect(m_topBar, &PaintTopBar::backRequested, this, &PaintWidget::requestLeave);
     connect(m_topBar, &PaintTopBar::renderRequested, this, &PaintWidget::renderAndDisplayImage);
     connect(m_topBar, &PaintTopBar::saveRequested, this, [this] { saveImageToDraft(); });
+    m_print = new ColoringPrint(this, [this] { return document(); });
+    connect(m_topBar, &PaintTopBar::printRequested, m_print, &ColoringPrint::print);
+    connect(m_topBar, &PaintTopBar::exportRequested, m_print, &ColoringPrint::saveAs);
 
     // Made inside this screen (never as windows of their own), then placed
     // by the body.

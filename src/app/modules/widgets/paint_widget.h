@@ -30,6 +30,7 @@ class PaintBody;
 class StrokeWidthPanel;
 class RecoveryJournal;
 class PageView;
+class ColoringPrint;
 
 class PaintWidget : public QWidget {
     Q_OBJECT
@@ -76,6 +77,9 @@ public:
     // The drawing as a document of the page, as it is now (null until the
     // painting area is shown): what saves and renders are made from.
     PaintDocument document() const;
+
+    // Printing and "Save as" of the drawing (Ctrl+P, Ctrl+Shift+S).
+    ColoringPrint *printing() const { return m_print; }
 
     // Installs the background picture (what the loader does on arrival).
     void applyBackground(const QImage &image);
@@ -126,4 +130,5 @@ private:
     StrokeWidthPanel *m_strokePanel = nullptr;
     PaintBody *m_body = nullptr;
     QuilloPainter *m_painter = nullptr;
+    ColoringPrint *m_print = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QToolButton>
 
 PaintTopBar::PaintTopBar(QWidget *parent) : QWidget(parent)
@@ -29,6 +30,15 @@ PaintTopBar::PaintTopBar(QWidget *parent) : QWidget(parent)
     m_save->setIcon(Icons::saveAs(UiKit::colours().ink));
     connect(m_save, &QToolButton::clicked, this, &PaintTopBar::saveRequested);
     row->addWidget(m_save);
+    row->addSpacing(12);
+    m_more = PaintStyle::iconButton(this, QString());
+    m_more->setIcon(Icons::moreVert(UiKit::colours().ink));
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(m_more);
+    m_print = menu->addAction(QString(), this, &PaintTopBar::printRequested);
+    m_export = menu->addAction(QString(), this, &PaintTopBar::exportRequested);
+    m_more->setMenu(menu);
+    row->addWidget(m_more);
     retranslate();
 }
 
@@ -37,6 +47,8 @@ void PaintTopBar::retranslate()
     m_back->setToolTip(tr_("back"));
     m_image->setToolTip(tr_("downloadImg"));
     m_save->setToolTip(tr_("saveTitle") + QStringLiteral(" (Ctrl+S)"));
+    m_print->setText(tr_("print") + QStringLiteral("\tCtrl+P"));
+    m_export->setText(tr_("saveAs") + QStringLiteral("\tCtrl+Shift+S"));
 }
 
 void PaintTopBar::changeEvent(QEvent *event)

@@ -1,8 +1,10 @@
 #pragma once
 // The coloring screen's top bar: the back control at its start, the image
-// (render) and save-as buttons at its end.
+// (render) and save-as buttons at its end, then a menu to print the drawing
+// or save it as a file.
 #include <QWidget>
 
+class QAction;
 class QToolButton;
 
 class PaintTopBar : public QWidget {
@@ -13,11 +15,16 @@ public:
     QToolButton *backButton() const { return m_back; }
     QToolButton *imageButton() const { return m_image; }
     QToolButton *saveButton() const { return m_save; }
+    QToolButton *moreButton() const { return m_more; }
+    QAction *printAction() const { return m_print; }
+    QAction *exportAction() const { return m_export; }
 
 signals:
     void backRequested();
     void renderRequested();
     void saveRequested();
+    void printRequested();
+    void exportRequested();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -28,4 +35,7 @@ private:
     QToolButton *m_back;
     QToolButton *m_image;
     QToolButton *m_save;
+    QToolButton *m_more;
+    QAction *m_print;
+    QAction *m_export;
 };

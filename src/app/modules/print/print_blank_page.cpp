@@ -1,0 +1,50 @@
+#include "app/modules/print/print_blank_page.h"
+
+#include "app/common/util/app_snackbar_util.h"
+#include "app/modules/print/page_print_dialog.h"
+#include "app/modules/widgets/paint/paint_content_loader.h"
+#include "framework/translation_service.h"
+#include "logging/log_categories.h"
+#include "platform/network_image_loader.h"
+
+#include <QPointer>
+#include <QWidget>
+
+PagePrintDialog *PrintBlankPage::open(QWidget *parent, const QImage &pagePicture)
+{
+    if (pagePicture.isNull())
+        return nullptr;
+    PaintDocument document;
+    document.size = PaintDocument::workingSize(pagePicture.size());
+    document.pagePicture = pagePicture;
+    return PagePrintDialog::open(parent, std::move(document), PagePrintDialog::Content::Blank);
+}
+
+void PrintBlankPage::openUrl(QWidget *parent, const QString &url)
+{
+    QPointer<QWidget> owner(parent);
+    NetworkImageLoader::instance()->load(
+        QUrl(url), parent, [owner, url](const QImage &image, const QString &error) {
+            if (!owner)
+                return;
+            if (image.isNull()) {
+                qCWarning(lcPrint) << "no page picture to print from" << url << error;
+                AppSnackBarUtil::errorSnackBar(tr_("printFailed"));
+                return;
+            }
+            open(owner, image);
+        });
+}
+
+void PrintBlankPage::openDraft(QWidget *parent, qint64 id)
+{
+    PaintContentLoader::readDraft(id).then(parent, [parent, id](const std::optional<DraftOpening> &draft) {
+        // Without layers the stored picture holds the colour: no blank page.
+        if (!draft || !draft->hasLayers() || draft->picture.isNull()) {
+            qCWarning(lcPrint) << "no page picture to print for draft" << id;
+            AppSnackBarUtil::errorSnackBar(tr_("printFailed"));
+            return;
+        }
+        open(parent, draft->picture);
+    });
+}

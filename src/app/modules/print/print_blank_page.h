@@ -1,0 +1,21 @@
+#pragma once
+// "Print blank page" from wherever a page is shown: the preview of the page's
+// lines alone, with nothing coloured, from its picture.
+#include <QString>
+
+class PagePrintDialog;
+class QImage;
+class QWidget;
+
+class PrintBlankPage {
+public:
+    // The preview of `pagePicture` (its lines), Blank chosen; nothing when
+    // the picture is null.
+    static PagePrintDialog *open(QWidget *parent, const QImage &pagePicture);
+    // The same once the page's picture at `url` has come through the image
+    // loader; a notice when it cannot be had.
+    static void openUrl(QWidget *parent, const QString &url);
+    // The same for draft `id`, from its stored page picture (a draft saved
+    // without one has no blank page: a notice says so).
+    static void openDraft(QWidget *parent, qint64 id);
+};
