@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
@@ -9,7 +10,8 @@
 namespace TestSupport {
 QString freshDir(const QString &name)
 {
-    QDir dir(QDir::tempPath() + QStringLiteral("/kelvory-tests/") + name);
+    // One folder per test process: two builds' suites may run side by side.
+    QDir dir(QDir::tempPath() + QStringLiteral("/kelvory-tests-%1/").arg(QCoreApplication::applicationPid()) + name);
     dir.removeRecursively();
     dir.mkpath(QStringLiteral("."));
     return dir.absolutePath();
