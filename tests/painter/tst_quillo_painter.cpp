@@ -4,6 +4,7 @@
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "painter/views/widgets/painter_controller_widget.h"
 #include "painter/views/widgets/quillo_painter.h"
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QtTest>
@@ -254,6 +255,94 @@ private slots:
         QCOMPARE(f.view.toPainterCoordinates(QPointF(100, 100)), QPointF(100, 100));
         QTest::touchEvent(&f.view, device).release(0, QPoint(60, 100)).release(1, QPoint(140, 100));
         QVERIFY(f.controller.drawables().isEmpty());
+    }
+
+    void panGesturesPanInEveryModeWithoutDrawing_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("space");
+        QTest::newRow("space draw") << int(FreeStyleMode::draw) << Qt::LeftButton << true;
+        QTest::newRow("space erase") << int(FreeStyleMode::erase) << Qt::LeftButton << true;
+        QTest::newRow("space fill") << int(FreeStyleMode::fill) << Qt::LeftButton << true;
+        QTest::newRow("middle draw") << int(FreeStyleMode::draw) << Qt::MiddleButton << false;
+        QTest::newRow("middle fill") << int(FreeStyleMode::fill) << Qt::MiddleButton << false;
+    }
+
+    void panGesturesPanInEveryModeWithoutDrawing()
+    {
+        QFETCH(int, mode);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, space);
+        Fixture f;
+        f.controller.setFreeStyleMode(FreeStyleMode(mode));
+        f.view.zoomBy(2.0, QPointF(0, 0));
+        if (space)
+            QTest::keyPress(&f.view, Qt::Key_Space);
+        f.drag({QPoint(100, 100), QPoint(80, 90), QPoint(60, 80)}, button);
+        QCOMPARE(f.controller.transformation(), QTransform(2, 0, 0, 2, -40, -20));
+        QVERIFY(f.controller.drawables().isEmpty());
+        QVERIFY(!f.controller.canUndo());
+        const QImage shown = f.image();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                QVERIFY(shown.pixel(x, y) != kStrokeColor);
+
+        // Let go of the space bar: the same drag draws again.
+        if (space)
+            QTest::keyRelease(&f.view, Qt::Key_Space);
+        f.controller.setFreeStyleMode(FreeStyleMode::draw);
+        f.drag({QPoint(100, 100), QPoint(60, 80)});
+        QCOMPARE(f.controller.drawables().size(), 1);
+        QCOMPARE(f.image().pixel(80, 90), kStrokeColor);
+    }
+
+    void keyboardZoomFitsShowsActualSizeAndStepsAboutTheCentre()
+    {
+        ScaleSettings scale;
+        scale.maxShownScale = 8.0;
+        PainterController controller{PainterControllerValue(
+            PainterSettings::create()->copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, scale),
+            {})};
+        QuilloPainter view{&controller};
+        view.resize(200, 200);
+        view.setDocumentSize(QSizeF(400, 400)); // fitted at 50 %
+        view.setZoomLabelEnabled(true);
+        QCOMPARE(view.shownScale(), 0.5);
+        QVERIFY(view.zoomLabel()->isHidden());
+
+        // Zoomed off the page's centre first, so that "about the centre" is
+        // not the page's middle by chance.
+        view.zoomBy(2.0, QPointF(0, 0));
+        const QPointF centre(100, 100);
+        const QPointF atCentre = view.toPainterCoordinates(centre);
+        QCOMPARE(atCentre, QPointF(100, 100));
+        view.zoomIn();
+        QCOMPARE(view.zoom(), 2.5);
+        QCOMPARE(view.toPainterCoordinates(centre), atCentre);
+        view.zoomOut();
+        QCOMPARE(view.zoom(), 2.0);
+        QCOMPARE(view.toPainterCoordinates(centre), atCentre);
+
+        // The percentage shows over the page, then goes away by itself.
+        QVERIFY(!view.zoomLabel()->isHidden());
+        QCOMPARE(view.zoomLabel()->text(), QString("100 %"));
+        QTRY_VERIFY(view.zoomLabel()->isHidden());
+
+        view.fitToWindow();
+        QCOMPARE(view.shownScale(), 0.5);
+        QCOMPARE(view.zoomLabel()->text(), QString("50 %"));
+        view.showActualSize();
+        QCOMPARE(view.shownScale(), 1.0);
+        QCOMPARE(view.toPainterCoordinates(centre), QPointF(200, 200));
+        for (int i = 0; i < 30; ++i)
+            view.zoomIn();
+        QCOMPARE(view.shownScale(), 8.0);
+        QCOMPARE(view.zoomLabel()->text(), QString("800 %"));
+        // Never below the fit, even for a page smaller than the window.
+        view.setDocumentSize(QSizeF(100, 100));
+        view.showActualSize();
+        QCOMPARE(view.shownScale(), 2.0);
     }
 
     void childIsLaidOverTheStrokesAndRendered()

@@ -105,6 +105,9 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     // by the body.
     m_painter = new QuilloPainter(controller, m_pageImage, this);
     m_painter->setDocumentSize(m_session->documentSize());
+    // Keys reach the view (the space bar pans while held).
+    setFocusProxy(m_painter);
+    m_painter->setZoomLabelEnabled(true);
     connect(m_session, &ColoringSession::documentSizeChanged, m_painter, &QuilloPainter::setDocumentSize);
     m_session->watchInput(m_painter);
     m_session->setFillTool(m_painter->fillTool());
@@ -240,6 +243,11 @@ void PaintWidget::installShortcuts()
     add(QKeySequence(Qt::Key_F), [this] { toggleFill(); });
     add(QKeySequence(Qt::Key_Escape), [this] { requestLeave(); });
     add(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { requestLeave(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { m_painter->fitToWindow(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_1), [this] { m_painter->showActualSize(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { m_painter->zoomIn(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { m_painter->zoomIn(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { m_painter->zoomOut(); });
 }
 
 void PaintWidget::updateInput()
