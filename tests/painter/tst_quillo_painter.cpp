@@ -1,7 +1,10 @@
 // The painter view: input through simulated pointer events, zoom and pan,
 // the overlay child, and the cached stroke layer against a full repaint.
 #include "painter/controllers/drawables/background/image_background_drawable.h"
+#include "painter/controllers/drawables/clipped_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
+#include "painter/fill/line_analysis.h"
+#include "painter/journal/drawable_codec.h"
 #include "painter/views/widgets/painter_controller_widget.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include <QLabel>
@@ -87,6 +90,34 @@ struct Fixture {
         return std::dynamic_pointer_cast<const FreeStyleDrawable>(controller.drawables().at(i));
     }
 };
+
+// A page of the view's size with a black ring (centre 100,100, radius 50,
+// 4 px line), and the points along y = 100 inside and outside it.
+QImage ringPage()
+{
+    QImage page(200, 200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 4));
+    p.drawEllipse(QPointF(100, 100), 50, 50);
+    return page;
+}
+
+bool outsideRing(int x, int y)
+{
+    return QLineF(QPointF(100, 100), QPointF(x + 0.5, y + 0.5)).length() > 53;
+}
+
+// Pixels off the ring that differ between two pictures.
+int changedOutsideRing(const QImage &a, const QImage &b)
+{
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            changed += outsideRing(x, y) && a.pixel(x, y) != b.pixel(x, y);
+    return changed;
+}
 
 void sendWheel(QWidget *widget, QPoint pos, int delta, Qt::KeyboardModifiers modifiers)
 {
@@ -343,6 +374,79 @@ private slots:
         view.setDocumentSize(QSizeF(100, 100));
         view.showActualSize();
         QCOMPARE(view.shownScale(), 2.0);
+    }
+
+    void insideTheLinesStrokeColoursOnlyTheShapeItStartedIn()
+    {
+        Fixture f;
+        f.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.view.fillTool()->setAnalysis(LineAnalysis::analyze(ringPage()));
+        f.controller.setFreeStyleStrokeWidth(10);
+        f.controller.setInsideLines(true);
+        const QImage empty = f.image();
+
+        // From the middle across the ring's line and on outside, and back.
+        const QList<QPoint> scribble{{100, 100}, {130, 100}, {160, 104}, {190, 100}, {160, 96}, {120, 96}};
+        QTest::mousePress(&f.view, Qt::LeftButton, {}, scribble.first());
+        for (qsizetype i = 1; i < scribble.size(); ++i)
+            QTest::mouseMove(&f.view, scribble.at(i));
+        const QImage growing = f.image(); // grown segment by segment in the layer cache
+        QTest::mouseRelease(&f.view, Qt::LeftButton, {}, scribble.last());
+        const QImage done = f.image();
+        for (const QImage &shown : {growing, done}) {
+            QCOMPARE(changedOutsideRing(shown, empty), 0);
+            for (int x = 101; x <= 145; ++x)
+                QCOMPARE(shown.pixel(x, 100), kStrokeColor);
+        }
+        QCOMPARE(f.controller.drawables().size(), 1);
+        QVERIFY(std::dynamic_pointer_cast<const ClippedDrawable>(f.controller.drawables().first()));
+
+        // What the journal writes reads back as the same pixels.
+        QByteArray record;
+        DrawableCodec::write(*f.controller.drawables().first(), record);
+        qsizetype pos = 0;
+        const DrawablePtr restored = DrawableCodec::read(record, pos);
+        QCOMPARE(pos, record.size());
+        PainterController again{PainterControllerValue(PainterSettings::create(), {restored})};
+        QuilloPainter againView{&again};
+        againView.resize(200, 200);
+        QCOMPARE(againView.grab().toImage().convertToFormat(QImage::Format_ARGB32), done);
+
+        f.controller.undo();
+        QCOMPARE(f.image(), empty);
+
+        // The same scribble with the toggle off crosses the line.
+        f.controller.setInsideLines(false);
+        f.drag(scribble);
+        QVERIFY(changedOutsideRing(f.image(), empty) > 100);
+    }
+
+    void insideTheLinesWaitsForThePageLinesAndNeverDrawsUnclipped()
+    {
+        Fixture f;
+        f.controller.setInsideLines(true);
+        const QImage empty = f.image();
+        // Off a line, with no analysis coming: nothing to hold the stroke to.
+        f.drag({QPoint(100, 100), QPoint(190, 100)});
+        QVERIFY(f.controller.drawables().isEmpty());
+
+        QSignalSpy arrived(f.view.fillTool(), &FillTool::analysisChanged);
+        f.view.fillTool()->setPendingAnalysis(LineAnalysis::analyzeAsync(ringPage()));
+        arrived.clear();
+        f.drag({QPoint(100, 100), QPoint(190, 100)});
+        QVERIFY(f.controller.drawables().isEmpty());
+        QVERIFY(f.view.waitingForLines());
+        QCOMPARE(f.view.cursor().shape(), Qt::BusyCursor);
+        QVERIFY(arrived.wait());
+        QVERIFY(!f.view.waitingForLines());
+        QVERIFY(f.view.cursor().shape() != Qt::BusyCursor);
+        // A stroke from on the line itself has no shape to colour.
+        f.drag({QPoint(150, 100), QPoint(190, 100)});
+        QVERIFY(f.controller.drawables().isEmpty());
+        f.drag({QPoint(100, 100), QPoint(190, 100)});
+        QCOMPARE(f.controller.drawables().size(), 1);
+        QCOMPARE(changedOutsideRing(f.image(), empty), 0);
     }
 
     void childIsLaidOverTheStrokesAndRendered()

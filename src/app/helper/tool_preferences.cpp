@@ -26,6 +26,12 @@ void write(const QString &key, const QVariant &value)
     if (SharedPreference::value(key) != value)
         SharedPreference::setValue(key, value);
 }
+bool readInsideLines()
+{
+    const QVariant value = SharedPreference::value(ToolPreferences::insideLinesKey);
+    const QString text = value.toString();
+    return text == QLatin1String("true") || text == QLatin1String("1");
+}
 } // namespace
 
 FreeStyleSettings ToolPreferences::stored()
@@ -52,6 +58,7 @@ FreeStyleSettings ToolPreferences::stored()
     const int gap = SharedPreference::value(gapClosingKey).toInt(&ok);
     if (ok && gap >= 0 && gap <= FreeStyleSettings::kMaxGapClosing)
         tools.gapClosing = gap;
+    tools.insideLines = readInsideLines();
     return tools;
 }
 
@@ -63,6 +70,7 @@ void ToolPreferences::store(const FreeStyleSettings &settings)
     write(colorKey, settings.color.name(QColor::HexArgb).toUpper());
     write(strokeWidthKey, settings.strokeWidth);
     write(gapClosingKey, settings.gapClosing);
+    write(insideLinesKey, settings.insideLines);
 }
 
 void ToolPreferences::follow(PainterController *controller)

@@ -21,6 +21,9 @@ public:
 //   PNG, read back into the same region (RegionFill::fromMask).
 // - a picture laid into the drawing (ImageDrawable): its target rectangle
 //   and the picture as PNG.
+// - a drawable held inside a clip (ClippedDrawable): the clip's place and
+//   mask as a fill's, then the drawable it holds as a record of its own
+//   (never another clipped one).
 // Groups are not written (a drawing's groups are opened first, see
 // DrawingJournal); any other kind is written as an unknown drawable that
 // reads back as nothing (nullptr), so that the drawables after it keep their
@@ -30,7 +33,7 @@ public:
 // pictures encode a PNG: keep them off the UI thread.
 class DrawableCodec {
 public:
-    enum Kind : quint8 { Unknown = 0, FreeStyle = 1, Erase = 2, Fill = 3, Image = 4 };
+    enum Kind : quint8 { Unknown = 0, FreeStyle = 1, Erase = 2, Fill = 3, Image = 4, Clipped = 5 };
 
     // A picture larger than this on a side is no drawing's.
     static constexpr int defaultMaxPictureSide = 32768;
@@ -46,4 +49,8 @@ public:
     static void writeVarint(QByteArray &out, quint64 value);
     static quint64 readVarint(QByteArrayView data, qsizetype &pos);
     static quint8 readByte(QByteArrayView data, qsizetype &pos);
+
+private:
+    static bool writeClipped(const Drawable &drawable, QByteArray &out);
+    static DrawablePtr readClipped(QByteArrayView data, qsizetype &pos, int maxPictureSide);
 };

@@ -118,6 +118,8 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     connect(m_strokePanel, &StrokeWidthPanel::widthChosen, this, &PaintWidget::setFreeStyleStrokeWidth);
     connect(m_strokePanel, &StrokeWidthPanel::gapClosingChosen, controller,
             &PainterController::setFillGapClosing);
+    connect(m_strokePanel, &StrokeWidthPanel::insideLinesChosen, controller,
+            &PainterController::setInsideLines);
     m_body = new PaintBody(m_painter, m_strokePanel, this);
 
     m_bottomBar = new PaintBottomBar(controller, this);
@@ -241,6 +243,7 @@ void PaintWidget::installShortcuts()
     add(QKeySequence(Qt::Key_E), [this] { toggleFreeStyleErase(); });
     add(QKeySequence(Qt::Key_B), [this] { toggleFreeStyleDraw(); });
     add(QKeySequence(Qt::Key_F), [this] { toggleFill(); });
+    add(QKeySequence(Qt::Key_I), [this] { controller()->setInsideLines(!controller()->insideLines()); });
     add(QKeySequence(Qt::Key_Escape), [this] { requestLeave(); });
     add(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { requestLeave(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { m_painter->fitToWindow(); });

@@ -20,6 +20,9 @@ struct FreeStyleSettings {
     double strokeWidth = 5.0;
     // Gaps in the page's lines up to this wide (document pixels) stop a fill.
     int gapClosing = kDefaultGapClosing;
+    // A drawing stroke stays inside the region of the page's lines it
+    // started in.
+    bool insideLines = false;
 
     static constexpr int kDefaultGapClosing = 10;
     static constexpr int kMaxGapClosing = 30;
@@ -27,5 +30,6 @@ struct FreeStyleSettings {
     FreeStyleSettings copyWith(std::optional<FreeStyleMode> mode = std::nullopt,
                                std::optional<QColor> color = std::nullopt,
                                std::optional<double> strokeWidth = std::nullopt,
-                               std::optional<int> gapClosing = std::nullopt) const;
+                               std::optional<int> gapClosing = std::nullopt,
+                               std::optional<bool> insideLines = std::nullopt) const;
 };

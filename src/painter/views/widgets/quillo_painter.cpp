@@ -14,6 +14,14 @@ namespace {
 // area. What shows behind the strokes is whatever lies behind this view.
 const QSizeF kPaintSize(0, 0);
 
+// The stroke a drawable shows: itself, or what it clips.
+DrawablePtr strokeOf(const DrawablePtr &drawable)
+{
+    if (const auto clipped = std::dynamic_pointer_cast<const ClippedDrawable>(drawable))
+        return clipped->inner();
+    return drawable;
+}
+
 // How long the zoom percentage stays over the page.
 constexpr int kZoomLabelMs = 1000;
 constexpr int kZoomLabelTop = 12;
@@ -52,11 +60,11 @@ QuilloPainter::QuilloPainter(PainterController *controller, QWidget *child, QWid
     m_zoomLabelTimer.setInterval(kZoomLabelMs);
     connect(&m_zoomLabelTimer, &QTimer::timeout, m_zoomLabel, &QWidget::hide);
     m_fillTool = new FillTool(controller, this);
-    connect(m_fillTool, &FillTool::waitingChanged, this, [this](bool waiting) {
-        if (waiting)
-            setCursor(Qt::BusyCursor);
-        else
-            unsetCursor();
+    connect(m_fillTool, &FillTool::waitingChanged, this, &QuilloPainter::updateCursor);
+    connect(m_fillTool, &FillTool::analysisChanged, this, [this] {
+        if (m_fillTool->analysis() || !m_fillTool->analysisPending())
+            m_waitingForLines = false;
+        updateCursor();
     });
     connect(m_fillTool, &FillTool::filled, this, &QuilloPainter::colourUsed);
     if (m_controller) {
@@ -193,10 +201,30 @@ void QuilloPainter::zoomOut()
 void QuilloPainter::setPanHeld(bool held)
 {
     m_input.setPanHeld(held);
-    if (held)
+    updateCursor();
+}
+
+void QuilloPainter::updateCursor()
+{
+    if (m_fillTool->isWaiting() || m_waitingForLines)
+        setCursor(Qt::BusyCursor);
+    else if (m_input.panHeld())
         setCursor(Qt::OpenHandCursor);
-    else if (!m_fillTool->isWaiting())
+    else
         unsetCursor();
+}
+
+ClipMaskPtr QuilloPainter::clipAt(QPointF documentPoint) const
+{
+    const LineAnalysisPtr &analysis = m_fillTool->analysis();
+    if (!analysis || !m_controller)
+        return nullptr;
+    const RegionFill region =
+        RegionFill::compute(*analysis, QPoint(qFloor(documentPoint.x()), qFloor(documentPoint.y())),
+                            m_controller->fillGapClosing());
+    if (region.isEmpty())
+        return nullptr;
+    return std::make_shared<const ClipMask>(region);
 }
 
 void QuilloPainter::setZoomLabelEnabled(bool enabled)
@@ -268,8 +296,9 @@ std::optional<QRect> QuilloPainter::dirtyRectFor(const Painter &oldPainter, cons
 
     // A pointer move: only the new segment, from the last point before.
     if (beforeCount == afterCount && common + 1 == afterCount) {
-        const auto grown = std::dynamic_pointer_cast<const PathDrawable>(newPainter.lastDrawable());
-        const auto previous = std::dynamic_pointer_cast<const PathDrawable>(oldPainter.lastDrawable());
+        const auto grown = std::dynamic_pointer_cast<const PathDrawable>(strokeOf(newPainter.lastDrawable()));
+        const auto previous =
+            std::dynamic_pointer_cast<const PathDrawable>(strokeOf(oldPainter.lastDrawable()));
         if (grown && previous && grown->continues(*previous)) {
             const QRectF area = grown->boundingRect(previous->pointCount() - 1, grown->pointCount() - 1);
             return toLogical(StrokeLayerCache::deviceRect(area, transform, dpr));
@@ -358,11 +387,27 @@ void QuilloPainter::apply(const QList<InputIntent> &intents)
 {
     for (const InputIntent &intent : intents) {
         switch (intent.kind) {
-        case InputIntent::Kind::BeginStroke:
-            m_freeStyle->handleDragDown(intent.position, intent.pressure, intent.eraser);
-            if (m_controller && m_controller->freeStyleMode() == FreeStyleMode::draw && !intent.eraser)
+        case InputIntent::Kind::BeginStroke: {
+            const bool drawing =
+                m_controller && m_controller->freeStyleMode() == FreeStyleMode::draw && !intent.eraser;
+            ClipMaskPtr clip;
+            if (drawing && m_controller->insideLines()) {
+                // Never unclipped: before the lines are known nothing is
+                // drawn, and a stroke from a line has no region to colour.
+                clip = clipAt(toPainterCoordinates(intent.position));
+                if (!clip) {
+                    if (!m_fillTool->analysis() && m_fillTool->analysisPending()) {
+                        m_waitingForLines = true;
+                        updateCursor();
+                    }
+                    break;
+                }
+            }
+            m_freeStyle->handleDragDown(intent.position, intent.pressure, intent.eraser, clip);
+            if (drawing)
                 emit colourUsed(m_controller->freeStyleColor());
             break;
+        }
         case InputIntent::Kind::ExtendStroke:
             m_freeStyle->handleDragUpdate(intent.position, intent.pressure);
             break;

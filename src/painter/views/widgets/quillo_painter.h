@@ -43,14 +43,15 @@ class QuilloPainterNotification;
 // erases) draws or erases in modes draw/erase; in mode fill a press (a lone
 // tap, for touch) fills the region under it (see FillTool; the pointer is
 // busy while the page's lines are still being analysed) and a drag does
-// nothing more; in mode none a drag pans. In every mode Alt+click picks the
-// drawn colour under the pointer (white where nothing is drawn) as the
-// current colour. Space + drag and a middle-button drag pan in every mode.
-// Ctrl+wheel and pinch (two touch points, or a native zoom
-// gesture) zoom between the scale settings' limits (see ViewTransform). A
-// plain wheel does nothing: the view has no scrolling of its own, and wheel
-// scrolling inside a drawing surface would move the picture under a pen that
-// is about to draw.
+// nothing more; with inside-the-lines on, a drawing stroke is held to the
+// region of the page's lines under its first point (see ClippedDrawable); in
+// mode none a drag pans. Space + drag and a middle-button drag pan in every
+// mode. In every mode Alt+click picks the drawn colour under the pointer
+// (white where nothing is drawn) as the current colour. Ctrl+wheel and pinch
+// (two touch points, or a native zoom gesture) zoom between the scale
+// settings' limits (see ViewTransform). A plain wheel does nothing: the view
+// has no scrolling of its own, and wheel scrolling inside a drawing surface
+// would move the picture under a pen that is about to draw.
 //
 // Repaints keep every stroke but the last in a cached raster (see
 // StrokeLayerCache): a pointer move repaints only its new segment's area.
@@ -101,6 +102,14 @@ public:
     // One step in or out about the view's centre.
     void zoomIn();
     void zoomOut();
+    // The clip of an inside-the-lines stroke starting at `documentPoint`: the
+    // region a fill there would fill. Null on a line, off the page or while
+    // the page's lines are not analysed.
+    ClipMaskPtr clipAt(QPointF documentPoint) const;
+    // An inside-the-lines press came before the page's lines were analysed:
+    // it drew nothing and the pointer is busy until they are.
+    bool waitingForLines() const { return m_waitingForLines; }
+
     // While held (the space bar), drags pan in every mode instead of drawing.
     void setPanHeld(bool held);
     // On: the zoom shows as a percentage near the top for a moment after
@@ -144,6 +153,7 @@ private:
     void setCurrentTransform(const ViewTransform &transform);
     void layoutChild();
     void showZoomLabel();
+    void updateCursor();
     std::optional<QRect> dirtyRectFor(const Painter &oldPainter, const Painter &newPainter) const;
 
     QPointer<PainterController> m_controller;
@@ -152,6 +162,7 @@ private:
     QLabel *m_zoomLabel = nullptr;
     QTimer m_zoomLabelTimer;
     bool m_zoomLabelEnabled = false;
+    bool m_waitingForLines = false;
     qreal m_shownZoom = 1;
     Painter m_painter;
     StrokeLayerCache m_cache;

@@ -11,7 +11,31 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSlider>
+#include <QToolButton>
 #include <algorithm>
+
+namespace {
+
+// A shape's outline with a scribble held inside it.
+QIcon insideLinesIcon()
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath inside;
+    inside.addEllipse(QRectF(6, 6, 36, 36));
+    p.setClipPath(inside);
+    p.setPen(QPen(UiKit::colours().darkFill, 6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(0, 40), QPointF(40, 4));
+    p.setClipping(false);
+    p.setPen(QPen(Qt::black, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(6, 6, 36, 36));
+    return QIcon(pixmap);
+}
+
+} // namespace
 
 StrokeWidthPanel::StrokeWidthPanel(PainterController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller)
@@ -49,6 +73,14 @@ StrokeWidthPanel::StrokeWidthPanel(PainterController *controller, QWidget *paren
         QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px; padding: 2px 6px; }")
             .arg(dark));
     row->addWidget(m_label);
+    m_insideLines = new QToolButton(this);
+    m_insideLines->setObjectName(QStringLiteral("insideLinesButton"));
+    m_insideLines->setCheckable(true);
+    m_insideLines->setIcon(insideLinesIcon());
+    m_insideLines->setIconSize(QSize(24, 24));
+    m_insideLines->setAutoRaise(true);
+    row->addWidget(m_insideLines);
+    connect(m_insideLines, &QToolButton::toggled, this, &StrokeWidthPanel::insideLinesChosen);
     connect(m_slider, &QSlider::valueChanged, this,
             [this](int v) { emit widthChosen(std::clamp(qRound(v / 200.0) * 2.0, 2.0, 40.0)); });
     connect(m_gapSlider, &QSlider::valueChanged, this, &StrokeWidthPanel::gapClosingChosen);
@@ -70,6 +102,12 @@ void StrokeWidthPanel::refresh()
     const bool filling = mode == FreeStyleMode::fill;
     m_title->setText(tr_(filling ? "gapClosing" : "strokeWidth"));
     m_slider->setVisible(!filling);
+    m_insideLines->setVisible(mode == FreeStyleMode::draw);
+    m_insideLines->setToolTip(tr_("insideLines"));
+    {
+        const QSignalBlocker block(m_insideLines);
+        m_insideLines->setChecked(m_controller->insideLines());
+    }
     m_gapSlider->setVisible(filling);
     if (filling) {
         const int gap = m_controller->fillGapClosing();

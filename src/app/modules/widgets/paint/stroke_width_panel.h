@@ -3,7 +3,8 @@
 // text strokeWidth and a slider of the even widths 2 to 40, with the width as
 // its label. Shown while the mode draws or erases. The width is what a
 // stroke measures on screen when it is drawn. In fill mode it shows instead
-// the fill's gap-closing width (gapClosing, 0 to 30 page pixels).
+// the fill's gap-closing width (gapClosing, 0 to 30 page pixels). While
+// drawing, a toggle beside the width holds strokes inside the lines.
 #include "painter/controllers/settings/painter_settings.h"
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 class PainterController;
 class QLabel;
 class QSlider;
+class QToolButton;
 
 class StrokeWidthPanel : public QWidget {
     Q_OBJECT
@@ -20,12 +22,14 @@ public:
     QSlider *slider() const { return m_slider; }
     QSlider *gapSlider() const { return m_gapSlider; }
     QLabel *label() const { return m_label; }
+    QToolButton *insideLinesButton() const { return m_insideLines; }
 
     void refresh();
 
 signals:
     void widthChosen(double width);
     void gapClosingChosen(int gapClosing);
+    void insideLinesChosen(bool inside);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,4 +43,5 @@ private:
     QSlider *m_slider;
     QSlider *m_gapSlider;
     QLabel *m_label;
+    QToolButton *m_insideLines;
 };
