@@ -224,6 +224,30 @@ private slots:
         QCOMPARE(m_screen->controller()->drawables().size(), 1);
     }
 
+    // Inside-the-lines, switched by its key, comes back on the next page and
+    // in the next run; a stored value that does not read is off.
+    void insideLinesIsKeptAcrossPagesAndRuns()
+    {
+        loadPreferences();
+        QVERIFY(!m_screen->controller()->insideLines());
+        QTest::keyClick(m_screen, Qt::Key_I);
+        QVERIFY(m_screen->controller()->insideLines());
+        PaintWidget *next = openAnotherScreen(43);
+        QVERIFY(next && next->controller()->insideLines());
+        loadPreferences(
+            {{ToolPreferences::insideLinesKey, SharedPreference::value(ToolPreferences::insideLinesKey)}});
+        next = openAnotherScreen(44);
+        QVERIFY(next && next->controller()->insideLines());
+        QTest::keyClick(next, Qt::Key_I);
+        loadPreferences(
+            {{ToolPreferences::insideLinesKey, SharedPreference::value(ToolPreferences::insideLinesKey)}});
+        next = openAnotherScreen(45);
+        QVERIFY(next && !next->controller()->insideLines());
+        loadPreferences({{ToolPreferences::insideLinesKey, "maybe"}});
+        next = openAnotherScreen(46);
+        QVERIFY(next && !next->controller()->insideLines());
+    }
+
     // The tools as last set come back on the next page and in the next run:
     // the tool, its colour, the stroke width and the gap closing, on the
     // controller, the panel's sliders and the tool buttons.
