@@ -14,10 +14,13 @@
 // pen whose pressure varies (tablet moves) against the baseline on the same
 // drawing and moves; the summary gains "crayon_over_baseline=E
 // pencil_over_baseline=F pressure_over_baseline=G".
+// Then a stroke held inside the page's lines against a plain one (same
+// moves, 100 strokes): "inside_over_pen=H".
 // "bench_stroke one [POINTS [STROKES]]" times 3000 draw-mode moves of one case
 // (default 5000 points, 100 strokes), for a profiler.
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "painter/controllers/painter_controller.h"
+#include "painter/fill/line_analysis.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -66,6 +69,15 @@ public:
         for (int i = 0; i < 12; ++i)
             p.drawEllipse(QPointF(400, 300), 30.0 + 25 * i, 20.0 + 22 * i);
         p.drawLine(0, 300, 800, 300);
+    }
+
+    // The lines on white: the page as its line analysis sees it.
+    QImage page() const
+    {
+        QImage page(m_lines.size(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter(&page).drawImage(0, 0, m_lines);
+        return page;
     }
 
 protected:
@@ -244,6 +256,29 @@ double measurePainter(int strokes, FreeStyleMode mode, bool cached, int strokePo
     return timeMoves(&view, strokePoints, moves);
 }
 
+// A draw-mode stroke held inside the page's lines over the same stroke
+// without: the clip's cost per move.
+double insideOverPen()
+{
+    double times[2];
+    for (bool inside : {false, true}) {
+        PainterController controller(PainterControllerValue(PainterSettings::create(), {}));
+        for (const DrawablePtr &drawable : makeDrawing(100))
+            controller.addDrawables({drawable});
+        controller.setFreeStyleStrokeWidth(kStrokeWidth);
+        controller.setFreeStyleColor(QColor::fromRgba(kStrokeColor));
+        controller.setInsideLines(inside);
+        auto *lines = new PageLines;
+        QuilloPainter view(&controller, lines);
+        view.setDocumentSize(QSizeF(kViewSize));
+        view.fillTool()->setAnalysis(LineAnalysis::analyze(lines->page()));
+        times[inside] = timeMoves(&view, 50, kTimedMoves);
+    }
+    std::printf("mode=draw strokes=100 pen_move_us=%.1f inside_move_us=%.1f\n", times[0], times[1]);
+    std::fflush(stdout);
+    return times[1] / times[0];
+}
+
 double measureBaseline(int strokes, FreeStyleMode mode)
 {
     const bool tablet = std::exchange(g_tablet, false);
@@ -289,7 +324,7 @@ Figures run(FreeStyleMode mode)
 void printRatios(const char *label, const Figures &f)
 {
     std::printf("%s: full_over_cached_1000=%.1f cached1000_over_cached10=%.2f cached_over_baseline=%.2f "
-                "long_over_short=%.2f\n",
+                "long_over_short=%.2f",
                 label, f.full[2] / f.cached[2], f.cached[2] / f.cached[0], f.cached[2] / f.baseline,
                 f.longStroke / f.shortStroke);
 }
@@ -323,12 +358,13 @@ int main(int argc, char **argv)
                 "pressure_move_us=%.1f\n",
                 baseline100, crayon, pencil, pressure);
 
+    const double inside = insideOverPen();
     printRatios("erase", erase);
     std::printf("summary: full_over_cached_1000=%.1f cached1000_over_cached10=%.2f cached_over_baseline=%.2f "
                 "long_over_short=%.2f crayon_over_baseline=%.2f pencil_over_baseline=%.2f "
-                "pressure_over_baseline=%.2f\n",
+                "pressure_over_baseline=%.2f inside_over_pen=%.2f\n",
                 draw.full[2] / draw.cached[2], draw.cached[2] / draw.cached[0], draw.cached[2] / draw.baseline,
                 draw.longStroke / draw.shortStroke, crayon / baseline100, pencil / baseline100,
-                pressure / baseline100);
+                pressure / baseline100, inside);
     return 0;
 }

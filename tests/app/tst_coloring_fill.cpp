@@ -195,6 +195,58 @@ private slots:
 
     // A picture narrower than the painting area, its lines cut off at its
     // edge: a region open at that edge fills up to it, not into the margin.
+    // With inside-the-lines on (the I key), a scribble from inside the closed
+    // ring out across its line colours only the ring's inside, on screen,
+    // in what is saved and in the draft reopened.
+    void insideTheLinesScribbleStaysInItsRingThroughSaveAndReopen()
+    {
+        PaintWidget *screen = openPage(410, true);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->painterView()->fillTool()->analysis());
+        auto *toggle = screen->strokePanel()->findChild<QToolButton *>("insideLinesButton");
+        QVERIFY(toggle && toggle->isVisible() && !toggle->isChecked());
+        QCOMPARE(toggle->toolTip(), QString("Stay inside the lines (I)"));
+        QTest::keyClick(screen, Qt::Key_I);
+        QVERIFY(screen->controller()->insideLines());
+        QVERIFY(toggle->isChecked());
+        const QColor red(0xE5, 0x39, 0x35);
+        screen->controller()->setFreeStyleColor(red);
+        screen->setFreeStyleStrokeWidth(20);
+        QuilloPainter *view = screen->painterView();
+        // The ring's line lies 395..405 document pixels from its centre: out
+        // to 1040, short of the other ring.
+        QTest::mousePress(view, Qt::LeftButton, {}, viewAt(screen, kInsideClosed));
+        for (qreal x = 600; x <= 1040; x += 40)
+            QTest::mouseMove(view, viewAt(screen, QPointF(x, 1024)));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, viewAt(screen, QPointF(1040, 1024)));
+
+        auto expectInside = [&](PaintWidget *s) {
+            const QImage picture = s->document().renderPicture();
+            for (int x = 600; x <= 940; x += 10)
+                QCOMPARE(picture.pixelColor(x, 1024), red);
+            for (int x = 975; x <= 1060; x += 5)
+                for (int dy : {-8, 0, 8})
+                    QCOMPARE(picture.pixelColor(x, 1024 + dy), QColor(Qt::white));
+        };
+        expectInside(screen);
+        QCOMPARE(shownAt(screen, QPointF(1020, 1024)), QColor(Qt::white));
+        QCOMPARE(shownAt(screen, QPointF(800, 1024)), red);
+
+        const QFuture<void> saved = screen->saveImageToDraft();
+        QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 10000);
+        auto opening = PaintContentLoader::readDraft(410);
+        QTRY_VERIFY(opening.isFinished());
+        QVERIFY(opening.result() && opening.result()->hasLayers());
+        const DraftOpening draft = *opening.result();
+        router()->back();
+        router()->to<PaintWidget>([draft] { return new PaintWidget(draft); });
+        auto *reopened = qobject_cast<PaintWidget *>(router()->currentPage());
+        QVERIFY(reopened);
+        reopened->applyBackground(QImage(1024, 1024, QImage::Format_RGB32));
+        QTRY_VERIFY(reopened->isContentReady());
+        expectInside(reopened);
+    }
+
     void pictureEdgeBoundsItsRegions()
     {
         QImage page(512, 1024, QImage::Format_ARGB32_Premultiplied);

@@ -213,6 +213,68 @@ private slots:
         QCOMPARE(toString(c->freeStyleMode()), QString("FreeStyleMode.erase"));
     }
 
+    void zoomKeysAndTheSpaceBarMoveAroundThePage()
+    {
+        QuilloPainter *view = m_screen->painterView();
+        QTRY_VERIFY(!view->documentSize().isEmpty());
+        QTRY_VERIFY(view->isEnabled());
+        const QPointF centre = QRectF(view->rect()).center();
+        const QPointF atCentre = view->toPainterCoordinates(centre);
+        QTest::keyClick(m_screen, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(view->zoom(), 1.25);
+        QCOMPARE(view->toPainterCoordinates(centre), atCentre);
+        QVERIFY(view->zoomLabel()->isVisible());
+        QCOMPARE(view->zoomLabel()->text(), QString("%1 %").arg(qRound(view->shownScale() * 100)));
+        QTest::keyClick(m_screen, Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(view->zoom(), 1.5625);
+        QTest::keyClick(m_screen, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(view->zoom(), 1.25);
+        QTest::keyClick(m_screen, Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(view->shownScale(), qMax(1.0, view->fitScale() * view->devicePixelRatioF()));
+        QTest::keyClick(m_screen, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(view->zoom(), 1.0);
+
+        // The space bar reaches the view wherever the focus is in the screen,
+        // and a drag while it is held pans instead of drawing.
+        QTest::keyClick(m_screen, Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(m_screen, Qt::Key_Plus, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        m_screen->setFocus();
+        QCOMPARE(QApplication::focusWidget(), view);
+        const QTransform before = m_screen->controller()->transformation();
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Space);
+        drag(view, QPoint(200, 200), QPoint(150, 160));
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(m_screen->controller()->transformation() != before);
+        QVERIFY(m_screen->controller()->drawables().isEmpty());
+        drawStroke();
+        QCOMPARE(m_screen->controller()->drawables().size(), 1);
+    }
+
+    // Inside-the-lines, switched by its key, comes back on the next page and
+    // in the next run; a stored value that does not read is off.
+    void insideLinesIsKeptAcrossPagesAndRuns()
+    {
+        loadPreferences();
+        QVERIFY(!m_screen->controller()->insideLines());
+        QTest::keyClick(m_screen, Qt::Key_I);
+        QVERIFY(m_screen->controller()->insideLines());
+        PaintWidget *next = openAnotherScreen(43);
+        QVERIFY(next && next->controller()->insideLines());
+        loadPreferences(
+            {{ToolPreferences::insideLinesKey, SharedPreference::value(ToolPreferences::insideLinesKey)}});
+        next = openAnotherScreen(44);
+        QVERIFY(next && next->controller()->insideLines());
+        QTest::keyClick(next, Qt::Key_I);
+        loadPreferences(
+            {{ToolPreferences::insideLinesKey, SharedPreference::value(ToolPreferences::insideLinesKey)}});
+        next = openAnotherScreen(45);
+        QVERIFY(next && !next->controller()->insideLines());
+        loadPreferences({{ToolPreferences::insideLinesKey, "maybe"}});
+        next = openAnotherScreen(46);
+        QVERIFY(next && !next->controller()->insideLines());
+    }
+
     // The tools as last set come back on the next page and in the next run:
     // the tool, its colour, the stroke width and the gap closing, on the
     // controller, the panel's sliders and the tool buttons.

@@ -1,11 +1,14 @@
 // The painter view: input through simulated pointer events, zoom and pan,
 // the overlay child, and the cached stroke layer against a full repaint.
 #include "painter/controllers/drawables/background/image_background_drawable.h"
+#include "painter/controllers/drawables/clipped_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
+#include "painter/fill/line_analysis.h"
 #include "painter/journal/drawable_codec.h"
 #include "painter/views/painters/painter.h"
 #include "painter/views/widgets/painter_controller_widget.h"
 #include "painter/views/widgets/quillo_painter.h"
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QtTest>
@@ -118,6 +121,34 @@ int paintedHeight(const QImage &image, int x, QRgb empty)
     for (int y = 0; y < image.height(); ++y)
         n += image.pixel(x, y) != empty;
     return n;
+}
+
+// A page of the view's size with a black ring (centre 100,100, radius 50,
+// 4 px line), and the points along y = 100 inside and outside it.
+QImage ringPage()
+{
+    QImage page(200, 200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 4));
+    p.drawEllipse(QPointF(100, 100), 50, 50);
+    return page;
+}
+
+bool outsideRing(int x, int y)
+{
+    return QLineF(QPointF(100, 100), QPointF(x + 0.5, y + 0.5)).length() > 53;
+}
+
+// Pixels off the ring that differ between two pictures.
+int changedOutsideRing(const QImage &a, const QImage &b)
+{
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            changed += outsideRing(x, y) && a.pixel(x, y) != b.pixel(x, y);
+    return changed;
 }
 
 void sendWheel(QWidget *widget, QPoint pos, int delta, Qt::KeyboardModifiers modifiers)
@@ -287,6 +318,167 @@ private slots:
         QCOMPARE(f.view.toPainterCoordinates(QPointF(100, 100)), QPointF(100, 100));
         QTest::touchEvent(&f.view, device).release(0, QPoint(60, 100)).release(1, QPoint(140, 100));
         QVERIFY(f.controller.drawables().isEmpty());
+    }
+
+    void panGesturesPanInEveryModeWithoutDrawing_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("space");
+        QTest::newRow("space draw") << int(FreeStyleMode::draw) << Qt::LeftButton << true;
+        QTest::newRow("space erase") << int(FreeStyleMode::erase) << Qt::LeftButton << true;
+        QTest::newRow("space fill") << int(FreeStyleMode::fill) << Qt::LeftButton << true;
+        QTest::newRow("middle draw") << int(FreeStyleMode::draw) << Qt::MiddleButton << false;
+        QTest::newRow("middle fill") << int(FreeStyleMode::fill) << Qt::MiddleButton << false;
+    }
+
+    void panGesturesPanInEveryModeWithoutDrawing()
+    {
+        QFETCH(int, mode);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, space);
+        Fixture f;
+        f.controller.setFreeStyleMode(FreeStyleMode(mode));
+        f.view.zoomBy(2.0, QPointF(0, 0));
+        if (space)
+            QTest::keyPress(&f.view, Qt::Key_Space);
+        f.drag({QPoint(100, 100), QPoint(80, 90), QPoint(60, 80)}, button);
+        QCOMPARE(f.controller.transformation(), QTransform(2, 0, 0, 2, -40, -20));
+        QVERIFY(f.controller.drawables().isEmpty());
+        QVERIFY(!f.controller.canUndo());
+        const QImage shown = f.image();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                QVERIFY(shown.pixel(x, y) != kStrokeColor);
+
+        // Let go of the space bar: the same drag draws again.
+        if (space)
+            QTest::keyRelease(&f.view, Qt::Key_Space);
+        f.controller.setFreeStyleMode(FreeStyleMode::draw);
+        f.drag({QPoint(100, 100), QPoint(60, 80)});
+        QCOMPARE(f.controller.drawables().size(), 1);
+        QCOMPARE(f.image().pixel(80, 90), kStrokeColor);
+    }
+
+    void keyboardZoomFitsShowsActualSizeAndStepsAboutTheCentre()
+    {
+        ScaleSettings scale;
+        scale.maxShownScale = 8.0;
+        PainterController controller{PainterControllerValue(
+            PainterSettings::create()->copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, scale),
+            {})};
+        QuilloPainter view{&controller};
+        view.resize(200, 200);
+        view.setDocumentSize(QSizeF(400, 400)); // fitted at 50 %
+        view.setZoomLabelEnabled(true);
+        QCOMPARE(view.shownScale(), 0.5);
+        QVERIFY(view.zoomLabel()->isHidden());
+
+        // Zoomed off the page's centre first, so that "about the centre" is
+        // not the page's middle by chance.
+        view.zoomBy(2.0, QPointF(0, 0));
+        const QPointF centre(100, 100);
+        const QPointF atCentre = view.toPainterCoordinates(centre);
+        QCOMPARE(atCentre, QPointF(100, 100));
+        view.zoomIn();
+        QCOMPARE(view.zoom(), 2.5);
+        QCOMPARE(view.toPainterCoordinates(centre), atCentre);
+        view.zoomOut();
+        QCOMPARE(view.zoom(), 2.0);
+        QCOMPARE(view.toPainterCoordinates(centre), atCentre);
+
+        // The percentage shows over the page, then goes away by itself.
+        QVERIFY(!view.zoomLabel()->isHidden());
+        QCOMPARE(view.zoomLabel()->text(), QString("100 %"));
+        QTRY_VERIFY(view.zoomLabel()->isHidden());
+
+        view.fitToWindow();
+        QCOMPARE(view.shownScale(), 0.5);
+        QCOMPARE(view.zoomLabel()->text(), QString("50 %"));
+        view.showActualSize();
+        QCOMPARE(view.shownScale(), 1.0);
+        QCOMPARE(view.toPainterCoordinates(centre), QPointF(200, 200));
+        for (int i = 0; i < 30; ++i)
+            view.zoomIn();
+        QCOMPARE(view.shownScale(), 8.0);
+        QCOMPARE(view.zoomLabel()->text(), QString("800 %"));
+        // Never below the fit, even for a page smaller than the window.
+        view.setDocumentSize(QSizeF(100, 100));
+        view.showActualSize();
+        QCOMPARE(view.shownScale(), 2.0);
+    }
+
+    void insideTheLinesStrokeColoursOnlyTheShapeItStartedIn()
+    {
+        Fixture f;
+        f.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.view.fillTool()->setAnalysis(LineAnalysis::analyze(ringPage()));
+        f.controller.setFreeStyleStrokeWidth(10);
+        f.controller.setInsideLines(true);
+        const QImage empty = f.image();
+
+        // From the middle across the ring's line and on outside, and back.
+        const QList<QPoint> scribble{{100, 100}, {130, 100}, {160, 104}, {190, 100}, {160, 96}, {120, 96}};
+        QTest::mousePress(&f.view, Qt::LeftButton, {}, scribble.first());
+        for (qsizetype i = 1; i < scribble.size(); ++i)
+            QTest::mouseMove(&f.view, scribble.at(i));
+        const QImage growing = f.image(); // grown segment by segment in the layer cache
+        QTest::mouseRelease(&f.view, Qt::LeftButton, {}, scribble.last());
+        const QImage done = f.image();
+        for (const QImage &shown : {growing, done}) {
+            QCOMPARE(changedOutsideRing(shown, empty), 0);
+            for (int x = 101; x <= 145; ++x)
+                QCOMPARE(shown.pixel(x, 100), kStrokeColor);
+        }
+        QCOMPARE(f.controller.drawables().size(), 1);
+        QVERIFY(std::dynamic_pointer_cast<const ClippedDrawable>(f.controller.drawables().first()));
+
+        // What the journal writes reads back as the same pixels.
+        QByteArray record;
+        DrawableCodec::write(*f.controller.drawables().first(), record);
+        qsizetype pos = 0;
+        const DrawablePtr restored = DrawableCodec::read(record, pos);
+        QCOMPARE(pos, record.size());
+        PainterController again{PainterControllerValue(PainterSettings::create(), {restored})};
+        QuilloPainter againView{&again};
+        againView.resize(200, 200);
+        QCOMPARE(againView.grab().toImage().convertToFormat(QImage::Format_ARGB32), done);
+
+        f.controller.undo();
+        QCOMPARE(f.image(), empty);
+
+        // The same scribble with the toggle off crosses the line.
+        f.controller.setInsideLines(false);
+        f.drag(scribble);
+        QVERIFY(changedOutsideRing(f.image(), empty) > 100);
+    }
+
+    void insideTheLinesWaitsForThePageLinesAndNeverDrawsUnclipped()
+    {
+        Fixture f;
+        f.controller.setInsideLines(true);
+        const QImage empty = f.image();
+        // Off a line, with no analysis coming: nothing to hold the stroke to.
+        f.drag({QPoint(100, 100), QPoint(190, 100)});
+        QVERIFY(f.controller.drawables().isEmpty());
+
+        QSignalSpy arrived(f.view.fillTool(), &FillTool::analysisChanged);
+        f.view.fillTool()->setPendingAnalysis(LineAnalysis::analyzeAsync(ringPage()));
+        arrived.clear();
+        f.drag({QPoint(100, 100), QPoint(190, 100)});
+        QVERIFY(f.controller.drawables().isEmpty());
+        QVERIFY(f.view.waitingForLines());
+        QCOMPARE(f.view.cursor().shape(), Qt::BusyCursor);
+        QVERIFY(arrived.wait());
+        QVERIFY(!f.view.waitingForLines());
+        QVERIFY(f.view.cursor().shape() != Qt::BusyCursor);
+        // A stroke from on the line itself has no shape to colour.
+        f.drag({QPoint(150, 100), QPoint(190, 100)});
+        QVERIFY(f.controller.drawables().isEmpty());
+        f.drag({QPoint(100, 100), QPoint(190, 100)});
+        QCOMPARE(f.controller.drawables().size(), 1);
+        QCOMPARE(changedOutsideRing(f.image(), empty), 0);
     }
 
     void childIsLaidOverTheStrokesAndRendered()

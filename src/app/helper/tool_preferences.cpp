@@ -28,6 +28,12 @@ void write(const QString &key, const QVariant &value)
     if (SharedPreference::value(key) != value)
         SharedPreference::setValue(key, value);
 }
+bool readInsideLines()
+{
+    const QVariant value = SharedPreference::value(ToolPreferences::insideLinesKey);
+    const QString text = value.toString();
+    return text == QLatin1String("true") || text == QLatin1String("1");
+}
 } // namespace
 
 FreeStyleSettings ToolPreferences::stored()
@@ -59,6 +65,7 @@ FreeStyleSettings ToolPreferences::stored()
         if (brush == QLatin1String(brushNames[i]))
             tools.brush = FreeStyleBrush(i);
     }
+    tools.insideLines = readInsideLines();
     return tools;
 }
 
@@ -71,6 +78,7 @@ void ToolPreferences::store(const FreeStyleSettings &settings)
     write(strokeWidthKey, settings.strokeWidth);
     write(gapClosingKey, settings.gapClosing);
     write(brushKey, QString::fromLatin1(brushNames[int(settings.brush)]));
+    write(insideLinesKey, settings.insideLines);
 }
 
 void ToolPreferences::follow(PainterController *controller)

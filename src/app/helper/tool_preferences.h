@@ -7,6 +7,8 @@
 // Stored under "tool_mode" ("draw", "fill", "erase"), "tool_color"
 // ("#AARRGGBB"), "tool_stroke_width", "tool_gap_closing" and "tool_brush"
 // ("pen", "marker", "crayon", "pencil"). A value that
+// ("#AARRGGBB"), "tool_stroke_width", "tool_gap_closing" and
+// "tool_inside_lines" (true or false). A value that
 // does not read (or is out of range) gives the starting tool's. With no tool
 // (erase switched off) the draw tool is kept. While the store is not loaded
 // screens start with the starting tools and nothing is kept.
@@ -23,6 +25,7 @@ public:
     static inline const QString strokeWidthKey = QStringLiteral("tool_stroke_width");
     static inline const QString gapClosingKey = QStringLiteral("tool_gap_closing");
     static inline const QString brushKey = QStringLiteral("tool_brush");
+    static inline const QString insideLinesKey = QStringLiteral("tool_inside_lines");
 
     // The stroke widths a screen offers.
     static constexpr double minStrokeWidth = 2.0;

@@ -80,6 +80,7 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("saveAs"), QStringLiteral("Save as…")},
         {QStringLiteral("exportFailed"), QStringLiteral("Could not save %1")},
         {QStringLiteral("exportSaved"), QStringLiteral("Saved %1")},
+        {QStringLiteral("insideLines"), QStringLiteral("Stay inside the lines (I)")},
     };
     const QMap<QString, QString> vi{
         {QStringLiteral("appTitle"), QStringLiteral("Kelvory - Tranh tô màu")},
@@ -153,13 +154,14 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("saveAs"), QStringLiteral("Lưu thành…")},
         {QStringLiteral("exportFailed"), QStringLiteral("Không lưu được %1")},
         {QStringLiteral("exportSaved"), QStringLiteral("Đã lưu %1")},
+        {QStringLiteral("insideLines"), QStringLiteral("Tô trong nét viền (I)")},
     };
     return {{QStringLiteral("en_US"), en}, {QStringLiteral("vi_VN"), vi}};
 }
 
 QStringList AppTranslation::keyOrder()
 {
-    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "brushPen", "brushMarker", "brushCrayon", "brushPencil", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftSomeUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace", "print", "printAsColored", "printBlank", "printBlankPage", "printFailed", "printCancelled", "saveAs", "exportFailed", "exportSaved"};
+    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "brushPen", "brushMarker", "brushCrayon", "brushPencil", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftSomeUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace", "print", "printAsColored", "printBlank", "printBlankPage", "printFailed", "printCancelled", "saveAs", "exportFailed", "exportSaved", "insideLines"};
     QStringList list;
     for (const char *k : order)
         list << QString::fromLatin1(k);

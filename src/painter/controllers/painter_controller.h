@@ -130,6 +130,9 @@ public:
     // The fill's gap-closing width, 0 to FreeStyleSettings::kMaxGapClosing.
     int fillGapClosing() const;
     void setFillGapClosing(int gapClosing);
+    // Drawing strokes held inside the region of the page's lines they start in.
+    bool insideLines() const;
+    void setInsideLines(bool inside);
     const DrawableList drawables() const { return m_value.drawables(); }
 
 signals:

@@ -61,3 +61,14 @@ void PainterController::setFillGapClosing(int gapClosing)
 {
     setFreeStyle(freeStyleSettings().copyWith(std::nullopt, std::nullopt, std::nullopt, gapClosing));
 }
+
+bool PainterController::insideLines() const
+{
+    return freeStyleSettings().insideLines;
+}
+
+void PainterController::setInsideLines(bool inside)
+{
+    setFreeStyle(
+        freeStyleSettings().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, inside));
+}

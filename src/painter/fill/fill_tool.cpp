@@ -30,6 +30,7 @@ void FillTool::setAnalysis(LineAnalysisPtr analysis)
         m_pending = nullptr;
     }
     m_analysis = std::move(analysis);
+    emit analysisChanged();
     if (m_held.isEmpty())
         return;
     const QList<Click> held = std::exchange(m_held, {});
@@ -51,6 +52,7 @@ void FillTool::setPendingAnalysis(const QFuture<LineAnalysisPtr> &analysis)
     m_pending = new QFutureWatcher<LineAnalysisPtr>(this);
     connect(m_pending, &QFutureWatcherBase::finished, this, &FillTool::onPendingFinished);
     m_pending->setFuture(analysis);
+    emit analysisChanged();
 }
 
 void FillTool::onPendingFinished()

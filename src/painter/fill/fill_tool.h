@@ -31,6 +31,8 @@ public:
     void setPendingAnalysis(const QFuture<LineAnalysisPtr> &analysis);
     const LineAnalysisPtr &analysis() const { return m_analysis; }
     bool isWaiting() const { return !m_held.isEmpty(); }
+    // An analysis is on its way (analysis() is null until it arrives).
+    bool analysisPending() const { return m_pending != nullptr; }
 
     // Fills the region under `documentPoint` with the controller's colour and
     // gap-closing width. True when something was filled (or held to be).
@@ -41,6 +43,8 @@ signals:
     void waitingChanged(bool waiting);
     // A region was filled with `colour`.
     void filled(const QColor &colour);
+    // analysis() was replaced (it arrived, or another is on its way).
+    void analysisChanged();
 
 private:
     struct Click {

@@ -1,5 +1,6 @@
 #include "painter/journal/drawable_codec.h"
 #include "painter/codec/png_file.h"
+#include "painter/controllers/drawables/clipped_drawable.h"
 #include "painter/controllers/drawables/fill/fill_drawable.h"
 #include "painter/controllers/drawables/image/image_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
@@ -239,6 +240,8 @@ quint8 DrawableCodec::readByte(QByteArrayView data, qsizetype &pos)
 
 void DrawableCodec::write(const Drawable &drawable, QByteArray &out)
 {
+    if (writeClipped(drawable, out))
+        return;
     if (const auto *stroke = dynamic_cast<const FreeStyleDrawable *>(&drawable);
         stroke && (stroke->brush() != FreeStyleBrush::pen || !stroke->fullPressure())) {
         writeBrushStroke(*stroke, out);
@@ -272,6 +275,8 @@ DrawablePtr DrawableCodec::read(QByteArrayView data, qsizetype &pos, int maxPict
     const quint8 kind = readByte(data, pos);
     if (kind == Unknown)
         return nullptr;
+    if (kind == Clipped)
+        return readClipped(data, pos, maxPictureSide);
     const quint8 flags = readByte(data, pos);
     const bool hidden = flags & kHidden;
     switch (kind) {
@@ -314,4 +319,46 @@ DrawablePtr DrawableCodec::read(QByteArrayView data, qsizetype &pos, int maxPict
     default:
         corrupt("a drawable of an unknown kind");
     }
+}
+
+bool DrawableCodec::writeClipped(const Drawable &drawable, QByteArray &out)
+{
+    const auto *clipped = dynamic_cast<const ClippedDrawable *>(&drawable);
+    if (!clipped)
+        return false;
+    // A clip of nothing, or around nothing, draws nothing.
+    if (!clipped->inner() || !clipped->mask() || clipped->mask()->region().isEmpty() ||
+        dynamic_cast<const ClippedDrawable *>(clipped->inner().get())) {
+        out.append(char(Unknown));
+        return true;
+    }
+    out.append(char(Clipped));
+    out.append(char(0));
+    const RegionFill &region = clipped->mask()->region();
+    writeVarint(out, zigzag(region.bounds().left()));
+    writeVarint(out, zigzag(region.bounds().top()));
+    writeBytes(out, png(region.mask()));
+    write(*clipped->inner(), out);
+    return true;
+}
+
+DrawablePtr DrawableCodec::readClipped(QByteArrayView data, qsizetype &pos, int maxPictureSide)
+{
+    readByte(data, pos); // flags: none yet; hidden is the inner drawable's
+    const qint64 left = unzigzag(readVarint(data, pos));
+    const qint64 top = unzigzag(readVarint(data, pos));
+    if (std::abs(left) > qint64(maxPictureSide) * 4 || std::abs(top) > qint64(maxPictureSide) * 4)
+        corrupt("a clip far off the page");
+    const QByteArrayView mask = readBytes(data, pos);
+    if (mask.isEmpty())
+        corrupt("a clip without a mask");
+    const RegionFill region = RegionFill::fromMask(readPng(mask, QImage::Format_Grayscale8, maxPictureSide),
+                                                   QPoint(int(left), int(top)));
+    if (pos < data.size() && quint8(data[pos]) == Clipped)
+        corrupt("a clip inside a clip");
+    DrawablePtr inner = read(data, pos, maxPictureSide);
+    if (!inner)
+        return nullptr;
+    return std::make_shared<const ClippedDrawable>(std::move(inner),
+                                                   std::make_shared<const ClipMask>(region));
 }

@@ -23,6 +23,9 @@ public:
 //   PNG, read back into the same region (RegionFill::fromMask).
 // - a picture laid into the drawing (ImageDrawable): its target rectangle
 //   and the picture as PNG.
+// - a drawable held inside a clip (ClippedDrawable): the clip's place and
+//   mask as a fill's, then the drawable it holds as a record of its own
+//   (never another clipped one).
 // Groups are not written (a drawing's groups are opened first, see
 // DrawingJournal); any other kind is written as an unknown drawable that
 // reads back as nothing (nullptr), so that the drawables after it keep their
@@ -35,7 +38,9 @@ public:
     // BrushStroke: a painted stroke that is not a plain full-pressure pen
     // stroke; as FreeStyle, then its brush and each point's pressure.
     // Plain strokes keep the FreeStyle record, which reads at full pressure.
-    enum Kind : quint8 { Unknown = 0, FreeStyle = 1, Erase = 2, Fill = 3, Image = 4, BrushStroke = 5 };
+    enum Kind : quint8 { Unknown = 0, FreeStyle = 1, Erase = 2, Fill = 3, Image = 4, BrushStroke = 5,
+                 // Clipped: a stroke held to a region; its mask, then the stroke.
+                 Clipped = 6 };
 
     // A picture larger than this on a side is no drawing's.
     static constexpr int defaultMaxPictureSide = 32768;
@@ -51,4 +56,8 @@ public:
     static void writeVarint(QByteArray &out, quint64 value);
     static quint64 readVarint(QByteArrayView data, qsizetype &pos);
     static quint8 readByte(QByteArrayView data, qsizetype &pos);
+
+private:
+    static bool writeClipped(const Drawable &drawable, QByteArray &out);
+    static DrawablePtr readClipped(QByteArrayView data, qsizetype &pos, int maxPictureSide);
 };

@@ -21,9 +21,14 @@ ColoringSession::ColoringSession(const ColoringPage &page, PageView *pageView, Q
       m_lossIfPageUnreadable(page.lossIfPageUnreadable), m_pageReady(pageView->isPageReady())
 {
     // The tools as last set (at first draw mode, colour 0xFF0284C7, width
-    // 5.0), zoom 1 to 5, no drawables, no background.
-    m_controller = PainterController::fromValue(
-        PainterControllerValue(PainterSettings::create()->copyWith(ToolPreferences::stored()), {}));
+    // 5.0), zoom from the fit up to 800 % of the page, no drawables, no
+    // background.
+    ScaleSettings scale;
+    scale.maxShownScale = 8.0;
+    m_controller = PainterController::fromValue(PainterControllerValue(
+        PainterSettings::create()->copyWith(ToolPreferences::stored(), std::nullopt, std::nullopt, std::nullopt,
+                                            scale),
+        {}));
     ToolPreferences::follow(m_controller.get());
 
     // Unsaved strokes outlive the process: offered back at the next start.

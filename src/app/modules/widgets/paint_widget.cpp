@@ -109,6 +109,9 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     // by the body.
     m_painter = new QuilloPainter(controller, m_pageImage, this);
     m_painter->setDocumentSize(m_session->documentSize());
+    // Keys reach the view (the space bar pans while held).
+    setFocusProxy(m_painter);
+    m_painter->setZoomLabelEnabled(true);
     connect(m_session, &ColoringSession::documentSizeChanged, m_painter, &QuilloPainter::setDocumentSize);
     m_session->watchInput(m_painter);
     m_session->setFillTool(m_painter->fillTool());
@@ -120,6 +123,8 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     connect(m_strokePanel, &StrokeWidthPanel::gapClosingChosen, controller,
             &PainterController::setFillGapClosing);
     connect(m_strokePanel, &StrokeWidthPanel::brushChosen, controller, &PainterController::setFreeStyleBrush);
+    connect(m_strokePanel, &StrokeWidthPanel::insideLinesChosen, controller,
+            &PainterController::setInsideLines);
     m_body = new PaintBody(m_painter, m_strokePanel, this);
 
     m_bottomBar = new PaintBottomBar(controller, this);
@@ -243,8 +248,14 @@ void PaintWidget::installShortcuts()
     add(QKeySequence(Qt::Key_E), [this] { toggleFreeStyleErase(); });
     add(QKeySequence(Qt::Key_B), [this] { toggleFreeStyleDraw(); });
     add(QKeySequence(Qt::Key_F), [this] { toggleFill(); });
+    add(QKeySequence(Qt::Key_I), [this] { controller()->setInsideLines(!controller()->insideLines()); });
     add(QKeySequence(Qt::Key_Escape), [this] { requestLeave(); });
     add(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { requestLeave(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { m_painter->fitToWindow(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_1), [this] { m_painter->showActualSize(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { m_painter->zoomIn(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { m_painter->zoomIn(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { m_painter->zoomOut(); });
 }
 
 void PaintWidget::updateInput()

@@ -20,10 +20,12 @@ QString toString(FreeStyleMode mode)
 FreeStyleSettings FreeStyleSettings::copyWith(std::optional<FreeStyleMode> newMode,
                                               std::optional<QColor> newColor,
                                               std::optional<double> newStrokeWidth,
-                                              std::optional<int> newGapClosing) const
+                                              std::optional<int> newGapClosing,
+                                              std::optional<bool> newInsideLines) const
 {
     return FreeStyleSettings{newMode.value_or(mode), newColor.value_or(color), newStrokeWidth.value_or(strokeWidth),
-                             std::clamp(newGapClosing.value_or(gapClosing), 0, kMaxGapClosing), brush};
+                             std::clamp(newGapClosing.value_or(gapClosing), 0, kMaxGapClosing), brush,
+                             newInsideLines.value_or(insideLines)};
 }
 
 FreeStyleSettings FreeStyleSettings::withBrush(FreeStyleBrush newBrush) const

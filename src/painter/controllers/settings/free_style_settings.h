@@ -29,6 +29,9 @@ struct FreeStyleSettings {
     // Gaps in the page's lines up to this wide (document pixels) stop a fill.
     int gapClosing = kDefaultGapClosing;
     FreeStyleBrush brush = FreeStyleBrush::pen;
+    // A drawing stroke stays inside the region of the page's lines it
+    // started in.
+    bool insideLines = false;
 
     static constexpr int kDefaultGapClosing = 10;
     static constexpr int kMaxGapClosing = 30;
@@ -36,6 +39,7 @@ struct FreeStyleSettings {
     FreeStyleSettings copyWith(std::optional<FreeStyleMode> mode = std::nullopt,
                                std::optional<QColor> color = std::nullopt,
                                std::optional<double> strokeWidth = std::nullopt,
-                               std::optional<int> gapClosing = std::nullopt) const;
+                               std::optional<int> gapClosing = std::nullopt,
+                               std::optional<bool> insideLines = std::nullopt) const;
     FreeStyleSettings withBrush(FreeStyleBrush newBrush) const;
 };

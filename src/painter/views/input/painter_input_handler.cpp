@@ -40,6 +40,8 @@ bool isPen(const QPointingDevice *device)
 QList<InputIntent> PainterInputHandler::setMode(FreeStyleMode mode)
 {
     QList<InputIntent> intents;
+    if (mode == m_mode)
+        return intents;
     m_mode = mode;
     if (mode == FreeStyleMode::none)
         endStroke(intents);
@@ -81,6 +83,10 @@ void PainterInputHandler::press(const Press &press, QList<InputIntent> &intents)
     // One fill or pick per double-click.
     if (press.repeat && (press.alt || m_mode == FreeStyleMode::fill))
         return;
+    if (press.pan) {
+        startPan(press);
+        return;
+    }
     if (press.primary && !m_stroke && !m_pan && !m_pinching) {
         if (const std::optional<InputIntent> tap = tapIntent(press.position, press.alt)) {
             intents.append(*tap);
@@ -101,11 +107,16 @@ void PainterInputHandler::press(const Press &press, QList<InputIntent> &intents)
         }
         return;
     case FreeStyleMode::none:
-        if (m_zoomEnabled && !m_pan && !m_pinching) {
-            m_pan = press.key;
-            m_panLast = press.position;
-        }
+        startPan(press);
         return;
+    }
+}
+
+void PainterInputHandler::startPan(const Press &press)
+{
+    if (m_zoomEnabled && !m_stroke && !m_pan && !m_pinching) {
+        m_pan = press.key;
+        m_panLast = press.position;
     }
 }
 
@@ -182,7 +193,8 @@ void PainterInputHandler::handleMouse(QMouseEvent *event, QList<InputIntent> &in
     case QEvent::MouseButtonDblClick:
         m_mouseDown = true;
         press({key, event->position(), 1.0, false, event->button() == Qt::LeftButton,
-               event->type() == QEvent::MouseButtonDblClick, bool(event->modifiers() & Qt::AltModifier)},
+               event->type() == QEvent::MouseButtonDblClick, bool(event->modifiers() & Qt::AltModifier),
+               m_panHeld || event->button() == Qt::MiddleButton},
               intents);
         break;
     case QEvent::MouseMove:
@@ -208,7 +220,7 @@ void PainterInputHandler::handleTablet(QTabletEvent *event, QList<InputIntent> &
     case QEvent::TabletPress:
         m_penDown = true;
         press({key, event->position(), pressure, event->pointerType() == QPointingDevice::PointerType::Eraser,
-               event->button() == Qt::LeftButton, false, bool(event->modifiers() & Qt::AltModifier)},
+               event->button() == Qt::LeftButton, false, bool(event->modifiers() & Qt::AltModifier), m_panHeld},
               intents);
         break;
     case QEvent::TabletMove:
@@ -247,7 +259,7 @@ void PainterInputHandler::handleTouch(QTouchEvent *event, QList<InputIntent> &in
         const PointerKey key{event->pointingDevice(), point.id()};
         switch (point.state()) {
         case QEventPoint::Pressed:
-            if (m_mode == FreeStyleMode::fill) {
+            if (m_mode == FreeStyleMode::fill && !m_panHeld) {
                 // A fill waits for the finger to lift: a lone tap fills, a
                 // second finger (a pinch) or a slide does not.
                 m_fillTap = m_fillTap || event->points().size() > 1
@@ -256,7 +268,7 @@ void PainterInputHandler::handleTouch(QTouchEvent *event, QList<InputIntent> &in
             } else if (landing > 1 && m_mode != FreeStyleMode::none) {
                 // Two fingers landing together pinch: they never draw.
             } else {
-                press({key, point.position(), 1.0, false, true, false, alt}, intents);
+                press({key, point.position(), 1.0, false, true, false, alt, m_panHeld}, intents);
             }
             break;
         case QEventPoint::Updated:

@@ -54,7 +54,8 @@ struct InputIntent {
 // applied twice would darken). A pen only draws while it touches (hovering
 // never draws); once the pen's own events are taken, the mouse events the
 // system makes from it are dropped so that it does not draw twice. Two
-// fingers pinch; two fingers that land together never start a stroke.
+// fingers pinch; two fingers that land together never start a stroke. The
+// middle button, and any press while panning is held, pans in every mode.
 class PainterInputHandler {
 public:
     // The mode decides what a press does. Switching to none ends a stroke
@@ -62,6 +63,10 @@ public:
     QList<InputIntent> setMode(FreeStyleMode mode);
     FreeStyleMode mode() const { return m_mode; }
     void setZoomEnabled(bool enabled) { m_zoomEnabled = enabled; }
+    // While held (the space bar), a press pans in every mode instead of
+    // drawing, filling or picking, as the middle button always does.
+    void setPanHeld(bool held) { m_panHeld = held; }
+    bool panHeld() const { return m_panHeld; }
 
     // Takes pointer input: appends its intents and returns true; false for
     // any other event, left as it was.
@@ -82,8 +87,10 @@ private:
         bool primary = true; // the left button (or a pen or a finger)
         bool repeat = false; // the second press of a double-click
         bool alt = false;
+        bool pan = false; // the middle button, or any press while panning is held
     };
     void press(const Press &press, QList<InputIntent> &intents);
+    void startPan(const Press &press);
     void move(const PointerKey &key, QPointF position, qreal pressure, QList<InputIntent> &intents);
     void release(const PointerKey &key, QList<InputIntent> &intents);
     void endStroke(QList<InputIntent> &intents);
@@ -97,6 +104,7 @@ private:
 
     FreeStyleMode m_mode = FreeStyleMode::draw;
     bool m_zoomEnabled = true;
+    bool m_panHeld = false;
 
     std::optional<PointerKey> m_stroke;
     std::optional<PointerKey> m_pan;

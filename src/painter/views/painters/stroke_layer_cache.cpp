@@ -22,6 +22,13 @@ std::optional<QRect> StrokeLayerCache::deviceBounds(const Drawable &drawable, co
         return deviceRect(path->boundingRect(), transform, dpr);
     if (auto fill = dynamic_cast<const FillDrawable *>(&drawable))
         return deviceRect(fill->boundingRect(), transform, dpr);
+    if (auto clipped = dynamic_cast<const ClippedDrawable *>(&drawable)) {
+        const std::optional<QRect> inner = clipped->inner() ? deviceBounds(*clipped->inner(), transform, dpr)
+                                                            : std::optional<QRect>(QRect());
+        if (!inner || !clipped->mask())
+            return inner;
+        return *inner & deviceRect(QRectF(clipped->mask()->bounds()), transform, dpr);
+    }
     if (auto group = dynamic_cast<const GroupedDrawable *>(&drawable)) {
         QRect united;
         for (const DrawablePtr &member : group->drawables()) {
@@ -47,6 +54,9 @@ void StrokeLayerCache::clear()
     m_background.reset();
     m_topRect = QRect();
     m_topStroke.reset();
+    m_topClip.reset();
+    m_clipImage = QImage();
+    m_clipImageOf.reset();
     m_finishTop = false;
     m_mask = QImage();
     m_maskStroke.reset();
@@ -181,13 +191,24 @@ const QImage &StrokeLayerCache::layer(const DrawableList &settled, const Drawabl
         full = true;
         m_topRect = QRect();
         m_topStroke.reset();
-        // Drawn through another transform or size: the mask starts again.
+        // Drawn through another transform or size: the masks start again.
         m_maskStroke.reset();
+        m_clipImageOf.reset();
     }
 
-    const auto stroke = std::dynamic_pointer_cast<const PathDrawable>(top);
+    std::shared_ptr<const PathDrawable> stroke;
+    ClipMaskPtr clip;
+    if (const auto clipped = std::dynamic_pointer_cast<const ClippedDrawable>(top)) {
+        stroke = std::dynamic_pointer_cast<const PathDrawable>(clipped->inner());
+        clip = clipped->mask();
+    } else {
+        stroke = std::dynamic_pointer_cast<const PathDrawable>(top);
+    }
+    // A held brush stroke is drawn whole through its clip on each move: its
+    // coverage is composited by the brush, which knows no clip.
+    const bool growable = !(clip && stroke && stroke->drawsThroughMask());
     if (!full && !m_finishTop && m_key.size() == committedBefore && stroke && m_topStroke &&
-        stroke->continues(*m_topStroke)) {
+        clip == m_topClip && growable && stroke->continues(*m_topStroke)) {
         // The stroke in progress has grown: only its new segments' area.
         if (stroke->pointCount() > m_topStroke->pointCount())
             dirty |= growTopStroke(stroke, transform, dpr);
@@ -211,6 +232,7 @@ const QImage &StrokeLayerCache::layer(const DrawableList &settled, const Drawabl
             dirty |= m_topRect;
         }
         m_topStroke = stroke;
+        m_topClip = clip;
     }
 
     if (changed)
@@ -258,6 +280,8 @@ QRect StrokeLayerCache::growTopStroke(const std::shared_ptr<const PathDrawable> 
     if (area.isEmpty())
         return {};
     copyFromCommitted(area);
+    if (m_topClip)
+        clipImage(transform, dpr);
     if (stroke.drawsThroughMask())
         stroke.compositeCoverage(m_composite, m_mask, area,
                                  (transform * QTransform::fromScale(dpr, dpr)).inverted());
@@ -285,6 +309,20 @@ inline uint byteMul(uint x, uint a)
 
 } // namespace
 
+const QImage &StrokeLayerCache::clipImage(const QTransform &transform, qreal dpr)
+{
+    if (m_clipImageOf != m_topClip || m_clipImage.size() != m_composite.size()) {
+        m_clipImage = QImage(m_composite.size(), QImage::Format_Alpha8);
+        m_clipImage.setDevicePixelRatio(dpr);
+        m_clipImage.fill(0);
+        QPainter painter(&m_clipImage);
+        painter.setTransform(transform);
+        m_topClip->paint(painter);
+        m_clipImageOf = m_topClip;
+    }
+    return m_clipImage;
+}
+
 void StrokeLayerCache::compositeThroughMask(const PathDrawable &stroke, const QRect &rect)
 {
     // What stroking with the stroke's pen does to a pixel it covers by m:
@@ -294,9 +332,12 @@ void StrokeLayerCache::compositeThroughMask(const PathDrawable &stroke, const QR
     const uint colour = paint ? qPremultiply(paint->color().rgba()) : 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         const uchar *coverage = m_mask.constScanLine(y);
+        const uchar *clip = m_topClip ? m_clipImage.constScanLine(y) : nullptr;
         auto *pixel = reinterpret_cast<uint *>(m_composite.scanLine(y));
         for (int x = rect.left(); x <= rect.right(); ++x) {
-            const uint m = coverage[x];
+            uint m = coverage[x];
+            if (clip)
+                m = (m * clip[x] + 127) / 255;
             if (m == 0)
                 continue;
             if (clears) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "painter/controllers/drawables/background/background_drawable.h"
+#include "painter/controllers/drawables/clipped_drawable.h"
 #include "painter/controllers/drawables/drawable.h"
 #include "painter/controllers/drawables/path/path_drawable.h"
 #include <QImage>
@@ -23,7 +24,8 @@
 // anti-aliased edge can differ slightly from one stroke of the whole path, so
 // once the stroke is finished (finishTopStroke) it is drawn whole again; from
 // then on the layer is the same as a full repaint, pixel for pixel (the same
-// drawing calls on the same pixels in the same order).
+// drawing calls on the same pixels in the same order). A stroke held inside a
+// clip (ClippedDrawable) grows the same way, its coverage cut by the clip.
 class StrokeLayerCache {
 public:
     // The layer for the drawables `settled` then `last` (null: none) drawn
@@ -61,6 +63,8 @@ private:
     QRect growTopStroke(const std::shared_ptr<const PathDrawable> &grown, const QTransform &transform,
                         qreal dpr);
     void compositeThroughMask(const PathDrawable &stroke, const QRect &rect);
+    // m_clip as device pixels of the layer, made once per clip.
+    const QImage &clipImage(const QTransform &transform, qreal dpr);
 
     QImage m_committed;
     QImage m_composite;
@@ -82,6 +86,10 @@ private:
     QRect m_topRect;
     // The last stroke as the layer holds it; whether it is to be drawn whole.
     std::shared_ptr<const PathDrawable> m_topStroke;
+    // The clip the last stroke is held to (a ClippedDrawable's), if any.
+    ClipMaskPtr m_topClip;
+    QImage m_clipImage;
+    ClipMaskPtr m_clipImageOf;
     bool m_finishTop = false;
     // The coverage of m_maskStroke (all its points), in m_maskRect.
     QImage m_mask;

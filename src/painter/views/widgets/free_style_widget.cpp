@@ -13,7 +13,7 @@ FreeStyleWidgetState::FreeStyleWidgetState(PainterController *controller,
 {
 }
 
-void FreeStyleWidgetState::handleDragDown(QPointF position, qreal pressure, bool eraser)
+void FreeStyleWidgetState::handleDragDown(QPointF position, qreal pressure, bool eraser, ClipMaskPtr clip)
 {
     if (m_currentDrawable || !m_controller)
         return;
@@ -24,16 +24,20 @@ void FreeStyleWidgetState::handleDragDown(QPointF position, qreal pressure, bool
     const double width = settings.strokeWidth * (m_widthScale ? m_widthScale() : 1.0);
     const QList<qreal> pressures{pressure};
     std::shared_ptr<const PathDrawable> drawable;
+    m_clip.reset();
     switch (eraser && settings.mode == FreeStyleMode::draw ? FreeStyleMode::erase : settings.mode) {
     case FreeStyleMode::draw:
         drawable = std::make_shared<const FreeStyleDrawable>(QList<QPointF>{point}, width, settings.color,
                                                              false, pressures, settings.brush);
-        m_controller->addDrawables({drawable});
+        m_clip = std::move(clip);
+        m_currentShown = shown(drawable);
+        m_controller->addDrawables({m_currentShown});
         break;
     case FreeStyleMode::erase:
         drawable = std::make_shared<const EraseDrawable>(QList<QPointF>{point}, width, false, pressures);
         // Group first, so the erase stroke clears only what was drawn before.
         m_controller->groupDrawables();
+        m_currentShown = drawable;
         m_controller->addDrawables({drawable}, false);
         break;
     case FreeStyleMode::none:
@@ -41,6 +45,13 @@ void FreeStyleWidgetState::handleDragDown(QPointF position, qreal pressure, bool
         break;
     }
     m_currentDrawable = drawable;
+}
+
+DrawablePtr FreeStyleWidgetState::shown(const std::shared_ptr<const PathDrawable> &stroke) const
+{
+    if (!m_clip)
+        return stroke;
+    return std::make_shared<const ClippedDrawable>(stroke, m_clip);
 }
 
 void FreeStyleWidgetState::handleDragUpdate(QPointF position, qreal pressure)
@@ -53,10 +64,12 @@ void FreeStyleWidgetState::handleDragUpdate(QPointF position, qreal pressure)
     const std::shared_ptr<const PathDrawable> next =
         m_currentDrawable->extended(m_globalToLocal(position), pressure);
 
-    m_controller->replaceDrawable(m_currentDrawable, next, false);
+    const DrawablePtr nextShown = shown(next);
+    m_controller->replaceDrawable(m_currentShown, nextShown, false);
     // Kept even when the replacement did not happen: the stroke just stops
     // growing in the drawing.
     m_currentDrawable = next;
+    m_currentShown = nextShown;
 }
 
 void FreeStyleWidgetState::handleDragUp()
@@ -64,4 +77,6 @@ void FreeStyleWidgetState::handleDragUp()
     if (m_currentDrawable && m_notify)
         m_notify(DrawableCreatedNotification<PathDrawable>(m_currentDrawable));
     m_currentDrawable.reset();
+    m_currentShown.reset();
+    m_clip.reset();
 }

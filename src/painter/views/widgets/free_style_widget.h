@@ -1,4 +1,5 @@
 #pragma once
+#include "painter/controllers/drawables/clipped_drawable.h"
 #include "painter/controllers/drawables/path/path_drawable.h"
 #include <QPointF>
 #include <functional>
@@ -21,14 +22,20 @@ public:
     const std::shared_ptr<const PathDrawable> &currentDrawable() const { return m_currentDrawable; }
 
     // `eraser`: an erase stroke whatever the mode (a pen's eraser end).
-    void handleDragDown(QPointF position, qreal pressure = 1.0, bool eraser = false);
+    // `clip`: a drawing stroke is shown only inside it (erasing is not).
+    void handleDragDown(QPointF position, qreal pressure = 1.0, bool eraser = false, ClipMaskPtr clip = {});
     void handleDragUpdate(QPointF position, qreal pressure = 1.0);
     void handleDragUp();
 
 private:
+    DrawablePtr shown(const std::shared_ptr<const PathDrawable> &stroke) const;
+
     PainterController *m_controller;
     std::function<QPointF(QPointF)> m_globalToLocal;
     std::function<bool(const QuilloPainterNotification &)> m_notify;
     std::function<double()> m_widthScale;
     std::shared_ptr<const PathDrawable> m_currentDrawable;
+    // What the drawing holds for it: the stroke, or the stroke clipped.
+    DrawablePtr m_currentShown;
+    ClipMaskPtr m_clip;
 };

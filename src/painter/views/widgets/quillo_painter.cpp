@@ -2,6 +2,8 @@
 #include "logging/log_categories.h"
 #include "painter/controllers/notifications/drawable_created_notification.h"
 #include "painter/controllers/painter_controller.h"
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QtMath>
 
@@ -12,12 +14,27 @@ namespace {
 // area. What shows behind the strokes is whatever lies behind this view.
 const QSizeF kPaintSize(0, 0);
 
+// The stroke a drawable shows: itself, or what it clips.
+DrawablePtr strokeOf(const DrawablePtr &drawable)
+{
+    if (const auto clipped = std::dynamic_pointer_cast<const ClippedDrawable>(drawable))
+        return clipped->inner();
+    return drawable;
+}
+
+// How long the zoom percentage stays over the page.
+constexpr int kZoomLabelMs = 1000;
+constexpr int kZoomLabelTop = 12;
+// One Ctrl++ / Ctrl+- step.
+constexpr qreal kZoomStep = 1.25;
+
 } // namespace
 
 QuilloPainter::QuilloPainter(PainterController *controller, QWidget *child, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_child(child)
 {
     setAttribute(Qt::WA_AcceptTouchEvents);
+    setFocusPolicy(Qt::StrongFocus);
     m_freeStyle = std::make_unique<FreeStyleWidgetState>(
         controller, [this](QPointF position) { return toPainterCoordinates(position); },
         [this](const QuilloPainterNotification &notification) { return handleNotification(notification); },
@@ -32,12 +49,22 @@ QuilloPainter::QuilloPainter(PainterController *controller, QWidget *child, QWid
         m_child->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_child->setVisible(true);
     }
+    m_zoomLabel = new QLabel(this);
+    m_zoomLabel->setObjectName("zoomLabel");
+    m_zoomLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_zoomLabel->setAlignment(Qt::AlignCenter);
+    m_zoomLabel->setStyleSheet("background: rgba(0, 0, 0, 150); color: white; border-radius: 6px;"
+                               "padding: 6px 12px; font-weight: bold;");
+    m_zoomLabel->hide();
+    m_zoomLabelTimer.setSingleShot(true);
+    m_zoomLabelTimer.setInterval(kZoomLabelMs);
+    connect(&m_zoomLabelTimer, &QTimer::timeout, m_zoomLabel, &QWidget::hide);
     m_fillTool = new FillTool(controller, this);
-    connect(m_fillTool, &FillTool::waitingChanged, this, [this](bool waiting) {
-        if (waiting)
-            setCursor(Qt::BusyCursor);
-        else
-            unsetCursor();
+    connect(m_fillTool, &FillTool::waitingChanged, this, &QuilloPainter::updateCursor);
+    connect(m_fillTool, &FillTool::analysisChanged, this, [this] {
+        if (m_fillTool->analysis() || !m_fillTool->analysisPending())
+            m_waitingForLines = false;
+        updateCursor();
     });
     connect(m_fillTool, &FillTool::filled, this, &QuilloPainter::colourUsed);
     if (m_controller) {
@@ -70,7 +97,11 @@ bool QuilloPainter::scaleEnabled() const
 
 ScaleSettings QuilloPainter::scaleLimits() const
 {
-    return m_controller ? m_controller->settings()->scale() : ScaleSettings();
+    ScaleSettings limits = m_controller ? m_controller->settings()->scale() : ScaleSettings();
+    const qreal perZoom = fitScale() * devicePixelRatioF();
+    if (limits.maxShownScale > 0 && !m_documentSize.isEmpty() && perZoom > 0)
+        limits.maxScale = qMax(limits.minScale, limits.maxShownScale / perZoom);
+    return limits;
 }
 
 void QuilloPainter::syncInputMode()
@@ -142,6 +173,79 @@ void QuilloPainter::resetZoom()
         m_controller->setTransformation(QTransform());
 }
 
+qreal QuilloPainter::shownScale() const
+{
+    return fitScale() * zoom() * devicePixelRatioF();
+}
+
+void QuilloPainter::showActualSize()
+{
+    const qreal perZoom = fitScale() * devicePixelRatioF();
+    if (!m_controller || !scaleEnabled() || perZoom <= 0)
+        return;
+    const QPointF centre = QRectF(rect()).center();
+    setCurrentTransform(
+        currentTransform().anchoredAt(1.0 / perZoom, toPainterCoordinates(centre), centre, scaleLimits()));
+}
+
+void QuilloPainter::zoomIn()
+{
+    zoomBy(kZoomStep, QRectF(rect()).center());
+}
+
+void QuilloPainter::zoomOut()
+{
+    zoomBy(1.0 / kZoomStep, QRectF(rect()).center());
+}
+
+void QuilloPainter::setPanHeld(bool held)
+{
+    m_input.setPanHeld(held);
+    updateCursor();
+}
+
+void QuilloPainter::updateCursor()
+{
+    if (m_fillTool->isWaiting() || m_waitingForLines)
+        setCursor(Qt::BusyCursor);
+    else if (m_input.panHeld())
+        setCursor(Qt::OpenHandCursor);
+    else
+        unsetCursor();
+}
+
+ClipMaskPtr QuilloPainter::clipAt(QPointF documentPoint) const
+{
+    const LineAnalysisPtr &analysis = m_fillTool->analysis();
+    if (!analysis || !m_controller)
+        return nullptr;
+    const RegionFill region =
+        RegionFill::compute(*analysis, QPoint(qFloor(documentPoint.x()), qFloor(documentPoint.y())),
+                            m_controller->fillGapClosing());
+    if (region.isEmpty())
+        return nullptr;
+    return std::make_shared<const ClipMask>(region);
+}
+
+void QuilloPainter::setZoomLabelEnabled(bool enabled)
+{
+    m_zoomLabelEnabled = enabled;
+    if (!enabled)
+        m_zoomLabel->hide();
+}
+
+void QuilloPainter::showZoomLabel()
+{
+    if (!m_zoomLabelEnabled)
+        return;
+    m_zoomLabel->setText(QString("%1 %").arg(qRound(shownScale() * 100)));
+    m_zoomLabel->adjustSize();
+    m_zoomLabel->move((width() - m_zoomLabel->width()) / 2, kZoomLabelTop);
+    m_zoomLabel->raise();
+    m_zoomLabel->show();
+    m_zoomLabelTimer.start();
+}
+
 void QuilloPainter::layoutChild()
 {
     if (!m_child)
@@ -152,6 +256,10 @@ void QuilloPainter::layoutChild()
 void QuilloPainter::onTransformationChanged()
 {
     layoutChild();
+    if (zoom() != m_shownZoom) {
+        m_shownZoom = zoom();
+        showZoomLabel();
+    }
     update();
 }
 
@@ -188,8 +296,9 @@ std::optional<QRect> QuilloPainter::dirtyRectFor(const Painter &oldPainter, cons
 
     // A pointer move: only the new segment, from the last point before.
     if (beforeCount == afterCount && common + 1 == afterCount) {
-        const auto grown = std::dynamic_pointer_cast<const PathDrawable>(newPainter.lastDrawable());
-        const auto previous = std::dynamic_pointer_cast<const PathDrawable>(oldPainter.lastDrawable());
+        const auto grown = std::dynamic_pointer_cast<const PathDrawable>(strokeOf(newPainter.lastDrawable()));
+        const auto previous =
+            std::dynamic_pointer_cast<const PathDrawable>(strokeOf(oldPainter.lastDrawable()));
         if (grown && previous && grown->continues(*previous)) {
             const QRectF area = grown->boundingRect(previous->pointCount() - 1, grown->pointCount() - 1);
             return toLogical(StrokeLayerCache::deviceRect(area, transform, dpr));
@@ -278,11 +387,27 @@ void QuilloPainter::apply(const QList<InputIntent> &intents)
 {
     for (const InputIntent &intent : intents) {
         switch (intent.kind) {
-        case InputIntent::Kind::BeginStroke:
-            m_freeStyle->handleDragDown(intent.position, intent.pressure, intent.eraser);
-            if (m_controller && m_controller->freeStyleMode() == FreeStyleMode::draw && !intent.eraser)
+        case InputIntent::Kind::BeginStroke: {
+            const bool drawing =
+                m_controller && m_controller->freeStyleMode() == FreeStyleMode::draw && !intent.eraser;
+            ClipMaskPtr clip;
+            if (drawing && m_controller->insideLines()) {
+                // Never unclipped: before the lines are known nothing is
+                // drawn, and a stroke from a line has no region to colour.
+                clip = clipAt(toPainterCoordinates(intent.position));
+                if (!clip) {
+                    if (!m_fillTool->analysis() && m_fillTool->analysisPending()) {
+                        m_waitingForLines = true;
+                        updateCursor();
+                    }
+                    break;
+                }
+            }
+            m_freeStyle->handleDragDown(intent.position, intent.pressure, intent.eraser, clip);
+            if (drawing)
                 emit colourUsed(m_controller->freeStyleColor());
             break;
+        }
         case InputIntent::Kind::ExtendStroke:
             m_freeStyle->handleDragUpdate(intent.position, intent.pressure);
             break;
@@ -330,6 +455,16 @@ void QuilloPainter::hideEvent(QHideEvent *event)
 
 bool QuilloPainter::event(QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space) {
+            if (!key->isAutoRepeat())
+                setPanHeld(event->type() == QEvent::KeyPress);
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        setPanHeld(false);
+    }
     syncInputMode();
     const bool wasDown = m_input.pointerDown();
     QList<InputIntent> intents;

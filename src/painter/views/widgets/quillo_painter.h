@@ -7,11 +7,13 @@
 #include "painter/views/painters/stroke_layer_cache.h"
 #include "painter/views/widgets/free_style_widget.h"
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 class PainterController;
+class QLabel;
 class QuilloPainterNotification;
 
 // The painter view: shows a controller's drawing with a caller's widget laid
@@ -41,13 +43,15 @@ class QuilloPainterNotification;
 // erases) draws or erases in modes draw/erase; in mode fill a press (a lone
 // tap, for touch) fills the region under it (see FillTool; the pointer is
 // busy while the page's lines are still being analysed) and a drag does
-// nothing more; in mode none a drag pans. In every mode Alt+click picks the
-// drawn colour under the pointer (white where nothing is drawn) as the
-// current colour. Ctrl+wheel and pinch (two touch points, or a native zoom
-// gesture) zoom between the scale settings' limits (see ViewTransform). A
-// plain wheel does nothing: the view has no scrolling of its own, and wheel
-// scrolling inside a drawing surface would move the picture under a pen that
-// is about to draw.
+// nothing more; with inside-the-lines on, a drawing stroke is held to the
+// region of the page's lines under its first point (see ClippedDrawable); in
+// mode none a drag pans. Space + drag and a middle-button drag pan in every
+// mode. In every mode Alt+click picks the drawn colour under the pointer
+// (white where nothing is drawn) as the current colour. Ctrl+wheel and pinch
+// (two touch points, or a native zoom gesture) zoom between the scale
+// settings' limits (see ViewTransform). A plain wheel does nothing: the view
+// has no scrolling of its own, and wheel scrolling inside a drawing surface
+// would move the picture under a pen that is about to draw.
 //
 // Repaints keep every stroke but the last in a cached raster (see
 // StrokeLayerCache): a pointer move repaints only its new segment's area.
@@ -88,6 +92,30 @@ public:
     // coordinates) in place, within the scale settings' limits.
     void zoomBy(qreal factor, QPointF anchor);
     void resetZoom();
+    // Device pixels per document pixel as shown now (1: 100 %).
+    qreal shownScale() const;
+    // The whole page in the window (the smallest zoom).
+    void fitToWindow() { resetZoom(); }
+    // One document pixel per device pixel, about the view's centre (never
+    // below the fit).
+    void showActualSize();
+    // One step in or out about the view's centre.
+    void zoomIn();
+    void zoomOut();
+    // The clip of an inside-the-lines stroke starting at `documentPoint`: the
+    // region a fill there would fill. Null on a line, off the page or while
+    // the page's lines are not analysed.
+    ClipMaskPtr clipAt(QPointF documentPoint) const;
+    // An inside-the-lines press came before the page's lines were analysed:
+    // it drew nothing and the pointer is busy until they are.
+    bool waitingForLines() const { return m_waitingForLines; }
+
+    // While held (the space bar), drags pan in every mode instead of drawing.
+    void setPanHeld(bool held);
+    // On: the zoom shows as a percentage near the top for a moment after
+    // each change (off by default: a bare view shows only the drawing).
+    void setZoomLabelEnabled(bool enabled);
+    QLabel *zoomLabel() const { return m_zoomLabel; }
     // Pans by a distance in view pixels, within the edges.
     void panBy(QPointF viewDelta);
     // Document (unzoomed painter) coordinates of a view position.
@@ -124,11 +152,18 @@ private:
     ScaleSettings scaleLimits() const;
     void setCurrentTransform(const ViewTransform &transform);
     void layoutChild();
+    void showZoomLabel();
+    void updateCursor();
     std::optional<QRect> dirtyRectFor(const Painter &oldPainter, const Painter &newPainter) const;
 
     QPointer<PainterController> m_controller;
     QPointer<QWidget> m_child;
     QSizeF m_documentSize;
+    QLabel *m_zoomLabel = nullptr;
+    QTimer m_zoomLabelTimer;
+    bool m_zoomLabelEnabled = false;
+    bool m_waitingForLines = false;
+    qreal m_shownZoom = 1;
     Painter m_painter;
     StrokeLayerCache m_cache;
     bool m_cachingEnabled = true;

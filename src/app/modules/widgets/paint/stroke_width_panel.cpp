@@ -51,6 +51,25 @@ QIcon brushIcon(FreeStyleBrush brush, const QColor &ink)
     return QIcon(pixmap);
 }
 
+// A shape's outline with a scribble held inside it.
+QIcon insideLinesIcon()
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath inside;
+    inside.addEllipse(QRectF(6, 6, 36, 36));
+    p.setClipPath(inside);
+    p.setPen(QPen(UiKit::colours().darkFill, 6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(0, 40), QPointF(40, 4));
+    p.setClipping(false);
+    p.setPen(QPen(Qt::black, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(6, 6, 36, 36));
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 StrokeWidthPanel::StrokeWidthPanel(PainterController *controller, QWidget *parent)
@@ -100,6 +119,14 @@ StrokeWidthPanel::StrokeWidthPanel(PainterController *controller, QWidget *paren
         QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px; padding: 2px 6px; }")
             .arg(dark));
     row->addWidget(m_label);
+    m_insideLines = new QToolButton(this);
+    m_insideLines->setObjectName(QStringLiteral("insideLinesButton"));
+    m_insideLines->setCheckable(true);
+    m_insideLines->setIcon(insideLinesIcon());
+    m_insideLines->setIconSize(QSize(24, 24));
+    m_insideLines->setAutoRaise(true);
+    row->addWidget(m_insideLines);
+    connect(m_insideLines, &QToolButton::toggled, this, &StrokeWidthPanel::insideLinesChosen);
     connect(m_slider, &QSlider::valueChanged, this,
             [this](int v) { emit widthChosen(std::clamp(qRound(v / 200.0) * 2.0, 2.0, 40.0)); });
     connect(m_gapSlider, &QSlider::valueChanged, this, &StrokeWidthPanel::gapClosingChosen);
@@ -127,6 +154,12 @@ void StrokeWidthPanel::refresh()
         m_brushButtons[i]->setVisible(drawing);
         m_brushButtons[i]->setChecked(FreeStyleBrush(i) == brush);
         m_brushButtons[i]->setToolTip(tr_(brushKeys[i]));
+    }
+    m_insideLines->setVisible(mode == FreeStyleMode::draw);
+    m_insideLines->setToolTip(tr_("insideLines"));
+    {
+        const QSignalBlocker block(m_insideLines);
+        m_insideLines->setChecked(m_controller->insideLines());
     }
     m_gapSlider->setVisible(filling);
     if (filling) {

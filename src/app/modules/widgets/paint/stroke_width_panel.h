@@ -6,6 +6,7 @@
 // the fill's gap-closing width (gapClosing, 0 to 30 page pixels). While
 // drawing, a row of brush buttons (pen, marker, crayon, pencil) leads it.
 #include "painter/controllers/settings/free_style_settings.h"
+// drawing, a toggle beside the width holds strokes inside the lines.
 #include "painter/controllers/settings/painter_settings.h"
 
 #include <QWidget>
@@ -25,6 +26,7 @@ public:
     QLabel *label() const { return m_label; }
     // The brush buttons, in FreeStyleBrush order.
     const QList<QToolButton *> &brushButtons() const { return m_brushButtons; }
+    QToolButton *insideLinesButton() const { return m_insideLines; }
 
     void refresh();
 
@@ -32,6 +34,7 @@ signals:
     void widthChosen(double width);
     void gapClosingChosen(int gapClosing);
     void brushChosen(FreeStyleBrush brush);
+    void insideLinesChosen(bool inside);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -46,4 +49,5 @@ private:
     QSlider *m_gapSlider;
     QLabel *m_label;
     QList<QToolButton *> m_brushButtons;
+    QToolButton *m_insideLines;
 };
