@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(await(store.isReadOnly()), false);
         store.shutdown();
         RawDb raw(path);
-        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("3"));
+        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("4"));
         QCOMPARE(raw.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
                  (QStringList{"draft_image_layers", "draft_images", "draft_journal"}));
     }
@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(await(store.getDraftLayers(2)), std::optional<DraftImageLayers>());
         {
             RawDb raw(path, true);
-            QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("3"));
+            QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("4"));
             QCOMPARE(raw.rows(kDraftRows), before);
             QCOMPARE(raw.value("SELECT count(*) FROM draft_journal"), QStringLiteral("0"));
         }
@@ -472,7 +472,7 @@ private slots:
             2, 9, [] { return QByteArray("change"); }, [] { return DraftJournalStart{}; })));
         store.shutdown();
         RawDb raw(path, true);
-        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("3"));
+        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("4"));
         QCOMPARE(raw.rows(kDraftRows), drafts);
         QCOMPARE(raw.rows(layerRows), layerRowsBefore);
         QCOMPARE(raw.rows("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY name"),
