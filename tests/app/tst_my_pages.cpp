@@ -234,8 +234,10 @@ class TestMyPages : public QObject {
     }
     static QColor shownAt(PaintWidget *s, QPointF fraction)
     {
-        const QImage shot = s->painterView()->grab().toImage();
-        return shot.pixelColor((QPointF(viewAt(s, fraction)) * shot.devicePixelRatio()).toPoint());
+        // The whole screen: the page's lines lie over the painting view.
+        const QImage shot = s->grab().toImage();
+        const QPoint at = s->painterView()->mapTo(s, viewAt(s, fraction));
+        return shot.pixelColor((QPointF(at) * shot.devicePixelRatio()).toPoint());
     }
     static QColor renderedAt(PaintWidget *s, QPointF fraction)
     {
@@ -270,7 +272,9 @@ class TestMyPages : public QObject {
         if (!opened.wait(60000) && opened.isEmpty())
             return nullptr;
         PaintWidget *s = screen();
-        if (s && !QTest::qWaitFor([s] { return s->isContentReady(); }, 60000))
+        // Ready and laid out: the document takes the painting area's size.
+        if (s && !QTest::qWaitFor(
+                     [s] { return s->isContentReady() && s->isVisible() && !s->document().isNull(); }, 60000))
             return nullptr;
         return s;
     }
@@ -340,9 +344,11 @@ private slots:
         QCOMPARE(renderedAt(s, kRingCentre), colour);
         QCOMPARE(renderedAt(s, kOutside), QColor(Qt::white));
 
-        s->saveImageToDraft().waitForFinished();
+        // Saving finishes on this thread's loop: waited for, not blocked on.
+        QFuture<void> saved = s->saveImageToDraft();
+        QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 60000);
         QTRY_VERIFY(!s->hasChanges());
-        router()->back();
+        router()->leave(s);
         QTRY_VERIFY(!screen());
 
         // Again, by the same way: the same page with its draft.
@@ -366,7 +372,7 @@ private slots:
             QCOMPARE(entry.name, fileName);
 
         // The stored bytes reopen it once the file is gone.
-        router()->back();
+        router()->leave(s);
         QTRY_VERIFY(!screen());
         QVERIFY(QFile::remove(path));
         QSignalSpy opened(opener(), &PageOpener::pageOpened);
