@@ -279,7 +279,7 @@ private slots:
         RawDb raw(path);
         QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("4"));
         QCOMPARE(raw.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-                 (QStringList{"draft_image_layers", "draft_images", "draft_journal"}));
+                 (QStringList{"draft_image_layers", "draft_images", "draft_journal", "my_pages"}));
     }
 
     void firstSaveThenSaveAgain()
@@ -528,7 +528,7 @@ private slots:
                 QFAIL("the save was not refused");
             } catch (const DraftStoreError &e) {
                 const QString why = QString::fromUtf8(e.what());
-                QVERIFY2(why.contains(newer ? "schema version 99, newer than this build knows (3)"
+                QVERIFY2(why.contains(newer ? "schema version 99, newer than this build knows (4)"
                                             : "no schema version"),
                          e.what());
             }
