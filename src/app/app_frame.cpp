@@ -1,5 +1,6 @@
 #include "app/app_frame.h"
 
+#include "app/modules/my_pages/page_opener.h"
 #include "config/theme/app_theme.h"
 #include "config/translation/app_translation.h"
 #include "framework/first_frame.h"
@@ -7,6 +8,10 @@
 #include "framework/translation_service.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QShortcut>
 #include <QEvent>
 #include <QIcon>
 #include <QTimer>
@@ -25,6 +30,26 @@ AppFrame::AppFrame(Settings settings, QWidget *parent) : QWidget(parent), m_sett
     m_sinceCreated.start();
     connect(&TranslationService::instance(), &TranslationService::languageChanged, this,
             &AppFrame::applyDirection);
+
+    // One's own pages come in by a drop or a paste on any screen.
+    m_pages = new PageOpener(this);
+    setAcceptDrops(true);
+    auto *paste = new QShortcut(QKeySequence::Paste, this);
+    paste->setContext(Qt::WindowShortcut);
+    connect(paste, &QShortcut::activated, this,
+            [this] { m_pages->openMimeData(QGuiApplication::clipboard()->mimeData()); });
+}
+
+void AppFrame::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (PageOpener::canOpen(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void AppFrame::dropEvent(QDropEvent *event)
+{
+    if (m_pages->openMimeData(event->mimeData()))
+        event->acceptProposedAction();
 }
 
 AppFrame::~AppFrame() = default;

@@ -8,6 +8,7 @@
 
 #include "framework/router.h"
 
+class PageOpener;
 class ScreenFrame;
 
 class AppFrame : public QWidget {
@@ -27,6 +28,8 @@ public:
     void start();
 
     ScreenFrame *screens() const { return m_screens; }
+    // Where drops and pastes of one's own pages go.
+    PageOpener *pageOpener() const { return m_pages; }
 
     // Right-to-left for "ar", "fa", "he", "ps" and "ur".
     static Qt::LayoutDirection directionFor(const QLocale &locale);
@@ -39,12 +42,15 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void applyDirection();
 
     Settings m_settings;
     ScreenFrame *m_screens;
+    PageOpener *m_pages;
     bool m_applyingTheme = false;
     bool m_exitAfterFirstFrame = false;
     bool m_iconSet = false;

@@ -277,9 +277,9 @@ private slots:
         QCOMPARE(await(store.isReadOnly()), false);
         store.shutdown();
         RawDb raw(path);
-        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("3"));
+        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("4"));
         QCOMPARE(raw.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-                 (QStringList{"draft_image_layers", "draft_images", "draft_journal"}));
+                 (QStringList{"draft_image_layers", "draft_images", "draft_journal", "my_pages"}));
     }
 
     void firstSaveThenSaveAgain()
@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(await(store.getDraftLayers(2)), std::optional<DraftImageLayers>());
         {
             RawDb raw(path, true);
-            QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("3"));
+            QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("4"));
             QCOMPARE(raw.rows(kDraftRows), before);
             QCOMPARE(raw.value("SELECT count(*) FROM draft_journal"), QStringLiteral("0"));
         }
@@ -472,7 +472,7 @@ private slots:
             2, 9, [] { return QByteArray("change"); }, [] { return DraftJournalStart{}; })));
         store.shutdown();
         RawDb raw(path, true);
-        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("3"));
+        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("4"));
         QCOMPARE(raw.rows(kDraftRows), drafts);
         QCOMPARE(raw.rows(layerRows), layerRowsBefore);
         QCOMPARE(raw.rows("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY name"),
@@ -528,7 +528,7 @@ private slots:
                 QFAIL("the save was not refused");
             } catch (const DraftStoreError &e) {
                 const QString why = QString::fromUtf8(e.what());
-                QVERIFY2(why.contains(newer ? "schema version 99, newer than this build knows (3)"
+                QVERIFY2(why.contains(newer ? "schema version 99, newer than this build knows (4)"
                                             : "no schema version"),
                          e.what());
             }

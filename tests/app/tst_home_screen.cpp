@@ -184,7 +184,7 @@ private slots:
 
         QTest::mouseClick(view->menuButton(), Qt::LeftButton);
         QTRY_VERIFY(view->menu()->isVisible());
-        QCOMPARE(menuTexts(view->menu()), QStringList{QStringLiteral("Cài đặt")});
+        QCOMPARE(menuTexts(view->menu()), (QStringList{QStringLiteral("Cài đặt"), QStringLiteral("Mở trang…")}));
         QAction *item = view->menu()->actions().constFirst();
         QCOMPARE(item->data().toString(), QStringLiteral("setting"));
         const QRect itemRect = view->menu()->actionGeometry(item);
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(home(), view);
         QCOMPARE(view->tabBar()->labels().first(), QStringLiteral("Mới nhất"));
         QCOMPARE(view->appBar()->title(), QStringLiteral("Kelvory - Tranh tô màu"));
-        QCOMPARE(menuTexts(view->menu()), QStringList{QStringLiteral("Cài đặt")});
+        QCOMPARE(menuTexts(view->menu()), (QStringList{QStringLiteral("Cài đặt"), QStringLiteral("Mở trang…")}));
         QVERIFY(view->tabBar()->grab().toImage() != before);
     }
 

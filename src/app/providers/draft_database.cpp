@@ -73,12 +73,23 @@ void createJournalTable(QSqlDatabase &db)
         what);
 }
 
+// Version 4: the pages users brought themselves (a picture or a PDF book),
+// with the file's bytes so that they reopen after the file is gone.
+void createMyPagesTable(QSqlDatabase &db)
+{
+    run(db,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                       "isBook INTEGER NOT NULL, addedTime INTEGER NOT NULL, thumbnail BLOB, bytes BLOB)")
+            .arg(DraftTables::myPages),
+        QStringLiteral("create the my pages table"));
+}
+
 // The step that takes a file of version n to n + 1 is kUpgrades[n - 1]; an
 // empty file is made at version 1 and climbs the same steps. Steps only add:
 // no existing row is touched. A new version appends its step and raises
 // DraftDatabase::schemaVersion.
 using Upgrade = void (*)(QSqlDatabase &);
-constexpr Upgrade kUpgrades[] = {&createLayersTable, &createJournalTable};
+constexpr Upgrade kUpgrades[] = {&createLayersTable, &createJournalTable, &createMyPagesTable};
 static_assert(std::size(kUpgrades) == DraftDatabase::schemaVersion - 1,
               "one upgrade step per schema version after the first");
 } // namespace

@@ -29,6 +29,7 @@ namespace DraftTables {
 inline const QString drafts = QStringLiteral("draft_images");
 inline const QString layers = QStringLiteral("draft_image_layers");
 inline const QString journal = QStringLiteral("draft_journal");
+inline const QString myPages = QStringLiteral("my_pages");
 } // namespace DraftTables
 
 // Statements that raise DraftStoreError with `what` and the database's error.
@@ -91,7 +92,7 @@ private:
 
 class DraftDatabase {
 public:
-    static constexpr int schemaVersion = 3;
+    static constexpr int schemaVersion = 4;
 
     // `owner` names the store in log lines.
     DraftDatabase(const QString &path, const QObject *owner);

@@ -27,7 +27,8 @@ QString DraftImageProvider::defaultPath()
 DraftImageProvider::DraftImageProvider(const QString &path, QObject *parent)
     : QObject(parent), m_database(std::make_unique<DraftDatabase>(path, this)),
       m_drafts(std::make_unique<DraftStore>(*m_database)),
-      m_journals(std::make_unique<DraftJournalStore>(*m_database))
+      m_journals(std::make_unique<DraftJournalStore>(*m_database)),
+      m_myPages(std::make_unique<MyPagesStore>(*m_database))
 {
 }
 

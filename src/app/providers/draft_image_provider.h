@@ -49,6 +49,7 @@
 #include "app/data/models/draft_image_layers.h"
 #include "app/data/models/draft_journal.h"
 #include "app/providers/draft_database.h"
+#include "app/providers/my_pages_store.h"
 
 #include <QFuture>
 #include <QList>
@@ -140,6 +141,9 @@ public:
     // (DraftJournal::defect). None in a file opened for reading only.
     QFuture<QList<DraftJournal>> getJournals();
 
+    // The pages users brought themselves, in the same file and queue.
+    MyPagesStore &myPages() { return *m_myPages; }
+
     // Waits for the queued operations, closes the connection and stops the thread.
     void shutdown();
 
@@ -152,4 +156,5 @@ private:
     std::unique_ptr<DraftDatabase> m_database;
     std::unique_ptr<DraftStore> m_drafts;
     std::unique_ptr<DraftJournalStore> m_journals;
+    std::unique_ptr<MyPagesStore> m_myPages;
 };

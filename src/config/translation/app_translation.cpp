@@ -81,6 +81,22 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("exportFailed"), QStringLiteral("Could not save %1")},
         {QStringLiteral("exportSaved"), QStringLiteral("Saved %1")},
         {QStringLiteral("insideLines"), QStringLiteral("Stay inside the lines (I)")},
+        {QStringLiteral("openPages"), QStringLiteral("Open pages…")},
+        {QStringLiteral("pageFiles"), QStringLiteral("Pictures and PDF files")},
+        {QStringLiteral("myPages"), QStringLiteral("My pages")},
+        {QStringLiteral("pastedPage"), QStringLiteral("Pasted picture")},
+        {QStringLiteral("pagesSkipped"), QStringLiteral("%1 more files were not opened: open fewer at once.")},
+        {QStringLiteral("myPagesEmpty"), QStringLiteral("Pages you open from your own files appear here.")},
+        {QStringLiteral("removePageTitle"), QStringLiteral("Remove page")},
+        {QStringLiteral("removePageDescription"), QStringLiteral("Remove this page from My pages? Its drawing stays in Drafts.")},
+        {QStringLiteral("pageIsFolder"), QStringLiteral("\"%1\" is a folder, not a picture.")},
+        {QStringLiteral("pageUnreadable"), QStringLiteral("\"%1\" cannot be read.")},
+        {QStringLiteral("pageEmpty"), QStringLiteral("\"%1\" is empty.")},
+        {QStringLiteral("pageNotAPage"), QStringLiteral("\"%1\" is not a picture, an SVG document or a PDF.")},
+        {QStringLiteral("pageTruncated"), QStringLiteral("\"%1\" is cut short: its end is missing.")},
+        {QStringLiteral("pageTooLarge"), QStringLiteral("\"%1\" is too large to color.")},
+        {QStringLiteral("pageBroken"), QStringLiteral("\"%1\" is damaged.")},
+        {QStringLiteral("pageNeedsPassword"), QStringLiteral("\"%1\" is protected by a password.")},
     };
     const QMap<QString, QString> vi{
         {QStringLiteral("appTitle"), QStringLiteral("Kelvory - Tranh tô màu")},
@@ -155,13 +171,29 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("exportFailed"), QStringLiteral("Không lưu được %1")},
         {QStringLiteral("exportSaved"), QStringLiteral("Đã lưu %1")},
         {QStringLiteral("insideLines"), QStringLiteral("Tô trong nét viền (I)")},
+        {QStringLiteral("openPages"), QStringLiteral("Mở trang…")},
+        {QStringLiteral("pageFiles"), QStringLiteral("Hình ảnh và tệp PDF")},
+        {QStringLiteral("myPages"), QStringLiteral("Trang của tôi")},
+        {QStringLiteral("pastedPage"), QStringLiteral("Hình đã dán")},
+        {QStringLiteral("pagesSkipped"), QStringLiteral("%1 tệp khác chưa được mở: hãy mở ít tệp hơn mỗi lần.")},
+        {QStringLiteral("myPagesEmpty"), QStringLiteral("Các trang bạn mở từ tệp của mình sẽ hiện ở đây.")},
+        {QStringLiteral("removePageTitle"), QStringLiteral("Xóa trang")},
+        {QStringLiteral("removePageDescription"), QStringLiteral("Xóa trang này khỏi Trang của tôi? Hình vẽ vẫn còn trong Bản nháp.")},
+        {QStringLiteral("pageIsFolder"), QStringLiteral("\"%1\" là một thư mục, không phải hình ảnh.")},
+        {QStringLiteral("pageUnreadable"), QStringLiteral("Không đọc được \"%1\".")},
+        {QStringLiteral("pageEmpty"), QStringLiteral("\"%1\" trống.")},
+        {QStringLiteral("pageNotAPage"), QStringLiteral("\"%1\" không phải hình ảnh, tài liệu SVG hay PDF.")},
+        {QStringLiteral("pageTruncated"), QStringLiteral("\"%1\" bị thiếu phần cuối.")},
+        {QStringLiteral("pageTooLarge"), QStringLiteral("\"%1\" quá lớn để tô màu.")},
+        {QStringLiteral("pageBroken"), QStringLiteral("\"%1\" bị hỏng.")},
+        {QStringLiteral("pageNeedsPassword"), QStringLiteral("\"%1\" được bảo vệ bằng mật khẩu.")},
     };
     return {{QStringLiteral("en_US"), en}, {QStringLiteral("vi_VN"), vi}};
 }
 
 QStringList AppTranslation::keyOrder()
 {
-    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "brushPen", "brushMarker", "brushCrayon", "brushPencil", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftSomeUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace", "print", "printAsColored", "printBlank", "printBlankPage", "printFailed", "printCancelled", "saveAs", "exportFailed", "exportSaved", "insideLines"};
+    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "brushPen", "brushMarker", "brushCrayon", "brushPencil", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftSomeUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace", "print", "printAsColored", "printBlank", "printBlankPage", "printFailed", "printCancelled", "saveAs", "exportFailed", "exportSaved", "openPages", "pageFiles", "myPages", "pastedPage", "pagesSkipped", "myPagesEmpty", "removePageTitle", "removePageDescription", "pageIsFolder", "pageUnreadable", "pageEmpty", "pageNotAPage", "pageTruncated", "pageTooLarge", "pageBroken", "pageNeedsPassword", "insideLines"};
     QStringList list;
     for (const char *k : order)
         list << QString::fromLatin1(k);

@@ -7,6 +7,7 @@
 #include "app/modules/home/controllers/home_controller.h"
 #include "app/modules/home/controllers/tab_controller.h"
 #include "app/modules/home/views/widgets/home_tab_bar.h"
+#include "app/modules/my_pages/page_opener.h"
 #include "app/modules/newest_image/views/newest_image_view.h"
 #include "app/modules/popular_image/views/popular_image_view.h"
 #include "app/modules/widgets/app_bar.h"
@@ -35,7 +36,7 @@ constexpr int wheelSwipe = 120;
 constexpr int wheelQuietMs = 450;
 } // namespace
 
-const QStringList HomeView::menuValues = {QStringLiteral("setting")};
+const QStringList HomeView::menuValues = {QStringLiteral("setting"), QStringLiteral("openPages")};
 const int HomeView::swipeDistance = GestureTolerance::swipeDistance;
 
 HomeView::HomeView(QWidget *parent) : QWidget(parent)
@@ -101,6 +102,9 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
     addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
     addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
     addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1);
+    auto *open = new QShortcut(QKeySequence::Open, this);
+    open->setContext(Qt::WindowShortcut);
+    connect(open, &QShortcut::activated, this, [this] { PageOpener::instance()->chooseFiles(this); });
 
     retranslate();
 }
@@ -170,6 +174,8 @@ void HomeView::handleMoreContextMenuItemClick(const QString &value)
     if (value == QLatin1String("setting")) {
         if (Router *router = Router::instance())
             router->toNamed(QStringLiteral("/setting"));
+    } else if (value == QLatin1String("openPages")) {
+        PageOpener::instance()->chooseFiles(this);
     }
 }
 

@@ -1,0 +1,281 @@
+#include "app/modules/my_pages/page_opener.h"
+
+#include "app/common/util/app_logger.h"
+#include "app/common/util/app_snackbar_util.h"
+#include "app/modules/widgets/memory_image_widget.h"
+#include "app/modules/widgets/paint/paint_content_loader.h"
+#include "app/modules/widgets/paint_widget.h"
+#include "app/providers/draft_image_provider.h"
+#include "framework/router.h"
+#include "framework/translation_service.h"
+#include "logging/log_categories.h"
+#include "painter/pages/scan_cleanup.h"
+#include "platform/pages/page_id.h"
+#include "platform/pages/pdf_book.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+QPointer<PageOpener> s_instance;
+
+constexpr int kThumbnailSide = 256;
+
+QByteArray thumbnailOf(const QImage &image)
+{
+    if (image.isNull())
+        return QByteArray();
+    QImage small = image.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+    return png;
+}
+
+struct Cleaned {
+    QImage page;
+    QByteArray thumbnail;
+};
+} // namespace
+
+PageOpener::PageOpener(QObject *parent) : QObject(parent), m_reader(new PageFileReader(this))
+{
+    s_instance = this;
+}
+
+PageOpener::~PageOpener() = default;
+
+PageOpener *PageOpener::instance()
+{
+    if (!s_instance)
+        new PageOpener(QCoreApplication::instance());
+    return s_instance;
+}
+
+void PageOpener::chooseFiles(QWidget *parent)
+{
+    openFiles(QFileDialog::getOpenFileNames(
+        parent, tr_("openPages"), QString(),
+        tr_("pageFiles") + QStringLiteral(" (*.png *.jpg *.jpeg *.webp *.bmp *.svg *.pdf)")));
+}
+
+void PageOpener::openFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    const int taken = int(qMin<qsizetype>(paths.size(), maxFilesAtOnce));
+    for (int i = 0; i < taken; ++i)
+        readPath(paths.at(i), i == 0);
+    if (paths.size() > taken)
+        fail(tr_("pagesSkipped").arg(paths.size() - taken));
+}
+
+void PageOpener::readPath(const QString &path, bool open)
+{
+    const QString name = QFileInfo(path).fileName();
+    m_reader->read(path).then(this, [this, name, open](PageFileReader::Page page) {
+        handle(std::move(page), name, open);
+    });
+}
+
+void PageOpener::openBytes(const QByteArray &bytes, const QString &name)
+{
+    m_reader->read(bytes, name).then(this, [this, name](PageFileReader::Page page) {
+        handle(std::move(page), name, true);
+    });
+}
+
+bool PageOpener::canOpen(const QMimeData *data)
+{
+    return data && (data->hasUrls() || data->hasImage());
+}
+
+bool PageOpener::openMimeData(const QMimeData *data)
+{
+    if (!data)
+        return false;
+    if (data->hasUrls()) {
+        QStringList paths;
+        for (const QUrl &url : data->urls())
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+        if (!paths.isEmpty()) {
+            openFiles(paths);
+            return true;
+        }
+    }
+    // Picture data comes decoded by the platform: it is written back as PNG
+    // and read as a file would be, under the same limits.
+    for (const QString &format : data->formats()) {
+        if (format == QLatin1String("image/png") || format == QLatin1String("image/jpeg") ||
+            format == QLatin1String("image/svg+xml")) {
+            openBytes(data->data(format), tr_("pastedPage"));
+            return true;
+        }
+    }
+    if (data->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        openBytes(png, tr_("pastedPage"));
+        return true;
+    }
+    return false;
+}
+
+QString PageOpener::noticeFor(const PageFileError &error)
+{
+    const char *key = nullptr;
+    switch (error.kind()) {
+    case PageFileError::Kind::None:
+        return QString();
+    case PageFileError::Kind::Folder:
+        key = "pageIsFolder";
+        break;
+    case PageFileError::Kind::Unreadable:
+        key = "pageUnreadable";
+        break;
+    case PageFileError::Kind::Empty:
+        key = "pageEmpty";
+        break;
+    case PageFileError::Kind::NotAPage:
+        key = "pageNotAPage";
+        break;
+    case PageFileError::Kind::Truncated:
+        key = "pageTruncated";
+        break;
+    case PageFileError::Kind::TooLarge:
+        key = "pageTooLarge";
+        break;
+    case PageFileError::Kind::Broken:
+        key = "pageBroken";
+        break;
+    case PageFileError::Kind::NeedsPassword:
+        key = "pageNeedsPassword";
+        break;
+    }
+    return tr_(key).arg(error.fileName());
+}
+
+void PageOpener::fail(const QString &notice)
+{
+    qCInfo(lcPageFiles).noquote() << AppLogger::infoLine(this, QStringLiteral("not opened: ") + notice);
+    AppSnackBarUtil::errorSnackBar(notice);
+    emit failed(notice);
+}
+
+void PageOpener::handle(PageFileReader::Page page, const QString &name, bool open)
+{
+    if (page.error.isError()) {
+        qCInfo(lcPageFiles).noquote() << AppLogger::infoLine(this, page.error.message());
+        fail(noticeFor(page.error));
+        return;
+    }
+    if (page.type == PageFileReader::Type::Pdf) {
+        auto book = std::make_shared<PdfBook>();
+        if (!book->open(page.bytes, name)) {
+            fail(noticeFor(book->error()));
+            return;
+        }
+        const QSize size = book->documentPixelSize(0).scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
+        QByteArray digest = page.digest;
+        QByteArray bytes = page.bytes;
+        book->render(0, size).then(this, [this, book, name, digest, bytes, open](const QImage &first) {
+            MyPage entry;
+            entry.id = bookId(digest);
+            entry.name = name;
+            entry.isBook = true;
+            entry.addedTime = QDateTime::currentMSecsSinceEpoch();
+            entry.thumbnail = thumbnailOf(first);
+            entry.bytes = bytes;
+            DraftImageProvider::db().myPages().add(entry).then(this, [this, id = entry.id] { emit pageKept(id); });
+            if (open)
+                openPdf(book, name);
+        });
+        return;
+    }
+    // A photographed page becomes lines on transparency before anyone sees it.
+    QImage image = page.image;
+    QtConcurrent::run([image] { return Cleaned{ScanCleanup::clean(image), thumbnailOf(image)}; })
+        .then(this, [this, page = std::move(page), name, open](const Cleaned &cleaned) mutable {
+            page.image = QImage();
+            MyPage entry;
+            entry.id = PageId::fromDigest(page.digest);
+            entry.name = name;
+            entry.addedTime = QDateTime::currentMSecsSinceEpoch();
+            entry.thumbnail = cleaned.thumbnail;
+            entry.bytes = page.bytes;
+            DraftImageProvider::db().myPages().add(entry).then(this, [this, id = entry.id] { emit pageKept(id); });
+            if (open)
+                openPicture(entry.id, cleaned.page);
+        });
+}
+
+qint64 PageOpener::pdfPageId(const QByteArray &digest, int index)
+{
+    // Page numbers count from 1: 0 is the book's own entry.
+    return PageId::fromDigest(digest, index + 1);
+}
+
+qint64 PageOpener::bookId(const QByteArray &digest)
+{
+    return PageId::fromDigest(digest, 0);
+}
+
+void PageOpener::openPdf(std::shared_ptr<PdfBook> book, const QString &name)
+{
+    Q_UNUSED(name);
+    if (!book || !book->isOpen())
+        return;
+    const QByteArray digest = PageId::fileDigest(book->bytes());
+    book->renderPage(0).then(this, [this, book, digest](const QImage &page) {
+        openPicture(pdfPageId(digest, 0), page);
+    });
+}
+
+void PageOpener::openStored(qint64 id, const QString &name)
+{
+    DraftImageProvider::db().myPages().bytesOf(id).then(this, [this, name](const QByteArray &bytes) {
+        if (bytes.isEmpty()) {
+            fail(noticeFor(PageFileError(PageFileError::Kind::Unreadable, name)));
+            return;
+        }
+        openBytes(bytes, name);
+    });
+}
+
+void PageOpener::openPicture(qint64 id, const QImage &picture)
+{
+    // The same page opens with its draft, as a catalog page does.
+    PaintContentLoader::readDraft(id)
+        .then(this,
+              [this, id, picture](const std::optional<DraftOpening> &draft) {
+                  Router *router = Router::instance();
+                  if (!router)
+                      return;
+                  if (draft)
+                      router->to<PaintWidget>([draft = *draft] { return new PaintWidget(draft); });
+                  else
+                      router->to<PaintWidget>(
+                          [picture, id] { return new PaintWidget(new MemoryImageWidget(picture), id); });
+                  emit pageOpened(id);
+              })
+        .onFailed(this, [this, id, picture](const std::exception &e) {
+            qCWarning(lcPageFiles).noquote()
+                << AppLogger::errorLine(this, QStringLiteral("openPicture - error: ") + QString::fromStdString(e.what()));
+            if (Router *router = Router::instance()) {
+                router->to<PaintWidget>([picture, id] { return new PaintWidget(new MemoryImageWidget(picture), id); });
+                emit pageOpened(id);
+            }
+        });
+}

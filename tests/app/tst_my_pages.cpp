@@ -1,0 +1,520 @@
+// Pages of one's own: real files opened through each way in (openFiles, a
+// drop on the window, a paste), shown and colored on the coloring screen,
+// saved and reopened as one draft, kept in My pages across a restart; a
+// scanned page cleaned before it is shown; bad files refused with a notice
+// naming them, nothing written.
+#include "app/app_frame.h"
+#include "app/modules/my_pages/page_opener.h"
+#include "app/modules/widgets/memory_image_widget.h"
+#include "app/modules/widgets/paint_widget.h"
+#include "app/providers/draft_image_provider.h"
+#include "app/providers/my_pages_store.h"
+#include "framework/router.h"
+#include "framework/screen_frame.h"
+#include "painter/controllers/painter_controller.h"
+#include "painter/views/widgets/quillo_painter.h"
+#include "platform/pages/page_id.h"
+#include "support/app_texts.h"
+#include "support/draft_rows.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <cmath>
+
+namespace {
+// The page's drawing, in fractions of the page: a ring, filled at its
+// centre in the tests, and its line at the left.
+const QPointF kRingCentre(0.3, 0.5);
+constexpr qreal kRingRadius = 0.2; // of the width
+const QPointF kOnLine(0.1, 0.5);
+const QPointF kOutside(0.8, 0.15);
+
+void drawRing(QPainter &p, QSizeF size)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, size.width() / 100));
+    p.setBrush(Qt::NoBrush);
+    const qreal r = kRingRadius * size.width();
+    p.drawEllipse(QPointF(kRingCentre.x() * size.width(), kRingCentre.y() * size.height()), r, r);
+}
+
+QImage ringPicture(QSize size = {1000, 800})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    drawRing(p, size);
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+QByteArray ringSvg()
+{
+    return QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='800' "
+                             "viewBox='0 0 1000 800'><circle cx='300' cy='400' r='200' fill='none' "
+                             "stroke='black' stroke-width='10'/></svg>");
+}
+
+// A vector PDF of three pages, each with the ring; the pages differ in a
+// mark so that their files differ by page.
+QByteArray ringPdf()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QSizeF(250, 200), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(300);
+    QPainter p(&writer);
+    for (int page = 0; page < 3; ++page) {
+        if (page > 0)
+            writer.newPage();
+        const QSizeF size(writer.width(), writer.height());
+        drawRing(p, size);
+        p.drawText(QPointF(size.width() * 0.7, size.height() * 0.9), QString::number(page + 1));
+    }
+    p.end();
+    return bytes;
+}
+
+QString write(const QString &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+// --- A scanned page: line art on tinted paper lit unevenly, with noise and
+// dust, through a JPEG at quality 60.
+constexpr qreal kScanLineWidth = 3.5;
+QPainterPath star(QPointF centre, qreal outer, qreal inner)
+{
+    QPainterPath path;
+    for (int i = 0; i < 10; ++i) {
+        const qreal r = i % 2 ? inner : outer;
+        const qreal a = -M_PI / 2 + i * M_PI / 5;
+        const QPointF p = centre + QPointF(r * std::cos(a), r * std::sin(a));
+        i == 0 ? path.moveTo(p) : path.lineTo(p);
+    }
+    path.closeSubpath();
+    return path;
+}
+QPainterPath circle(QPointF centre, qreal radius)
+{
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}
+QList<QPainterPath> scanShapes()
+{
+    return {circle(QPointF(230, 260), 160), star(QPointF(620, 330), 210, 90), circle(QPointF(860, 600), 110)};
+}
+const QPoint kInsideScanCircle(230, 260);
+const QPoint kInsideScanStar(620, 340);
+QImage scanMask(QSize size, qreal width)
+{
+    QImage mask(size, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, width));
+    for (const QPainterPath &s : scanShapes())
+        p.drawPath(s);
+    return mask;
+}
+QByteArray scannedPageJpeg()
+{
+    const QSize size(1024, 768);
+    const QImage ink = scanMask(size, kScanLineWidth);
+    const QColor paper(236, 226, 200);
+    const QColor inkColour(45, 40, 38);
+    const QList<QPoint> specks = {{60, 700}, {480, 640}, {980, 80}, {420, 60}, {700, 700}};
+    QRandomGenerator random(7);
+    QImage scan(size, QImage::Format_RGB32);
+    const qreal diagonal = std::hypot(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(scan.scanLine(y));
+        const auto *cover = reinterpret_cast<const QRgb *>(ink.constScanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            qreal a = qAlpha(cover[x]) / 255.0;
+            for (const QPoint &s : specks)
+                a = std::max(a, (std::abs(x - s.x()) <= 1 && y == s.y()) ? 1.0 : 0.0);
+            const qreal light = 1 - 0.35 * std::hypot(x, y) / diagonal;
+            qreal noise = -2;
+            for (int k = 0; k < 4; ++k)
+                noise += random.generateDouble();
+            noise *= 6 * std::sqrt(3.0);
+            auto channel = [&](int p, int i) {
+                return std::clamp(int(std::lround((p * (1 - a) + i * a) * light + noise)), 0, 255);
+            };
+            line[x] = qRgb(channel(paper.red(), inkColour.red()), channel(paper.green(), inkColour.green()),
+                           channel(paper.blue(), inkColour.blue()));
+        }
+    }
+    return encoded(scan, "JPEG", 60);
+}
+
+// A PNG whose header claims `size`, its CRC made right, and nothing after.
+quint32 crc32(const QByteArray &data)
+{
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : data) {
+        c ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+QByteArray pngClaiming(QSize size)
+{
+    QByteArray png = encoded(ringPicture({64, 64}), "PNG");
+    // Signature (8), length (4), "IHDR" (4), then width and height.
+    auto put = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+    };
+    put(16, quint32(size.width()));
+    put(20, quint32(size.height()));
+    put(29, crc32(png.mid(12, 17)));
+    return png;
+}
+
+QList<MyPage> storedPages(const QString &path)
+{
+    // A store of its own over the same file: what a restarted app reads.
+    DraftImageProvider fresh(path);
+    return TestSupport::await(fresh.myPages().list());
+}
+} // namespace
+
+class TestMyPages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFrame> m_frame;
+    QString m_dir;
+
+    Router *router() { return m_frame->screens()->router(); }
+    PageOpener *opener() { return m_frame->pageOpener(); }
+    PaintWidget *screen() { return qobject_cast<PaintWidget *>(router()->currentPage()); }
+
+    static QPointF documentAt(PaintWidget *s, QPointF fraction)
+    {
+        const QSize size = s->document().renderPicture().size();
+        return QPointF(fraction.x() * size.width(), fraction.y() * size.height());
+    }
+    static QPoint viewAt(PaintWidget *s, QPointF fraction)
+    {
+        return s->painterView()->toViewCoordinates(documentAt(s, fraction)).toPoint();
+    }
+    static QColor shownAt(PaintWidget *s, QPointF fraction)
+    {
+        // The whole screen: the page's lines lie over the painting view.
+        const QImage shot = s->grab().toImage();
+        const QPoint at = s->painterView()->mapTo(s, viewAt(s, fraction));
+        return shot.pixelColor((QPointF(at) * shot.devicePixelRatio()).toPoint());
+    }
+    static QColor renderedAt(PaintWidget *s, QPointF fraction)
+    {
+        return s->document().renderPicture().pixelColor(documentAt(s, fraction).toPoint());
+    }
+
+    // Opens `path` the way `way` names and waits for the coloring screen.
+    PaintWidget *openBy(const QString &way, const QString &path, const QByteArray &bytes)
+    {
+        QSignalSpy opened(opener(), &PageOpener::pageOpened);
+        if (way == QLatin1String("openFiles")) {
+            opener()->openFiles({path});
+        } else if (way == QLatin1String("drop")) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            const QPoint at(m_frame->width() / 2, m_frame->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(m_frame.get(), &enter);
+            if (!enter.isAccepted())
+                return nullptr;
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(m_frame.get(), &drop);
+        } else {
+            auto *data = new QMimeData;
+            if (way == QLatin1String("paste file"))
+                data->setUrls({QUrl::fromLocalFile(path)});
+            else
+                data->setData(QStringLiteral("image/png"), bytes);
+            QGuiApplication::clipboard()->setMimeData(data);
+            QTest::keyClick(m_frame.get(), Qt::Key_V, Qt::ControlModifier);
+        }
+        if (!opened.wait(60000) && opened.isEmpty())
+            return nullptr;
+        PaintWidget *s = screen();
+        // Ready and laid out: the document takes the painting area's size.
+        if (s && !QTest::qWaitFor(
+                     [s] { return s->isContentReady() && s->isVisible() && !s->document().isNull(); }, 60000))
+            return nullptr;
+        return s;
+    }
+
+private slots:
+    void initTestCase() { TestSupport::useAppTextsInEnglish(); }
+
+    void init()
+    {
+        m_dir = TestSupport::freshDir(QStringLiteral("my-pages"));
+        DraftImageProvider &db = DraftImageProvider::db();
+        for (const MyPage &p : TestSupport::await(db.myPages().list()))
+            db.myPages().remove(p.id).waitForFinished();
+        for (const DraftImage &d : TestSupport::await(db.getDraftList()))
+            db.deleteDraftImage(d.id).waitForFinished();
+        AppFrame::Settings settings;
+        settings.routes = {{"/home", [] { return new QLabel("home"); }, nullptr}};
+        m_frame = std::make_unique<AppFrame>(settings);
+        m_frame->resize(900, 800);
+        m_frame->start();
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    }
+    void cleanup() { m_frame.reset(); }
+
+    void pageOpensColorsSavesAndComesBack_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("isBook");
+        const QByteArray png = encoded(ringPicture(), "PNG");
+        QTest::newRow("PNG, openFiles") << "openFiles" << "ring.png" << png << false;
+        QTest::newRow("JPEG, dropped") << "drop" << "ring.jpg" << encoded(ringPicture(), "JPEG", 92) << false;
+        QTest::newRow("SVG, file pasted") << "paste file" << "ring.svg" << ringSvg() << false;
+        QTest::newRow("PNG, picture pasted") << "paste picture" << "ring.png" << png << false;
+        QTest::newRow("PDF, openFiles") << "openFiles" << "rings.pdf" << ringPdf() << true;
+        QTest::newRow("PDF, dropped") << "drop" << "rings.pdf" << ringPdf() << true;
+    }
+    void pageOpensColorsSavesAndComesBack()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, isBook);
+        const QString path = write(m_dir, fileName, bytes);
+        QVERIFY(!path.isEmpty());
+        const QByteArray digest = PageId::fileDigest(bytes);
+        const qint64 pageId = isBook ? PageOpener::pdfPageId(digest, 0) : PageId::fromDigest(digest);
+        const qint64 entryId = isBook ? PageOpener::bookId(digest) : pageId;
+
+        PaintWidget *s = openBy(way, path, bytes);
+        QVERIFY(s);
+        QCOMPARE(s->imageId(), pageId);
+        // The page's lines on screen, its paper light.
+        QVERIFY2(qGray(shownAt(s, kOnLine).rgb()) < 110, qPrintable(shownAt(s, kOnLine).name()));
+        QVERIFY(qGray(shownAt(s, kRingCentre).rgb()) > 200);
+
+        // A fill inside the ring colors it, and not outside.
+        const QColor colour(0xE5, 0x39, 0x35);
+        s->controller()->setFreeStyleColor(colour);
+        s->fillButton()->click();
+        QTRY_VERIFY(s->painterView()->fillTool()->analysis());
+        QTest::mouseClick(s->painterView(), Qt::LeftButton, {}, viewAt(s, kRingCentre));
+        QCOMPARE(renderedAt(s, kRingCentre), colour);
+        QCOMPARE(renderedAt(s, kOutside), QColor(Qt::white));
+
+        // Saving finishes on this thread's loop: waited for, not blocked on.
+        QFuture<void> saved = s->saveImageToDraft();
+        QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 60000);
+        QTRY_VERIFY(!s->hasChanges());
+        router()->leave(s);
+        QTRY_VERIFY(!screen());
+
+        // Again, by the same way: the same page with its draft.
+        s = openBy(way, path, bytes);
+        QVERIFY(s);
+        QCOMPARE(s->imageId(), pageId);
+        QCOMPARE(renderedAt(s, kRingCentre), colour);
+        QVERIFY(qGray(shownAt(s, kOnLine).rgb()) < 110);
+
+        // One entry and one draft, found again after a restart.
+        QList<qint64> drafts;
+        for (const DraftImage &d : TestSupport::await(DraftImageProvider::db().getDraftList()))
+            drafts.append(d.id);
+        QCOMPARE(drafts, QList<qint64>{pageId});
+        QTRY_COMPARE(storedPages(DraftImageProvider::db().path()).size(), 1);
+        const MyPage entry = storedPages(DraftImageProvider::db().path()).constFirst();
+        QCOMPARE(entry.id, entryId);
+        QCOMPARE(entry.isBook, isBook);
+        QVERIFY(!entry.thumbnail.isEmpty());
+        if (way != QLatin1String("paste picture"))
+            QCOMPARE(entry.name, fileName);
+
+        // The stored bytes reopen it once the file is gone.
+        router()->leave(s);
+        QTRY_VERIFY(!screen());
+        QVERIFY(QFile::remove(path));
+        QSignalSpy opened(opener(), &PageOpener::pageOpened);
+        opener()->openStored(entryId, entry.name);
+        QVERIFY(opened.wait(60000));
+        QCOMPARE(opened.constFirst().constFirst().toLongLong(), pageId);
+    }
+
+    void scannedPageOpensCleanAndFillsWithoutLeaking()
+    {
+        const QString path = write(m_dir, QStringLiteral("scan.jpg"), scannedPageJpeg());
+        PaintWidget *s = openBy(QStringLiteral("openFiles"), path, {});
+        QVERIFY(s);
+        auto *view = s->findChild<MemoryImageWidget *>();
+        QVERIFY(view);
+        const QImage page = view->image();
+        QCOMPARE(page.size(), QSize(1024, 768));
+        // Paper: more than a few pixels from any line.
+        const QImage nearLines = scanMask(page.size(), kScanLineWidth + 8);
+        qint64 paper = 0, clear = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qAlpha(nearLines.pixel(x, y)) == 0) {
+                    ++paper;
+                    clear += qAlpha(page.pixel(x, y)) == 0;
+                }
+        QVERIFY2(clear >= paper * 99 / 100, qPrintable(QStringLiteral("%1 of %2").arg(clear).arg(paper)));
+
+        const QColor colour(0x1E, 0x88, 0xE5);
+        s->controller()->setFreeStyleColor(colour);
+        s->fillButton()->click();
+        QTRY_VERIFY(s->painterView()->fillTool()->analysis());
+        const QPointF inCircle(qreal(kInsideScanCircle.x()) / 1024, qreal(kInsideScanCircle.y()) / 768);
+        const QPointF inStar(qreal(kInsideScanStar.x()) / 1024, qreal(kInsideScanStar.y()) / 768);
+        QTest::mouseClick(s->painterView(), Qt::LeftButton, {}, viewAt(s, inCircle));
+        QCOMPARE(renderedAt(s, inCircle), colour);
+        // The neighbouring shape and the paper around stay as they were.
+        QVERIFY(renderedAt(s, inStar) != colour);
+        QVERIFY(renderedAt(s, QPointF(0.5, 0.95)) != colour);
+    }
+
+    void badFileIsRefusedByName_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray png = encoded(ringPicture(), "PNG");
+        QTest::newRow("not a picture") << "notes.png" << QByteArray("just some words, not a picture\n");
+        QTest::newRow("empty") << "empty.jpg" << QByteArray();
+        QTest::newRow("truncated") << "cut.png" << png.left(png.size() / 2);
+        QTest::newRow("40000 x 40000") << "huge.png" << pngClaiming({40000, 40000});
+        // Deflate makes a page of one colour tiny: the header's claim is what counts.
+        QImage bomb(12000, 12000, QImage::Format_Mono);
+        bomb.fill(1);
+        QTest::newRow("PNG bomb") << "bomb.png" << encoded(bomb, "PNG");
+        QTest::newRow("broken PDF") << "broken.pdf" << QByteArray("%PDF-1.7\n1 0 obj << /Type /Catalog >>\n%%EOF");
+        QTest::newRow("a folder") << "folder.png" << QByteArray();
+    }
+    void badFileIsRefusedByName()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QString path;
+        if (fileName == QLatin1String("folder.png")) {
+            path = m_dir + QStringLiteral("/folder.png");
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            path = write(m_dir, fileName, bytes);
+        }
+        QVERIFY(!path.isEmpty());
+        QSignalSpy failed(opener(), &PageOpener::failed);
+        QSignalSpy opened(opener(), &PageOpener::pageOpened);
+        QSignalSpy kept(opener(), &PageOpener::pageKept);
+        opener()->openFiles({path});
+        QVERIFY(failed.wait(60000));
+        QVERIFY2(failed.constFirst().constFirst().toString().contains(fileName),
+                 qPrintable(failed.constFirst().constFirst().toString()));
+        QVERIFY(opened.isEmpty());
+        QVERIFY(kept.isEmpty());
+        QVERIFY(!screen());
+        QVERIFY(storedPages(DraftImageProvider::db().path()).isEmpty());
+        QVERIFY(TestSupport::await(DraftImageProvider::db().getDraftList()).isEmpty());
+    }
+
+    void manyFilesOpenTheFirstAndSayHowManyWereSkipped()
+    {
+        QStringList paths;
+        for (int i = 0; i < 100; ++i) {
+            QImage image = ringPicture({200, 160});
+            image.setPixel(i, 0, qRgb(0, 0, i)); // each file its own bytes
+            paths.append(write(m_dir, QStringLiteral("page%1.png").arg(i), encoded(image, "PNG")));
+        }
+        QSignalSpy failed(opener(), &PageOpener::failed);
+        QSignalSpy kept(opener(), &PageOpener::pageKept);
+        QSignalSpy opened(opener(), &PageOpener::pageOpened);
+        opener()->openFiles(paths);
+        QVERIFY(opened.wait(60000) || !opened.isEmpty());
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(failed.constFirst().constFirst().toString().contains(
+            QString::number(100 - PageOpener::maxFilesAtOnce)));
+        QTRY_COMPARE_WITH_TIMEOUT(kept.size(), PageOpener::maxFilesAtOnce, 60000);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(storedPages(DraftImageProvider::db().path()).size(), PageOpener::maxFilesAtOnce);
+    }
+
+    // A file of the previous version gains the My pages table; its drafts stay.
+    void previousVersionFileUpgrades()
+    {
+        const QString path = TestSupport::freshDir(QStringLiteral("upgrade")) + QStringLiteral("/drafts");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v3"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("CREATE TABLE draft_images (id INTEGER PRIMARY KEY, image TEXT, createTime TEXT, "
+                           "updateTime TEXT)"));
+            QVERIFY(q.exec("CREATE TABLE draft_image_layers (id INTEGER PRIMARY KEY, thumbnail BLOB, "
+                           "colourLayer BLOB, pagePicture BLOB)"));
+            QVERIFY(q.exec("CREATE TABLE draft_journal (seq INTEGER PRIMARY KEY, pageId INTEGER NOT NULL, "
+                           "journalKey INTEGER NOT NULL, kind INTEGER NOT NULL, record BLOB, pagePicture BLOB, "
+                           "baseLayer BLOB)"));
+            QVERIFY(q.exec("INSERT INTO draft_images VALUES (-42, 'picture', 'c', 'u')"));
+            QVERIFY(q.exec("PRAGMA user_version = 3"));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("v3"));
+
+        DraftImageProvider store(path);
+        MyPage page;
+        page.id = -42;
+        page.name = QStringLiteral("kept.png");
+        page.addedTime = 1;
+        page.bytes = "bytes";
+        store.myPages().add(page).waitForFinished();
+        QCOMPARE(TestSupport::await(store.myPages().bytesOf(-42)), QByteArray("bytes"));
+        const QList<DraftImage> drafts = TestSupport::await(DraftRows::getAllDraftImages(store));
+        QCOMPARE(drafts.size(), 1);
+        QCOMPARE(drafts.first().createTime, std::optional<QString>(QStringLiteral("c")));
+        store.shutdown();
+        QCOMPARE(storedPages(path).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestMyPages)
+#include "tst_my_pages.moc"
