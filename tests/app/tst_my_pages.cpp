@@ -5,6 +5,8 @@
 // naming them, nothing written.
 #include "app/app_frame.h"
 #include "app/modules/my_pages/page_opener.h"
+#include "app/modules/pdf_book/views/pdf_book_screen.h"
+#include "app/modules/widgets/catalog_grid_view.h"
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
@@ -248,6 +250,7 @@ class TestMyPages : public QObject {
     PaintWidget *openBy(const QString &way, const QString &path, const QByteArray &bytes)
     {
         QSignalSpy opened(opener(), &PageOpener::pageOpened);
+        QSignalSpy book(opener(), &PageOpener::bookOpened);
         if (way == QLatin1String("openFiles")) {
             opener()->openFiles({path});
         } else if (way == QLatin1String("drop")) {
@@ -269,8 +272,17 @@ class TestMyPages : public QObject {
             QGuiApplication::clipboard()->setMimeData(data);
             QTest::keyClick(m_frame.get(), Qt::Key_V, Qt::ControlModifier);
         }
-        if (!opened.wait(60000) && opened.isEmpty())
+        // A PDF opens as a book of its pages: its first tile opens the first.
+        if (!QTest::qWaitFor([&] { return !opened.isEmpty() || !book.isEmpty(); }, 60000))
             return nullptr;
+        if (opened.isEmpty()) {
+            auto *books = qobject_cast<PdfBookScreen *>(router()->currentPage());
+            if (!books || !QTest::qWaitForWindowExposed(books->window()))
+                return nullptr;
+            QTest::mouseClick(books->grid()->viewport(), Qt::LeftButton, {}, books->grid()->tileRect(0).center());
+            if (!opened.wait(60000) && opened.isEmpty())
+                return nullptr;
+        }
         PaintWidget *s = screen();
         // Ready and laid out: the document takes the painting area's size.
         if (s && !QTest::qWaitFor(
@@ -376,8 +388,16 @@ private slots:
         QTRY_VERIFY(!screen());
         QVERIFY(QFile::remove(path));
         QSignalSpy opened(opener(), &PageOpener::pageOpened);
+        QSignalSpy book(opener(), &PageOpener::bookOpened);
         opener()->openStored(entryId, entry.name);
-        QVERIFY(opened.wait(60000));
+        if (isBook) {
+            // A stored book opens as its book screen; its first tile, the page.
+            QVERIFY(!book.isEmpty() || book.wait(60000));
+            auto *books = qobject_cast<PdfBookScreen *>(router()->currentPage());
+            QVERIFY(books);
+            QTest::mouseClick(books->grid()->viewport(), Qt::LeftButton, {}, books->grid()->tileRect(0).center());
+        }
+        QVERIFY(!opened.isEmpty() || opened.wait(60000));
         QCOMPARE(opened.constFirst().constFirst().toLongLong(), pageId);
     }
 

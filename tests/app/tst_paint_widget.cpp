@@ -216,6 +216,7 @@ private slots:
     void zoomKeysAndTheSpaceBarMoveAroundThePage()
     {
         QuilloPainter *view = m_screen->painterView();
+        m_screen->applyBackground(QImage(400, 400, QImage::Format_RGB32));
         QTRY_VERIFY(!view->documentSize().isEmpty());
         QTRY_VERIFY(view->isEnabled());
         const QPointF centre = QRectF(view->rect()).center();

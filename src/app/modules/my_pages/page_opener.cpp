@@ -2,6 +2,7 @@
 
 #include "app/common/util/app_logger.h"
 #include "app/common/util/app_snackbar_util.h"
+#include "app/modules/pdf_book/views/pdf_book_screen.h"
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint_widget.h"
@@ -234,13 +235,37 @@ qint64 PageOpener::bookId(const QByteArray &digest)
 
 void PageOpener::openPdf(std::shared_ptr<PdfBook> book, const QString &name)
 {
-    Q_UNUSED(name);
     if (!book || !book->isOpen())
         return;
+    Router *router = Router::instance();
+    if (!router)
+        return;
+    // The book's pages as tiles; a tap opens that page at document resolution.
     const QByteArray digest = PageId::fileDigest(book->bytes());
-    book->renderPage(0).then(this, [this, book, digest](const QImage &page) {
-        openPicture(pdfPageId(digest, 0), page);
-    });
+    auto build = [this, book, name, digest] {
+        auto *screen = new PdfBookScreen(book, name);
+        screen->setProperty("bookDigest", digest);
+        connect(screen, &PdfBookScreen::pageChosen, this, [this, book, name, digest](int index) {
+            book->renderPage(index).then(this, [this, name, digest, index](const QImage &page) {
+                if (page.isNull()) {
+                    fail(noticeFor(PageFileError(PageFileError::Kind::Broken, name)));
+                    return;
+                }
+                openPicture(pdfPageId(digest, index), page);
+            });
+        });
+        emit bookOpened(screen);
+        return screen;
+    };
+    // A book screen already showing: the same book stays, another takes its place.
+    if (auto *showing = qobject_cast<PdfBookScreen *>(router->currentPage())) {
+        if (showing->property("bookDigest").toByteArray() == digest)
+            emit bookOpened(showing);
+        else
+            router->off<PdfBookScreen>(build);
+        return;
+    }
+    router->to<PdfBookScreen>(build);
 }
 
 void PageOpener::openStored(qint64 id, const QString &name)

@@ -54,6 +54,8 @@ public:
     static bool canOpen(const QMimeData *data);
 
 signals:
+    // A PDF book's screen was laid over the current one.
+    void bookOpened(QWidget *screen);
     // The coloring screen of `id` was pushed.
     void pageOpened(qint64 id);
     // A page was kept in My pages.
