@@ -258,7 +258,7 @@ private slots:
         screen->applyBackground(QImage(1024, 1024, QImage::Format_RGB32));
         QTRY_VERIFY(screen->painterView()->fillTool()->analysis());
         QCOMPARE(screen->document().pageRect(), QRectF(512, 0, 1024, 2048));
-        screen->toggleFill();
+        screen->selectFill();
         const QColor colour = screen->controller()->freeStyleColor();
         click(screen, QPointF(700, 1024));
         QCOMPARE(renderedAt(screen, QPointF(700, 1024)), colour);
@@ -289,7 +289,7 @@ private slots:
         PaintWidget *screen = openPage(700);
         QVERIFY(screen);
         QTRY_VERIFY(screen->painterView()->fillTool()->analysis());
-        screen->toggleFill();
+        screen->selectFill();
         QuilloPainter *view = screen->painterView();
         const QPoint at = viewAt(screen, kInsideClosed);
         // Nothing lies over the painting where the gestures go.
@@ -349,7 +349,7 @@ private slots:
         PaintWidget *screen = openPage(300);
         QVERIFY(screen);
         QTRY_VERIFY(screen->painterView()->fillTool()->analysis());
-        screen->toggleFill();
+        screen->selectFill();
         screen->gapSlider()->setValue(gapClosing);
         QCOMPARE(screen->controller()->fillGapClosing(), gapClosing);
         QCOMPARE(screen->strokeLabel()->text(), QString::number(gapClosing));
@@ -367,7 +367,7 @@ private slots:
         PaintWidget *screen = openPage(400);
         QVERIFY(screen);
         QTRY_VERIFY(screen->painterView()->fillTool()->analysis());
-        screen->toggleFill();
+        screen->selectFill();
         screen->controller()->setFreeStyleColor(QColor(0xFF, 0x98, 0x00));
         click(screen, kInsideClosed);
         screen->toggleFreeStyleErase();
@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(renderedAt(reopened, erased), QColor(Qt::white));
         // The reopened draft fills too, over its earlier colour.
         QTRY_VERIFY(reopened->painterView()->fillTool()->analysis());
-        reopened->toggleFill();
+        reopened->selectFill();
         reopened->controller()->setFreeStyleColor(QColor(0x8E, 0x24, 0xAA));
         click(reopened, kInsideClosed);
         QCOMPARE(renderedAt(reopened, erased), QColor(0x8E, 0x24, 0xAA));
@@ -410,10 +410,10 @@ private slots:
         PaintWidget *screen = openPage(500);
         QVERIFY(screen);
         QTRY_VERIFY(screen->painterView()->fillTool()->analysis());
-        screen->toggleFill();
+        screen->selectFill();
         screen->controller()->setFreeStyleColor(QColor(0x00, 0x89, 0x7B));
         click(screen, kInsideClosed);
-        screen->toggleFreeStyleDraw();
+        screen->selectDraw();
         screen->controller()->setFreeStyleColor(QColor(Qt::black));
         click(screen, kInsideClosed, Qt::AltModifier);
         QCOMPARE(screen->controller()->freeStyleColor(), QColor(0x00, 0x89, 0x7B));
@@ -459,7 +459,7 @@ private slots:
         QVERIFY(screen);
         screen->applyBackground(QImage(1024, 1024, QImage::Format_RGB32));
         QTRY_VERIFY(screen->painterView()->fillTool()->analysis());
-        screen->toggleFill();
+        screen->selectFill();
         // The leaf inside its lines, in document points.
         const QPainterPath leaf = QTransform::fromScale(2, 2).map(leafOutline());
         QPainterPathStroker stroker;

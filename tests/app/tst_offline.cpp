@@ -96,10 +96,10 @@ class TestOffline : public QObject {
     {
         QuilloPainter *view = paint->painterView();
         QTRY_VERIFY(view->width() > 100);
-        paint->toggleFill();
+        paint->selectFill();
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() / 3, view->height() / 3));
         QTRY_COMPARE_WITH_TIMEOUT(paint->controller()->drawables().size(), 1, 10000);
-        paint->toggleFreeStyleDraw();
+        paint->selectDraw();
         drag(view, QPoint(30, 40), QPoint(view->width() - 30, view->height() - 40));
         QTRY_COMPARE_WITH_TIMEOUT(paint->controller()->drawables().size(), 2, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!frame.notices()->isShowing(), 10000);

@@ -811,7 +811,7 @@ private slots:
         QCOMPARE(screen->document().renderPicture().pixel(redRight), 0xFFFF0000u);
         // Blue across the right red and the vertical line: visible over the
         // red, the line still on top.
-        screen->toggleFreeStyleDraw();
+        screen->selectDraw();
         screen->controller()->setFreeStyleColor(QColor(0xFF0000FF));
         const QPoint right = view->toViewCoordinates(redRight).toPoint();
         drag(view, right, view->toViewCoordinates(QPointF(size.width() * 3 / 8, redY)).toPoint());

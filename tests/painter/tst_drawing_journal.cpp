@@ -14,7 +14,7 @@
 #include "painter/journal/drawable_codec.h"
 #include "painter/journal/drawing_journal.h"
 #include "painter/views/painters/painter.h"
-#include "painter/views/widgets/free_style_widget.h"
+#include "painter/views/widgets/stroke_builder.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
@@ -72,7 +72,7 @@ QImage twoBoxes()
 // A drawing driven like the painter view drives it.
 struct Drawing {
     PainterController controller{PainterControllerValue(PainterSettings::create(), {})};
-    FreeStyleWidgetState input{&controller, [](QPointF p) { return p; }, nullptr};
+    StrokeBuilder input{&controller, [](QPointF p) { return p; }, nullptr};
 
     void drag(const QList<QPointF> &points, FreeStyleMode mode = FreeStyleMode::draw)
     {

@@ -8,7 +8,7 @@
 #include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "painter/controllers/painter_controller.h"
-#include "painter/views/widgets/free_style_widget.h"
+#include "painter/views/widgets/stroke_builder.h"
 #include <QtTest>
 
 namespace {
@@ -28,7 +28,7 @@ DrawablePtr stroke(qreal x = 10)
 // A controller with the free-style input logic the painter view uses.
 struct Fixture {
     PainterController controller{PainterControllerValue(PainterSettings::create(), {})};
-    FreeStyleWidgetState input{&controller, [](QPointF p) { return p; }, nullptr};
+    StrokeBuilder input{&controller, [](QPointF p) { return p; }, nullptr};
 
     void drag(const QList<QPointF> &points)
     {

@@ -131,8 +131,8 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     connect(m_bottomBar, &PaintBottomBar::undoRequested, this, &PaintWidget::undo);
     connect(m_bottomBar, &PaintBottomBar::redoRequested, this, &PaintWidget::redo);
     connect(m_bottomBar, &PaintBottomBar::eraseRequested, this, &PaintWidget::toggleFreeStyleErase);
-    connect(m_bottomBar, &PaintBottomBar::drawRequested, this, &PaintWidget::toggleFreeStyleDraw);
-    connect(m_bottomBar, &PaintBottomBar::fillRequested, this, &PaintWidget::toggleFill);
+    connect(m_bottomBar, &PaintBottomBar::drawRequested, this, &PaintWidget::selectDraw);
+    connect(m_bottomBar, &PaintBottomBar::fillRequested, this, &PaintWidget::selectFill);
     connect(m_bottomBar, &PaintBottomBar::colourRequested, this, &PaintWidget::colorPickerDialog);
 
     auto *column = new QVBoxLayout(this);
@@ -246,8 +246,8 @@ void PaintWidget::installShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redo(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveImageToDraft(); });
     add(QKeySequence(Qt::Key_E), [this] { toggleFreeStyleErase(); });
-    add(QKeySequence(Qt::Key_B), [this] { toggleFreeStyleDraw(); });
-    add(QKeySequence(Qt::Key_F), [this] { toggleFill(); });
+    add(QKeySequence(Qt::Key_B), [this] { selectDraw(); });
+    add(QKeySequence(Qt::Key_F), [this] { selectFill(); });
     add(QKeySequence(Qt::Key_I), [this] { controller()->setInsideLines(!controller()->insideLines()); });
     add(QKeySequence(Qt::Key_Escape), [this] { requestLeave(); });
     add(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { requestLeave(); });
@@ -269,12 +269,12 @@ void PaintWidget::applyBackground(const QImage &image)
     m_session->applyBackground(image);
 }
 
-void PaintWidget::toggleFreeStyleDraw()
+void PaintWidget::selectDraw()
 {
     controller()->setFreeStyleMode(FreeStyleMode::draw);
 }
 
-void PaintWidget::toggleFill()
+void PaintWidget::selectFill()
 {
     controller()->setFreeStyleMode(FreeStyleMode::fill);
 }

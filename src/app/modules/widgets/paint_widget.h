@@ -58,9 +58,9 @@ public:
     bool hasChanges() const { return m_session->hasChanges(); }
 
     // Tools.
-    void toggleFreeStyleDraw();
+    void selectDraw();
     void toggleFreeStyleErase();
-    void toggleFill();
+    void selectFill();
     void setFreeStyleStrokeWidth(double value);
     void undo();
     void redo();

@@ -35,7 +35,7 @@ QuilloPainter::QuilloPainter(PainterController *controller, QWidget *child, QWid
 {
     setAttribute(Qt::WA_AcceptTouchEvents);
     setFocusPolicy(Qt::StrongFocus);
-    m_freeStyle = std::make_unique<FreeStyleWidgetState>(
+    m_freeStyle = std::make_unique<StrokeBuilder>(
         controller, [this](QPointF position) { return toPainterCoordinates(position); },
         [this](const QuilloPainterNotification &notification) { return handleNotification(notification); },
         [this] {

@@ -5,7 +5,7 @@
 #include "painter/views/input/painter_input_handler.h"
 #include "painter/views/painters/painter.h"
 #include "painter/views/painters/stroke_layer_cache.h"
-#include "painter/views/widgets/free_style_widget.h"
+#include "painter/views/widgets/stroke_builder.h"
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -167,7 +167,7 @@ private:
     Painter m_painter;
     StrokeLayerCache m_cache;
     bool m_cachingEnabled = true;
-    std::unique_ptr<FreeStyleWidgetState> m_freeStyle;
+    std::unique_ptr<StrokeBuilder> m_freeStyle;
     FillTool *m_fillTool = nullptr;
     PainterInputHandler m_input;
     // Where a pinch started: its zoom and the document point under its centre.

@@ -12,9 +12,9 @@ class QuilloPainterNotification;
 // painter coordinates, each with its pressure; `globalToLocal` converts view positions,
 // `widthScale` gives the painter units per view pixel at the press (the
 // settings' width is what the stroke measures on screen as it is drawn).
-class FreeStyleWidgetState {
+class StrokeBuilder {
 public:
-    FreeStyleWidgetState(PainterController *controller, std::function<QPointF(QPointF)> globalToLocal,
+    StrokeBuilder(PainterController *controller, std::function<QPointF(QPointF)> globalToLocal,
                          std::function<bool(const QuilloPainterNotification &)> notify,
                          std::function<double()> widthScale = {});
 

@@ -1,10 +1,10 @@
-#include "painter/views/widgets/free_style_widget.h"
+#include "painter/views/widgets/stroke_builder.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "painter/controllers/notifications/drawable_created_notification.h"
 #include "painter/controllers/painter_controller.h"
 
-FreeStyleWidgetState::FreeStyleWidgetState(PainterController *controller,
+StrokeBuilder::StrokeBuilder(PainterController *controller,
                                            std::function<QPointF(QPointF)> globalToLocal,
                                            std::function<bool(const QuilloPainterNotification &)> notify,
                                            std::function<double()> widthScale)
@@ -13,7 +13,7 @@ FreeStyleWidgetState::FreeStyleWidgetState(PainterController *controller,
 {
 }
 
-void FreeStyleWidgetState::handleDragDown(QPointF position, qreal pressure, bool eraser, ClipMaskPtr clip)
+void StrokeBuilder::handleDragDown(QPointF position, qreal pressure, bool eraser, ClipMaskPtr clip)
 {
     if (m_currentDrawable || !m_controller)
         return;
@@ -47,14 +47,14 @@ void FreeStyleWidgetState::handleDragDown(QPointF position, qreal pressure, bool
     m_currentDrawable = drawable;
 }
 
-DrawablePtr FreeStyleWidgetState::shown(const std::shared_ptr<const PathDrawable> &stroke) const
+DrawablePtr StrokeBuilder::shown(const std::shared_ptr<const PathDrawable> &stroke) const
 {
     if (!m_clip)
         return stroke;
     return std::make_shared<const ClippedDrawable>(stroke, m_clip);
 }
 
-void FreeStyleWidgetState::handleDragUpdate(QPointF position, qreal pressure)
+void StrokeBuilder::handleDragUpdate(QPointF position, qreal pressure)
 {
     if (!m_currentDrawable || !m_controller)
         return;
@@ -72,7 +72,7 @@ void FreeStyleWidgetState::handleDragUpdate(QPointF position, qreal pressure)
     m_currentShown = nextShown;
 }
 
-void FreeStyleWidgetState::handleDragUp()
+void StrokeBuilder::handleDragUp()
 {
     if (m_currentDrawable && m_notify)
         m_notify(DrawableCreatedNotification<PathDrawable>(m_currentDrawable));
