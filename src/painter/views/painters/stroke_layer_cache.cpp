@@ -1,4 +1,5 @@
 #include "painter/views/painters/stroke_layer_cache.h"
+#include "painter/controllers/drawables/path/pixel_blend.h"
 #include "painter/controllers/drawables/fill/fill_drawable.h"
 #include "painter/controllers/drawables/grouped_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
@@ -292,22 +293,6 @@ QRect StrokeLayerCache::growTopStroke(const std::shared_ptr<const PathDrawable> 
     return area;
 }
 
-namespace {
-
-// x * a / 255 for the four channels of a premultiplied pixel, rounded the
-// way the raster engine rounds when it blends a colour with a coverage.
-inline uint byteMul(uint x, uint a)
-{
-    uint t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
-    x &= 0xff00ff00;
-    return x | t;
-}
-
-} // namespace
 
 const QImage &StrokeLayerCache::clipImage(const QTransform &transform, qreal dpr)
 {
@@ -341,10 +326,10 @@ void StrokeLayerCache::compositeThroughMask(const PathDrawable &stroke, const QR
             if (m == 0)
                 continue;
             if (clears) {
-                pixel[x] = byteMul(pixel[x], 255 - m);
+                pixel[x] = PixelBlend::byteMul(pixel[x], 255 - m);
             } else {
-                const uint source = byteMul(colour, m);
-                pixel[x] = source + byteMul(pixel[x], 255 - qAlpha(source));
+                const uint source = PixelBlend::byteMul(colour, m);
+                pixel[x] = source + PixelBlend::byteMul(pixel[x], 255 - qAlpha(source));
             }
         }
     }

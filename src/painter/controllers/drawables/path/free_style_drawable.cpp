@@ -1,22 +1,10 @@
 #include "painter/controllers/drawables/path/free_style_drawable.h"
+#include "painter/controllers/drawables/path/pixel_blend.h"
 #include <QPainter>
 #include <QPolygonF>
 #include <cmath>
 
 namespace {
-
-// x * a / 255 for the four channels of a premultiplied pixel, rounded as the
-// raster engine rounds.
-inline uint byteMul(uint x, uint a)
-{
-    uint t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
-    x &= 0xff00ff00;
-    return x | t;
-}
 
 bool grainy(FreeStyleBrush brush)
 {
@@ -159,8 +147,8 @@ void FreeStyleDrawable::compositeCoverage(QImage &target, const QImage &mask, co
                 if (ragged && coverage[x] < 255)
                     m = m * g / 255;
             }
-            const uint source = byteMul(premultiplied, m);
-            pixel[x] = source + byteMul(pixel[x], 255 - qAlpha(source));
+            const uint source = PixelBlend::byteMul(premultiplied, m);
+            pixel[x] = source + PixelBlend::byteMul(pixel[x], 255 - qAlpha(source));
         }
     }
 }
