@@ -360,6 +360,7 @@ int main(int argc, char **argv)
 
     const double inside = insideOverPen();
     printRatios("erase", erase);
+    std::printf("\n");
     std::printf("summary: full_over_cached_1000=%.1f cached1000_over_cached10=%.2f cached_over_baseline=%.2f "
                 "long_over_short=%.2f crayon_over_baseline=%.2f pencil_over_baseline=%.2f "
                 "pressure_over_baseline=%.2f inside_over_pen=%.2f\n",
