@@ -4,6 +4,7 @@
 #include "app/common/util/app_snackbar_util.h"
 #include "app/modules/pdf_book/views/pdf_book_screen.h"
 #include "app/modules/widgets/memory_image_widget.h"
+#include "app/modules/widgets/paint/leave_guard.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
@@ -285,22 +286,40 @@ void PageOpener::openPicture(qint64 id, const QImage &picture)
     PaintContentLoader::readDraft(id)
         .then(this,
               [this, id, picture](const std::optional<DraftOpening> &draft) {
-                  Router *router = Router::instance();
-                  if (!router)
-                      return;
                   if (draft)
-                      router->to<PaintWidget>([draft = *draft] { return new PaintWidget(draft); });
+                      show(id, [draft = *draft] { return new PaintWidget(draft); });
                   else
-                      router->to<PaintWidget>(
-                          [picture, id] { return new PaintWidget(new MemoryImageWidget(picture), id); });
-                  emit pageOpened(id);
+                      show(id, [picture, id] { return new PaintWidget(new MemoryImageWidget(picture), id); });
               })
         .onFailed(this, [this, id, picture](const std::exception &e) {
             qCWarning(lcPageFiles).noquote()
                 << AppLogger::errorLine(this, QStringLiteral("openPicture - error: ") + QString::fromStdString(e.what()));
-            if (Router *router = Router::instance()) {
-                router->to<PaintWidget>([picture, id] { return new PaintWidget(new MemoryImageWidget(picture), id); });
-                emit pageOpened(id);
-            }
+            show(id, [picture, id] { return new PaintWidget(new MemoryImageWidget(picture), id); });
         });
+}
+
+void PageOpener::show(qint64 id, std::function<PaintWidget *()> build)
+{
+    Router *router = Router::instance();
+    if (!router)
+        return;
+    // Over a coloring screen (a drop or a paste there): the same page stays;
+    // another takes its place once the one showing may go (its changes saved
+    // or discarded as the user answers; staying opens nothing).
+    if (auto *showing = qobject_cast<PaintWidget *>(router->currentPage())) {
+        if (showing->imageId() == id) {
+            emit pageOpened(id);
+            return;
+        }
+        QPointer<PageOpener> self(this);
+        LeaveGuard::instance().requestLeave(showing, [self, id, build] {
+            if (!self || !Router::instance())
+                return;
+            Router::instance()->to<PaintWidget>(build);
+            emit self->pageOpened(id);
+        });
+        return;
+    }
+    router->to<PaintWidget>(build);
+    emit pageOpened(id);
 }

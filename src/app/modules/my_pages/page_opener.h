@@ -11,8 +11,10 @@
 #include <QImage>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
+class PaintWidget;
 class PdfBook;
 class QMimeData;
 class QWidget;
@@ -68,6 +70,8 @@ private:
     void handle(PageFileReader::Page page, const QString &name, bool open);
     void keepAndOpen(PageFileReader::Page page, const QString &name, QImage cleaned, bool open);
     void openPicture(qint64 id, const QImage &picture);
+    // Lays the coloring screen `build` makes over the current screen.
+    void show(qint64 id, std::function<PaintWidget *()> build);
     void fail(const QString &notice);
 
     PageFileReader *m_reader;

@@ -61,22 +61,26 @@ void LeaveGuard::onSavesDone()
     }
 }
 
-void LeaveGuard::requestLeave(PaintWidget *screen)
+void LeaveGuard::requestLeave(PaintWidget *screen, std::function<void()> then)
 {
     Router *router = Router::instance();
     if (!router)
         return;
     if (screen->hasChanges()) {
-        ask(screen, false);
+        ask(screen, false, std::move(then));
         return;
     }
     // A shown notice is closed first, as by any back; then the screen goes
-    // and the user is where they came from.
+    // and the user is where they came from. Something to open next goes
+    // on at once.
     const NoticeService *notices = NoticeService::instance();
-    if (notices && notices->isBarShown())
+    if (notices && notices->isBarShown() && !then) {
         router->back();
-    else
-        router->leave(screen);
+        return;
+    }
+    router->leave(screen);
+    if (then)
+        then();
 }
 
 bool LeaveGuard::closeLoses(PaintWidget *screen, QWidget *window) const
@@ -111,7 +115,7 @@ bool LeaveGuard::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void LeaveGuard::ask(PaintWidget *screen, bool closing)
+void LeaveGuard::ask(PaintWidget *screen, bool closing, std::function<void()> then)
 {
     auto *card = new LeaveDialog;
     connect(card, &LeaveDialog::cancelled, card, [] {
@@ -125,7 +129,7 @@ void LeaveGuard::ask(PaintWidget *screen, bool closing)
     // nothing of the screen is kept. When the window is being closed, they
     // close it instead (a save first completes).
     QPointer<LeaveDialog> shown(card);
-    auto leave = [this, self, window, closing, shown] {
+    auto leave = [this, self, window, closing, shown, then] {
         if (closing) {
             if (self)
                 m_closeConfirmed.append(self);
@@ -141,6 +145,8 @@ void LeaveGuard::ask(PaintWidget *screen, bool closing)
             else
                 r->offAllAndToNamed(QStringLiteral("/home"));
         }
+        if (then)
+            then();
     };
     connect(card, &LeaveDialog::discarded, card, [self, leave] {
         if (self)

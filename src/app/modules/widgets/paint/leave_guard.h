@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class PaintWidget;
 class QWidget;
@@ -18,8 +19,10 @@ public:
 
     // Guards `screen` from here on (until it is destroyed).
     void guard(PaintWidget *screen);
-    // Leaves `screen`: at once when nothing changed, else asks.
-    void requestLeave(PaintWidget *screen);
+    // Leaves `screen`: at once when nothing changed, else asks. `then` runs
+    // once the screen has gone (never when the user stays on it); with it,
+    // a notice shown does not hold the screen back.
+    void requestLeave(PaintWidget *screen, std::function<void()> then = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -28,7 +31,7 @@ private:
     LeaveGuard();
     // `closing`: asked because the window is being closed; discard and save
     // then close it instead of leaving the screen.
-    void ask(PaintWidget *screen, bool closing);
+    void ask(PaintWidget *screen, bool closing, std::function<void()> then = {});
     // Closing the window would lose `screen`'s changes.
     bool closeLoses(PaintWidget *screen, QWidget *window) const;
     // Window closes are watched while there is a screen or a save to guard.
