@@ -8,6 +8,7 @@
 #include "app/modules/pdf_book/views/pdf_book_screen.h"
 #include "app/modules/widgets/catalog_grid_view.h"
 #include "app/modules/widgets/memory_image_widget.h"
+#include "app/modules/widgets/paint/leave_dialog.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
 #include "app/providers/my_pages_store.h"
@@ -30,6 +31,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -399,6 +401,100 @@ private slots:
         }
         QVERIFY(!opened.isEmpty() || opened.wait(60000));
         QCOMPARE(opened.constFirst().constFirst().toLongLong(), pageId);
+    }
+
+    // A picture dropped on the coloring screen: the same page stays; another
+    // takes its place, once the drawing showing is saved, discarded or
+    // left unchanged; cancelling the question stays on the drawing.
+    void dropOnTheColoringScreen_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("drawn");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("same file") << "same" << true << "";
+        QTest::newRow("another, nothing drawn") << "other" << false << "";
+        QTest::newRow("another, saved") << "other" << true << "save";
+        QTest::newRow("another, discarded") << "other" << true << "discard";
+        QTest::newRow("another, cancelled") << "other" << true << "cancel";
+    }
+    void dropOnTheColoringScreen()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, drawn);
+        QFETCH(QString, answer);
+        const QByteArray first = encoded(ringPicture(), "PNG");
+        QImage otherImage = ringPicture();
+        otherImage.setPixel(0, 0, qRgb(1, 2, 3));
+        const QByteArray other = encoded(otherImage, "PNG");
+        const QString firstPath = write(m_dir, QStringLiteral("first.png"), first);
+        const QString otherPath = write(m_dir, QStringLiteral("other.png"), other);
+        const qint64 firstId = PageId::fromDigest(PageId::fileDigest(first));
+        const qint64 otherId = PageId::fromDigest(PageId::fileDigest(other));
+
+        PaintWidget *s = openBy(QStringLiteral("drop"), firstPath, first);
+        QVERIFY(s);
+        QPointer<PaintWidget> showing(s);
+        const QColor colour(0x43, 0xA0, 0x47);
+        if (drawn) {
+            s->controller()->setFreeStyleColor(colour);
+            s->fillButton()->click();
+            QTRY_VERIFY(s->painterView()->fillTool()->analysis());
+            QTest::mouseClick(s->painterView(), Qt::LeftButton, {}, viewAt(s, kRingCentre));
+            QVERIFY(s->hasChanges());
+        }
+        const int below = router()->stackSize() - 1;
+
+        QSignalSpy opened(opener(), &PageOpener::pageOpened);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(second == QLatin1String("same") ? firstPath : otherPath)});
+        const QPoint at(m_frame->width() / 2, m_frame->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_frame.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_frame.get(), &drop);
+
+        if (second == QLatin1String("same")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), 60000);
+            QCOMPARE(screen(), showing.data());
+            QVERIFY(s->hasChanges());
+            return;
+        }
+        if (drawn) {
+            LeaveDialog *question = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((question = qobject_cast<LeaveDialog *>(router()->currentPage())), 60000);
+            QVERIFY(opened.isEmpty());
+            if (answer == QLatin1String("cancel")) {
+                auto *cancel = question->findChild<QPushButton *>(QStringLiteral("cancel"));
+                QVERIFY(cancel);
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                QTRY_VERIFY(!router()->isDialogOpen());
+                QCOMPARE(screen(), showing.data());
+                QVERIFY(s->hasChanges());
+                QVERIFY(opened.isEmpty());
+                return;
+            }
+            QTest::mouseClick(answer == QLatin1String("save") ? question->saveButton() : question->discardButton(),
+                              Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), 60000);
+        QCOMPARE(opened.constFirst().constFirst().toLongLong(), otherId);
+        PaintWidget *next = screen();
+        QVERIFY(next);
+        QVERIFY(next != showing.data());
+        QCOMPARE(next->imageId(), otherId);
+        // In the place of the one before, not over it.
+        QCOMPARE(router()->stackSize(), below + 1);
+        QTRY_VERIFY(!router()->isDialogOpen());
+        QTRY_VERIFY(next->isVisible());
+        // What the window shows there is the new page.
+        QWidget *atCentre = m_frame->childAt(m_frame->rect().center());
+        QVERIFY(atCentre && (atCentre == next || next->isAncestorOf(atCentre)));
+        // The first page's drawing was kept only when saved.
+        QTRY_COMPARE(TestSupport::await(DraftImageProvider::db().getDraftList()).size(),
+                     answer == QLatin1String("save") ? 1 : 0);
+        if (answer == QLatin1String("save"))
+            QCOMPARE(TestSupport::await(DraftImageProvider::db().getDraftList()).constFirst().id, firstId);
     }
 
     void scannedPageOpensCleanAndFillsWithoutLeaking()
