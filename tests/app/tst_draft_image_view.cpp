@@ -84,12 +84,15 @@ class TstDraftImageView : public QObject {
     {
         return view()->grid()->visualRect(view()->tiles()->index(row)).center();
     }
-    void longPress(int row)
+    // Held until the tile's menu shows, then "Delete" chosen in it.
+    void longPressToDelete(int row)
     {
         const QPoint pos = tileCentre(row);
         send(viewport(), QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
-        QTest::qWait(DraftImageView::longPressMs + 150);
+        const QStringList items = TestSupport::tileMenuItems();
         send(viewport(), QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(items, QStringList({QStringLiteral("Print blank page"), QStringLiteral("Delete")}));
+        QVERIFY(TestSupport::chooseFromTileMenu(QStringLiteral("Delete")));
     }
     DraftDeleteDialog *dialog() const
     {
@@ -191,6 +194,7 @@ private slots:
         send(viewport(), QEvent::MouseButtonRelease, tileCentre(1), Qt::LeftButton, Qt::NoButton);
         QCOMPARE(m_frame->router()->currentRouteName(), QStringLiteral("/draft-image"));
         send(viewport(), QEvent::MouseButtonPress, tileCentre(1), Qt::RightButton, Qt::RightButton);
+        QVERIFY(TestSupport::chooseFromTileMenu(QStringLiteral("Delete")));
         QTRY_VERIFY(dialog());
         QTest::mouseClick(dialog()->yesButton(), Qt::LeftButton);
         QTRY_COMPARE(view()->tiles()->rowCount(), 4);
@@ -205,7 +209,7 @@ private slots:
         QSignalSpy loads(&controller()->isLoading, &Observable::changed);
         QSignalSpy notices(NoticeService::instance(), &NoticeService::noticeShown);
 
-        longPress(0);
+        longPressToDelete(0);
         QTRY_VERIFY(dialog());
         QCOMPARE(dialog()->findChildren<QLabel *>().at(0)->text(), QStringLiteral("Delete"));
         QCOMPARE(dialog()->noButton()->text(), QStringLiteral("No"));
@@ -219,7 +223,7 @@ private slots:
         QCOMPARE(loads.count(), 0);                                                      // not even reloaded
         QCOMPARE(m_frame->router()->currentRouteName(), QStringLiteral("/draft-image")); // no tap either
 
-        longPress(0);
+        longPressToDelete(0);
         QTRY_VERIFY(dialog());
         QTest::mouseClick(dialog()->yesButton(), Qt::LeftButton);
         QTRY_VERIFY(!m_frame->router()->isDialogOpen());

@@ -1,6 +1,10 @@
 #include "test_support.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QBuffer>
+#include <QMenu>
+#include <QTest>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -43,3 +47,41 @@ bool waitForLine(QProcess &child, const QByteArray &word, QByteArray &output, in
     }
 }
 } // namespace TestSupport
+
+namespace {
+QMenu *shownTileMenu(int timeoutMs)
+{
+    QMenu *menu = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu && menu->objectName() == QLatin1String("pageTileMenu");
+        },
+        timeoutMs);
+    return shown ? menu : nullptr;
+}
+} // namespace
+
+QStringList TestSupport::tileMenuItems(int timeoutMs)
+{
+    QStringList items;
+    if (QMenu *menu = shownTileMenu(timeoutMs))
+        for (const QAction *action : menu->actions())
+            items.append(action->text());
+    return items;
+}
+
+bool TestSupport::chooseFromTileMenu(const QString &item, int timeoutMs)
+{
+    QMenu *menu = shownTileMenu(timeoutMs);
+    if (!menu)
+        return false;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == item) {
+            menu->close();
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}

@@ -4,6 +4,7 @@
 #include <QFuture>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class QProcess;
 
@@ -23,4 +24,9 @@ template <class T> T await(QFuture<T> future)
 // passes first. A child that is slow to start (a busy machine) is waited
 // for by its line, not by a guess at its start-up time.
 bool waitForLine(QProcess &child, const QByteArray &word, QByteArray &output, int timeoutMs = 120'000);
+// The items of the menu a tile's long press or right click popped up, once
+// it shows (empty when none shows within `timeoutMs`).
+QStringList tileMenuItems(int timeoutMs = 10'000);
+// Chooses `item` in that menu; false when the menu or the item is not there.
+bool chooseFromTileMenu(const QString &item, int timeoutMs = 10'000);
 } // namespace TestSupport

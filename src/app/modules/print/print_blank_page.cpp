@@ -3,9 +3,13 @@
 #include "app/common/util/app_snackbar_util.h"
 #include "app/modules/print/page_print_dialog.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
+#include "app/providers/draft_image_provider.h"
+#include "app/providers/my_pages_store.h"
 #include "framework/translation_service.h"
 #include "logging/log_categories.h"
+#include "painter/pages/scan_cleanup.h"
 #include "platform/network_image_loader.h"
+#include "platform/pages/page_file_reader.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -47,4 +51,29 @@ void PrintBlankPage::openDraft(QWidget *parent, qint64 id)
         }
         open(parent, draft->picture);
     });
+}
+
+void PrintBlankPage::openStored(QWidget *parent, qint64 id, const QString &name)
+{
+    QPointer<QWidget> owner(parent);
+    DraftImageProvider::db()
+        .myPages()
+        .bytesOf(id)
+        .then(QtFuture::Launch::Async,
+              [name](const QByteArray &bytes) {
+                  if (bytes.isEmpty())
+                      return QImage();
+                  const PageFileReader::Page page = PageFileReader::decode(bytes, name);
+                  return page.image.isNull() ? QImage() : ScanCleanup::clean(page.image);
+              })
+        .then(parent, [owner, id](const QImage &picture) {
+            if (!owner)
+                return;
+            if (picture.isNull()) {
+                qCWarning(lcPrint) << "no page picture to print for my page" << id;
+                AppSnackBarUtil::errorSnackBar(tr_("printFailed"));
+                return;
+            }
+            open(owner, picture);
+        });
 }

@@ -18,4 +18,8 @@ public:
     // The same for draft `id`, from its stored page picture (a draft saved
     // without one has no blank page: a notice says so).
     static void openDraft(QWidget *parent, qint64 id);
+    // The same for picture `id` of My pages, from its stored file as it
+    // opens for coloring (a scan made into lines); `name` is told when it
+    // cannot be read.
+    static void openStored(QWidget *parent, qint64 id, const QString &name);
 };

@@ -7,11 +7,10 @@
 #include "app/modules/widgets/catalog_grid_model.h"
 #include "app/modules/widgets/image_item_widget.h"
 #include "app/modules/widgets/shimmer_load_widget.h"
+#include "app/modules/widgets/tile_menu.h"
 #include "framework/first_frame.h"
 #include "framework/translation_service.h"
 
-#include <QCursor>
-#include <QMenu>
 #include <QStackedLayout>
 #include <utility>
 
@@ -111,9 +110,5 @@ void CatalogGridPanel::onTileLongPressed(int row)
     const QString url = m_model->record(row).coloringUrl();
     if (url.isEmpty())
         return;
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("pageTileMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(tr_("printBlankPage"), this, [this, url] { PrintBlankPage::openUrl(window(), url); });
-    menu->popup(QCursor::pos());
+    TileMenu::popup(this, {{tr_("printBlankPage"), [this, url] { PrintBlankPage::openUrl(window(), url); }}});
 }

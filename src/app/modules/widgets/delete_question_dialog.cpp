@@ -1,4 +1,4 @@
-#include "app/modules/draft_image/views/draft_delete_dialog.h"
+#include "app/modules/widgets/delete_question_dialog.h"
 
 #include "app/common/ui_kit.h"
 #include "framework/screen_frame.h"
@@ -11,10 +11,11 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
-DraftDeleteDialog::DraftDeleteDialog(QWidget *parent) : QWidget(parent)
+DeleteQuestionDialog::DeleteQuestionDialog(QString titleKey, QString descriptionKey, QWidget *parent)
+    : QWidget(parent), m_titleKey(std::move(titleKey)), m_descriptionKey(std::move(descriptionKey))
 {
-    setObjectName(QStringLiteral("draftDeleteDialog"));
     // The scrim fills our background; keep it clear so the card's corners show.
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::transparent);
@@ -28,8 +29,8 @@ DraftDeleteDialog::DraftDeleteDialog(QWidget *parent) : QWidget(parent)
     m_description->setWordWrap(true);
     m_no = UiKit::filledButton(QString(), UiKit::colours().safeFill, this, 8);
     m_yes = UiKit::filledButton(QString(), UiKit::colours().destructiveFill, this, 8);
-    connect(m_no, &QPushButton::clicked, this, &DraftDeleteDialog::noPressed);
-    connect(m_yes, &QPushButton::clicked, this, &DraftDeleteDialog::yesPressed);
+    connect(m_no, &QPushButton::clicked, this, &DeleteQuestionDialog::noPressed);
+    connect(m_yes, &QPushButton::clicked, this, &DeleteQuestionDialog::yesPressed);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -47,7 +48,7 @@ DraftDeleteDialog::DraftDeleteDialog(QWidget *parent) : QWidget(parent)
     retranslate();
 }
 
-QSize DraftDeleteDialog::sizeHint() const
+QSize DeleteQuestionDialog::sizeHint() const
 {
     // 40 px from the window's left and right edges.
     const QSize base = QWidget::sizeHint();
@@ -56,7 +57,7 @@ QSize DraftDeleteDialog::sizeHint() const
     return {qMax(width, 120), qMax(base.height(), heightForWidth(qMax(width, 120)))};
 }
 
-void DraftDeleteDialog::paintEvent(QPaintEvent *)
+void DeleteQuestionDialog::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -65,18 +66,18 @@ void DraftDeleteDialog::paintEvent(QPaintEvent *)
     p.fillPath(card, Qt::white);
 }
 
-void DraftDeleteDialog::changeEvent(QEvent *event)
+void DeleteQuestionDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QWidget::changeEvent(event);
 }
 
-void DraftDeleteDialog::retranslate()
+void DeleteQuestionDialog::retranslate()
 {
     const TranslationService &t = TranslationService::instance();
-    m_title->setText(t.text(QStringLiteral("deleteTitle")));
-    m_description->setText(t.text(QStringLiteral("deleteDescription")));
+    m_title->setText(t.text(m_titleKey));
+    m_description->setText(t.text(m_descriptionKey));
     m_no->setText(t.text(QStringLiteral("no")));
     m_yes->setText(t.text(QStringLiteral("yes")));
 }

@@ -1,34 +1,13 @@
 #pragma once
-// The confirmation asked before a draft is deleted: a white card with the
-// title, the question and the buttons "no" (green) and "yes" (red).
-#include <QWidget>
+// The question asked before a draft is deleted.
+#include "app/modules/widgets/delete_question_dialog.h"
 
-class QLabel;
-class QPushButton;
-
-class DraftDeleteDialog : public QWidget {
+class DraftDeleteDialog : public DeleteQuestionDialog {
     Q_OBJECT
 public:
-    explicit DraftDeleteDialog(QWidget *parent = nullptr);
-
-    QPushButton *yesButton() const { return m_yes; }
-    QPushButton *noButton() const { return m_no; }
-
-    QSize sizeHint() const override;
-
-signals:
-    void yesPressed();
-    void noPressed();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
-private:
-    void retranslate();
-
-    QLabel *m_title;
-    QLabel *m_description;
-    QPushButton *m_no;
-    QPushButton *m_yes;
+    explicit DraftDeleteDialog(QWidget *parent = nullptr)
+        : DeleteQuestionDialog(QStringLiteral("deleteTitle"), QStringLiteral("deleteDescription"), parent)
+    {
+        setObjectName(QStringLiteral("draftDeleteDialog"));
+    }
 };

@@ -3,12 +3,15 @@
 #include "app/common/ui_kit.h"
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
 #include "app/modules/draft_image/views/draft_tile_model.h"
+#include "app/modules/print/print_blank_page.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/modules/widgets/shimmer_load_widget.h"
+#include "app/modules/widgets/tile_menu.h"
 #include "app/providers/draft_image_provider.h"
 #include "framework/dependency_container.h"
 #include "framework/router.h"
+#include "framework/translation_service.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -108,10 +111,7 @@ DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
     m_grid->setItemDelegate(new DraftTileDelegate(m_grid));
     m_grid->setModel(m_model);
     connect(m_grid, &TileGridView::tileActivated, this, &DraftImageView::openTile);
-    connect(m_grid, &TileGridView::tileLongPressed, this, [this](int row) {
-        if (m_controller && row < m_model->rowCount())
-            m_controller->deleteDraftImage(m_model->idAt(row));
-    });
+    connect(m_grid, &TileGridView::tileLongPressed, this, &DraftImageView::offerMenu);
     connect(m_grid, &TileGridView::refreshRequested, this, &DraftImageView::refresh);
     m_stack->addWidget(m_grid);
 
@@ -205,6 +205,18 @@ void DraftImageView::refresh()
         return;
     m_spinner->start();
     m_controller->getAllDraftIds().then(this, [this] { m_spinner->stop(); });
+}
+
+void DraftImageView::offerMenu(int row)
+{
+    if (!m_controller || row < 0 || row >= m_model->rowCount())
+        return;
+    const qint64 id = m_model->idAt(row);
+    TileMenu::popup(this, {{tr_("printBlankPage"), [this, id] { PrintBlankPage::openDraft(window(), id); }},
+                           {tr_("deleteTitle"), [this, id] {
+                                if (m_controller)
+                                    m_controller->deleteDraftImage(id);
+                            }}});
 }
 
 void DraftImageView::openTile(int row)

@@ -1,7 +1,7 @@
 #pragma once
 // The drafts screen: a grid of the saved drafts, 4 columns, each tile a white
 // card with the draft's picture. Tap reopens the draft on the coloring screen;
-// long press or right click asks to delete it; pulling (or wheeling) down past
+// long press or right click offers to print its page blank or to delete it; pulling (or wheeling) down past
 // the top reloads the list. While the list is read, placeholders stand in.
 // Tiles show thumbnails, read for the rows on screen first, then a screenful
 // around them; the full picture is read only when a draft is opened.
@@ -47,6 +47,7 @@ protected:
 private:
     void refresh();
     void openTile(int row);
+    void offerMenu(int row);
     void layoutGrid();
     void updateTiles();
 
