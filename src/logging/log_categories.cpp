@@ -20,6 +20,7 @@ Q_LOGGING_CATEGORY(lcDraftImage, "kelvory.app.draft_image", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcDraftSaver, "kelvory.app.draft_saver", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcDraftStore, "kelvory.app.draft_store", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcLanguage, "kelvory.app.language", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcMyPages, "kelvory.app.my_pages", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcNewestImage, "kelvory.app.newest_image", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcPdfBook, "kelvory.app.pdf_book", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcPopularImage, "kelvory.app.popular_image", QtWarningMsg)
@@ -51,6 +52,7 @@ QList<LogCategories::Category> LogCategories::all()
             lcDraftSaver,
             lcDraftStore,
             lcLanguage,
+            lcMyPages,
             lcNewestImage,
             lcPdfBook,
             lcPopularImage,

@@ -150,7 +150,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!frame.notices()->isShowing(), 10000); // a back request would close it
         again->requestLeave();
         QCOMPARE(router->currentRouteName(), QString("/home"));
-        QTest::keyClick(home, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); // to the last tab
+        // Back past the last tab (My pages) to the drafts.
+        QTest::keyClick(home, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(home, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(home->page(3) != nullptr);
         auto *drafts = qobject_cast<DraftImageView *>(home->page(3));
         QVERIFY(drafts);
@@ -176,7 +178,8 @@ private slots:
 
         // Delete it behind the confirmation.
         QTest::mouseClick(drafts->grid()->viewport(), Qt::RightButton, {}, tile.center());
-        QVERIFY(router->isDialogOpen());
+        QVERIFY(TestSupport::chooseFromTileMenu(QStringLiteral("Delete")));
+        QTRY_VERIFY(router->isDialogOpen());
         auto *confirm = qobject_cast<DraftDeleteDialog *>(router->currentPage());
         QVERIFY(confirm);
         confirm->yesButton()->click();

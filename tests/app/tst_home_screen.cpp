@@ -178,9 +178,9 @@ private slots:
         HomeView *view = openHome(QStringLiteral("vi"));
         QCOMPARE(view->tabBar()->labels(),
                  (QStringList{QStringLiteral("Mới nhất"), QStringLiteral("Phổ biến"), QStringLiteral("Sách"),
-                              QStringLiteral("Bản lưu")}));
+                              QStringLiteral("Bản lưu"), QStringLiteral("Trang của tôi")}));
         QCOMPARE(view->appBar()->title(), QStringLiteral("Kelvory - Tranh tô màu"));
-        QCOMPARE(lookUp<HomeController>()->tabs().size(), 4);
+        QCOMPARE(lookUp<HomeController>()->tabs().size(), 5);
 
         QTest::mouseClick(view->menuButton(), Qt::LeftButton);
         QTRY_VERIFY(view->menu()->isVisible());
@@ -207,7 +207,7 @@ private slots:
     void languageChangeRelabelsWithoutReopening()
     {
         HomeView *view = openHome(QStringLiteral("en"));
-        QCOMPARE(view->tabBar()->labels(), (QStringList{"Newest", "Popular", "Book", "Draft"}));
+        QCOMPARE(view->tabBar()->labels(), (QStringList{"Newest", "Popular", "Book", "Draft", "My pages"}));
         QCOMPARE(view->appBar()->title(), QStringLiteral("Kelvory"));
         const QImage before = view->tabBar()->grab().toImage();
 
@@ -375,10 +375,13 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         const QPoint centre = grid->visualRect(grid->model()->index(0, 0)).center();
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, centre);
+        const QStringList items = TestSupport::tileMenuItems();
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, centre);
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(router()->currentRouteName(), QStringLiteral("/home")); // the release opened no draft
+        QVERIFY(TestSupport::chooseFromTileMenu(QStringLiteral("Delete")));
         QTRY_VERIFY(router()->isDialogOpen());
         QVERIFY(qobject_cast<DraftDeleteDialog *>(router()->currentPage()));
-        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, centre);
-        QVERIFY(router()->isDialogOpen()); // the release opened no draft
         router()->closeDialog(router()->currentPage());
         QTRY_VERIFY(!router()->isDialogOpen());
     }

@@ -6,6 +6,7 @@
 #include "app/modules/popular_image/controllers/popular_image_controller.h"
 #include "app/modules/coloring_book/controllers/coloring_book_controller.h"
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
+#include "app/modules/my_pages/controllers/my_pages_controller.h"
 
 void HomeBinding::dependencies()
 {
@@ -15,4 +16,5 @@ void HomeBinding::dependencies()
     c.lazyPut<PopularImageController>();
     c.lazyPut<ColoringBookController>();
     c.lazyPut<DraftImageController>();
+    c.lazyPut<MyPagesController>();
 }

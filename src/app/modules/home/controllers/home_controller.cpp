@@ -5,7 +5,8 @@
 #include "framework/translation_service.h"
 
 const QStringList HomeController::tabKeys = {QStringLiteral("newest"), QStringLiteral("popular"),
-                                             QStringLiteral("book"), QStringLiteral("draft")};
+                                             QStringLiteral("book"), QStringLiteral("draft"),
+                                             QStringLiteral("myPages")};
 
 HomeController::HomeController()
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The home screen's controller: the four tab labels, the selected-tab state
+// The home screen's controller: the five tab labels, the selected-tab state
 // and, once ready, the stored language applied.
 #include "app/common/mixin/error_handling_mixin.h"
 #include "framework/controller.h"
@@ -18,7 +18,8 @@ public:
     void onReady() override;
     void onClose() override;
 
-    // Built at construction from the keys newest, popular, book, draft; only
+    // Built at construction from the keys newest, popular, book, draft,
+    // myPages; only
     // their number is used (the screen looks the texts up when it shows them).
     const QStringList &tabs() const { return m_tabs; }
     // Set in onInit, unset before and after onClose.

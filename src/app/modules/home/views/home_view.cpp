@@ -8,6 +8,7 @@
 #include "app/modules/home/controllers/tab_controller.h"
 #include "app/modules/home/views/widgets/home_tab_bar.h"
 #include "app/modules/my_pages/page_opener.h"
+#include "app/modules/my_pages/views/my_pages_view.h"
 #include "app/modules/newest_image/views/newest_image_view.h"
 #include "app/modules/popular_image/views/popular_image_view.h"
 #include "app/modules/widgets/app_bar.h"
@@ -71,7 +72,7 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
 
     m_pages = new QStackedWidget(this);
     column->addWidget(m_pages, 1);
-    const int count = m_controller ? int(m_controller->tabs().size()) : 4;
+    const int count = m_controller ? int(m_controller->tabs().size()) : int(HomeController::tabKeys.size());
     for (int i = 0; i < count; ++i) {
         // Placeholders; a tab page is built when it is first shown.
         auto *slot = new QWidget(m_pages);
@@ -150,8 +151,11 @@ void HomeView::showTab(int index)
         case 2:
             view = new ColoringBookView;
             break;
-        default:
+        case 3:
             view = new DraftImageView;
+            break;
+        default:
+            view = new MyPagesView;
             break;
         }
         QWidget *slot = m_pages->widget(index);

@@ -1,7 +1,7 @@
 #pragma once
 // The home screen ("/home"): the app bar (title, search, menu with the
-// settings), the tab strip and the four tab pages (newest, popular, books,
-// drafts). Tabs change by click, by a horizontal swipe (drag or trackpad)
+// settings, open pages), the tab strip and the five tab pages (newest,
+// popular, books, drafts, my pages). Tabs change by click, by a horizontal swipe (drag or trackpad)
 // over the pages, and with Ctrl+Tab / Ctrl+Shift+Tab.
 #include <QElapsedTimer>
 #include <QPoint>
