@@ -32,4 +32,17 @@ QByteArray manyPagesPdf(int pages)
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
     return pdfOf(objects);
 }
+
+// Encrypted with the standard handler, and no empty user password opens it:
+// its /U was made from some other password.
+QByteArray encryptedPdf()
+{
+    const QByteArray o(32, '\x5a'), u = QByteArray::fromHex("8d3c1a77e0f2b6c94411a3d07e5b2c6f"
+                                                            "19d2e4a8b07c35f6a1e9d04b72c8f315");
+    return pdfOf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+         "<< /Filter /Standard /V 1 /R 2 /O <" + o.toHex() + "> /U <" + u.toHex() + "> /P -4 >>"},
+        "/Encrypt 4 0 R /ID [<00112233445566778899aabbccddeeff> <00112233445566778899aabbccddeeff>]");
+}
 } // namespace TestSupport

@@ -12,4 +12,6 @@ QByteArray pdfOf(const QList<QByteArray> &objects, const QByteArray &trailer = {
 // `pages` pages of 200 x 200 points sharing one drawing (a thick diagonal
 // from the bottom left to the top right, 8 points wide), in one flat page tree.
 QByteArray manyPagesPdf(int pages);
+// One page encrypted with the standard handler, which no empty password opens.
+QByteArray encryptedPdf();
 } // namespace TestSupport
