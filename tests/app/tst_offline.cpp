@@ -1,7 +1,10 @@
+#include "app/app_frame.h"
+#include "app/helper/device_helper.h"
 #include "app/helper/dio_helper.h"
 #include "app/helper/shared_preference_helper.h"
 #include "app/modules/home/views/home_view.h"
 #include "app/modules/newest_image/controllers/newest_image_controller.h"
+#include "app/modules/recovery/startup_recovery.h"
 #include "app/modules/widgets/catalog_grid_model.h"
 #include "app/modules/widgets/catalog_grid_view.h"
 #include "app/modules/widgets/network_image_view.h"
@@ -11,6 +14,7 @@
 #include "catalog_server/local_catalog_service.h"
 #include "config/build_settings.h"
 #include "config/catalog_origin.h"
+#include "config/theme/app_theme.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
 #include "framework/screen_frame.h"
@@ -24,15 +28,302 @@
 #include "support/catalog_test_server.h"
 #include "support/test_support.h"
 
+#include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QHostAddress>
 #include <QNetworkDiskCache>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cstdio>
 #include <memory>
+#include <optional>
+
+namespace {
+
+// A process of this test started as one run of the app: the name of its
+// part ("browse" or "offline"), the catalog it asks and, for the second
+// run, what the first one saw.
+constexpr char runVariable[] = "KELVORY_OFFLINE_RUN";
+constexpr char originVariable[] = "KELVORY_OFFLINE_ORIGIN";
+constexpr char seenVariable[] = "KELVORY_OFFLINE_SEEN";
+
+void drag(QWidget *w, QPoint from, QPoint to)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(w, from + (to - from) * i / 10);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+}
+
+// The tiles fully in view.
+int tilesInView(CatalogGridView *grid)
+{
+    int n = 0;
+    while (n < grid->model()->rowCount() && grid->viewport()->rect().contains(grid->tileRect(n)))
+        ++n;
+    return n;
+}
+
+// Each of the first `n` tiles shows its picture (not its placeholder).
+bool picturesShown(CatalogGridView *grid, int n)
+{
+    for (int row = 0; row < n; ++row) {
+        const QString url = grid->model()->index(row, 0).data(CatalogGridModel::ImageUrlRole).toString();
+        if (grid->picture(url, grid->tileRect(row).size()).state != CatalogGridView::Picture::Ready)
+            return false;
+    }
+    return true;
+}
+
+QList<QColor> tileCentres(CatalogGridView *grid, int n)
+{
+    const QImage shot = grid->viewport()->grab().toImage();
+    QList<QColor> colours;
+    for (int row = 0; row < n; ++row)
+        colours << shot.pixelColor(grid->tileRect(row).center());
+    return colours;
+}
+
+// Every pixel of the first `n` tiles, as a digest.
+QByteArray tilesDigest(CatalogGridView *grid, int n)
+{
+    const QImage shot = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (int row = 0; row < n; ++row) {
+        const QImage tile = shot.copy(grid->tileRect(row));
+        for (int y = 0; y < tile.height(); ++y)
+            hash.addData(QByteArrayView(reinterpret_cast<const char *>(tile.constScanLine(y)), tile.width() * 4));
+    }
+    return hash.result().toHex();
+}
+
+bool hasDraft(DraftImageProvider &store, qint64 id)
+{
+    const auto drafts = DraftRows::getAllDraftImages(store).result();
+    return std::any_of(drafts.cbegin(), drafts.cend(), [id](const DraftImage &d) { return d.id == id; });
+}
+
+// A fill and a stroke on an open page, then the draft saved.
+void colorAndSave(ScreenFrame &frame, PaintWidget *paint)
+{
+    QuilloPainter *view = paint->painterView();
+    QTRY_VERIFY(view->width() > 100);
+    paint->selectFill();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() / 3, view->height() / 3));
+    QTRY_COMPARE_WITH_TIMEOUT(paint->controller()->drawables().size(), 1, 10000);
+    paint->selectDraw();
+    drag(view, QPoint(30, 40), QPoint(view->width() - 30, view->height() - 40));
+    QTRY_COMPARE_WITH_TIMEOUT(paint->controller()->drawables().size(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame.notices()->isShowing(), 10000);
+    QSignalSpy notices(frame.notices(), &NoticeService::noticeShown);
+    paint->saveButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 10000);
+    QCOMPARE(notices.first().first().toString(), QString("Saved changes successfully!"));
+    QTRY_VERIFY_WITH_TIMEOUT(hasDraft(DraftImageProvider::db(), paint->imageId()), 10000);
+}
+
+// The newest tab's grid on the home screen, once it is there.
+CatalogGridView *newestGrid(Router *router)
+{
+    auto *home = qobject_cast<HomeView *>(router->currentPage());
+    return home ? home->page(0)->findChild<CatalogGridView *>() : nullptr;
+}
+
+// Taps the first tile; the coloring screen it opens, or null.
+PaintWidget *openFirstTile(Router *router, CatalogGridView *grid)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center());
+    if (!QTest::qWaitFor([router] { return router->currentRouteName() == QLatin1String("/PaintWidget"); }))
+        return nullptr;
+    return qobject_cast<PaintWidget *>(router->currentPage());
+}
+
+// What a run saw of the newest tab and its first page, as one line:
+// "rows=20 shown=8 page=3 centres=#f4f0e8,#ffffff,... tiles=<digest>".
+struct Sight {
+    int rows = 0;
+    int shown = 0;
+    qint64 page = 0;
+    QStringList centres;
+    QByteArray tiles;
+
+    QByteArray text() const
+    {
+        return QStringLiteral("rows=%1 shown=%2 page=%3 centres=%4 tiles=%5")
+            .arg(rows)
+            .arg(shown)
+            .arg(page)
+            .arg(centres.join(QLatin1Char(',')), QString::fromLatin1(tiles))
+            .toUtf8();
+    }
+    // From text(); nullopt when a part is missing or not a number.
+    static std::optional<Sight> fromText(const QByteArray &text)
+    {
+        QHash<QByteArray, QByteArray> parts;
+        for (const QByteArray &word : text.trimmed().split(' ')) {
+            const qsizetype eq = word.indexOf('=');
+            if (eq > 0)
+                parts.insert(word.left(eq), word.mid(eq + 1));
+        }
+        Sight s;
+        bool rows = false, shown = false, page = false;
+        s.rows = parts.value("rows").toInt(&rows);
+        s.shown = parts.value("shown").toInt(&shown);
+        s.page = parts.value("page").toLongLong(&page);
+        if (!rows || !shown || !page || !parts.contains("centres") || parts.value("tiles").isEmpty())
+            return std::nullopt;
+        s.tiles = parts.value("tiles");
+        s.centres = QString::fromLatin1(parts.value("centres")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        return s;
+    }
+};
+
+QStringList names(const QList<QColor> &colours)
+{
+    QStringList out;
+    for (const QColor &c : colours)
+        out << c.name();
+    return out;
+}
+
+// The rest of the first whole line of `output` that starts with `word`.
+std::optional<QByteArray> lineAfter(const QByteArray &output, const QByteArray &word)
+{
+    const QList<QByteArray> lines = output.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines.at(i).startsWith(word))
+            return lines.at(i).mid(word.size()).trimmed();
+    }
+    return std::nullopt;
+}
+
+void tell(const QByteArray &line)
+{
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+// One start of the app in a process of its own, on the folders and the
+// catalog its parent gave it: brought up as the executable brings it up,
+// with the window shown on the initial route.
+class AppRun : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppFrame> m_frame;
+    std::unique_ptr<QSignalSpy> m_notices;
+
+    Router *router() const { return m_frame->screens()->router(); }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setOrganizationName(QStringLiteral("Kelvory"));
+        QApplication::setApplicationName(QStringLiteral("Kelvory"));
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QString error;
+        QVERIFY2(CatalogOrigin::setOrigin(qEnvironmentVariable(originVariable), &error), qPrintable(error));
+        // The device counts as connected whatever this machine's network
+        // says: whether the host answers is what is tried.
+        ConnectivityService::instance()->setOverride(ConnectivityService::Kind::Wifi);
+        SharedPreference::init();
+        AppFrame::Settings settings;
+        settings.routes = AppPages::routes();
+        settings.initialRoute = AppPages::initial;
+        AppTheme::lightTheme1();
+        AppTheme::darkTheme1();
+        AppTheme::applyForSystem();
+        // The texts are read in English.
+        DeviceHelper::overrideSystemLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        settings.startLocale = DeviceHelper::systemLocale();
+        m_frame = std::make_unique<AppFrame>(settings);
+        m_notices = std::make_unique<QSignalSpy>(m_frame->screens()->notices(), &NoticeService::noticeShown);
+        m_frame->start();
+        StartupRecovery::afterFirstFrame(m_frame.get());
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_notices.reset();
+        m_frame.reset();
+    }
+
+    // With the host there: the newest tab's rows and the pictures of those
+    // in view, then the first page with its page picture and background.
+    void browse()
+    {
+        CatalogGridView *grid = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((grid = newestGrid(router())), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->model() && grid->model()->rowCount() > 0, 10000);
+        Sight seen;
+        seen.rows = grid->model()->rowCount();
+        seen.shown = tilesInView(grid);
+        QVERIFY(seen.shown > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(picturesShown(grid, seen.shown), 20000);
+        seen.centres = names(tileCentres(grid, seen.shown));
+        seen.tiles = tilesDigest(grid, seen.shown);
+
+        PaintWidget *paint = openFirstTile(router(), grid);
+        QVERIFY(paint);
+        seen.page = paint->imageId();
+        auto *page = qobject_cast<NetworkImageView *>(paint->painterView()->child());
+        QVERIFY(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page->state(), NetworkImageView::State::Ready, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(paint->backgroundImage().has_value(), 10000);
+        // With the host there, nothing was said about the network.
+        QVERIFY2(m_notices->isEmpty(), qPrintable(m_notices->value(0).value(0).toString()));
+        tell("seen " + seen.text());
+    }
+
+    // Started anew with the host gone: the same rows with the same pictures,
+    // the offline notice, and the same first page, colored and saved.
+    void offline()
+    {
+        const std::optional<Sight> seen = Sight::fromText(qgetenv(seenVariable));
+        QVERIFY(seen);
+        CatalogGridView *grid = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((grid = newestGrid(router())), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->model() && grid->model()->rowCount() == seen->rows, 10000);
+        QCOMPARE(tilesInView(grid), seen->shown);
+        QTRY_VERIFY_WITH_TIMEOUT(picturesShown(grid, seen->shown), 20000);
+        QTRY_COMPARE(names(tileCentres(grid, seen->shown)), seen->centres);
+        QCOMPARE(tilesDigest(grid, seen->shown), seen->tiles);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_notices->isEmpty(), 10000);
+        QCOMPARE(m_notices->first().first().toString(), tr_("networkError"));
+        Sight shown;
+        shown.rows = grid->model()->rowCount();
+        shown.shown = tilesInView(grid);
+        shown.centres = names(tileCentres(grid, shown.shown));
+        shown.tiles = tilesDigest(grid, shown.shown);
+
+        PaintWidget *paint = openFirstTile(router(), grid);
+        QVERIFY(paint);
+        shown.page = paint->imageId();
+        QCOMPARE(shown.page, seen->page);
+        auto *page = qobject_cast<NetworkImageView *>(paint->painterView()->child());
+        QVERIFY(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page->state(), NetworkImageView::State::Ready, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(paint->backgroundImage().has_value(), 10000);
+        tell("shown " + shown.text());
+        colorAndSave(*m_frame->screens(), paint);
+        if (QTest::currentTestFailed())
+            return;
+        tell("draft " + QByteArray::number(shown.page) + ' ' + DraftImageProvider::defaultPath().toUtf8());
+    }
+};
 
 // The catalog without its host: what was seen before is shown from the disk
 // cache, pages open and can be colored and saved, and the cache's faults
@@ -42,72 +333,10 @@ class TestOffline : public QObject {
 
     QTemporaryDir m_home;
 
-    static void drag(QWidget *w, QPoint from, QPoint to)
-    {
-        QTest::mousePress(w, Qt::LeftButton, {}, from);
-        for (int i = 1; i <= 10; ++i)
-            QTest::mouseMove(w, from + (to - from) * i / 10);
-        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
-    }
-
     static void addRoutes(ScreenFrame &frame)
     {
         for (const RouteDefinition &r : AppPages::routes())
             frame.router()->addRoute(r);
-    }
-
-    // The tiles fully in view.
-    static int tilesInView(CatalogGridView *grid)
-    {
-        int n = 0;
-        while (n < grid->model()->rowCount() && grid->viewport()->rect().contains(grid->tileRect(n)))
-            ++n;
-        return n;
-    }
-
-    // Each of the first `n` tiles shows its picture (not its placeholder).
-    static bool picturesShown(CatalogGridView *grid, int n)
-    {
-        for (int row = 0; row < n; ++row) {
-            const QString url = grid->model()->index(row, 0).data(CatalogGridModel::ImageUrlRole).toString();
-            if (grid->picture(url, grid->tileRect(row).size()).state != CatalogGridView::Picture::Ready)
-                return false;
-        }
-        return true;
-    }
-
-    static QList<QColor> tileCentres(CatalogGridView *grid, int n)
-    {
-        const QImage shot = grid->viewport()->grab().toImage();
-        QList<QColor> colours;
-        for (int row = 0; row < n; ++row)
-            colours << shot.pixelColor(grid->tileRect(row).center());
-        return colours;
-    }
-
-    static bool hasDraft(qint64 id)
-    {
-        const auto drafts = DraftRows::getAllDraftImages(DraftImageProvider::db()).result();
-        return std::any_of(drafts.cbegin(), drafts.cend(), [id](const DraftImage &d) { return d.id == id; });
-    }
-
-    // A fill and a stroke on an open page, then the draft saved.
-    static void colorAndSave(ScreenFrame &frame, PaintWidget *paint)
-    {
-        QuilloPainter *view = paint->painterView();
-        QTRY_VERIFY(view->width() > 100);
-        paint->selectFill();
-        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() / 3, view->height() / 3));
-        QTRY_COMPARE_WITH_TIMEOUT(paint->controller()->drawables().size(), 1, 10000);
-        paint->selectDraw();
-        drag(view, QPoint(30, 40), QPoint(view->width() - 30, view->height() - 40));
-        QTRY_COMPARE_WITH_TIMEOUT(paint->controller()->drawables().size(), 2, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!frame.notices()->isShowing(), 10000);
-        QSignalSpy notices(frame.notices(), &NoticeService::noticeShown);
-        paint->saveButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 10000);
-        QCOMPARE(notices.first().first().toString(), QString("Saved changes successfully!"));
-        QTRY_VERIFY_WITH_TIMEOUT(hasDraft(paint->imageId()), 10000);
     }
 
     // Stops the server; the app keeps asking at its address.
@@ -116,6 +345,31 @@ class TestOffline : public QObject {
         const QString origin = server->origin();
         server.reset();
         QVERIFY(CatalogOrigin::setOrigin(origin, nullptr));
+    }
+
+    // Runs a process of this test as the run `part` of the app, with the
+    // event loop going (the catalog service answers from it) until it ends;
+    // true when it ended with 0. `output` gets all it wrote.
+    static bool runApp(const QString &part, QProcessEnvironment env, QByteArray &output)
+    {
+        env.insert(runVariable, part);
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        QSignalSpy finished(&child, &QProcess::finished);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        if (!child.waitForStarted()) {
+            output = "could not start: " + child.errorString().toUtf8();
+            return false;
+        }
+        if (finished.isEmpty() && !finished.wait(120'000)) {
+            child.kill();
+            child.waitForFinished();
+            output = child.readAll() + "\n(ended: it ran for two minutes)";
+            return false;
+        }
+        output = child.readAll();
+        return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     }
 
     // The newest list as a fresh controller fetches it.
@@ -145,78 +399,53 @@ private slots:
 
     void init() { ConnectivityService::instance()->setOverride(ConnectivityService::Kind::Wifi); }
 
-    // Browse the newest tab and open a page; then, the host gone and the
-    // screens, the picture loader and its network made anew, the same tab
-    // shows the same pages with their pictures, says the app is offline,
+    // A page browsed in one run of the app is there in the next: the host
+    // gone and the app started anew on the same folders, the newest tab
+    // shows the same pages with the same pictures, says the app is offline,
     // and the page opens, takes a fill and a stroke and saves its draft.
-    void seenPagesWorkWithoutTheHost()
+    void seenPagesWorkAfterARestartWithoutTheHost()
     {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
         auto catalog = std::make_unique<LocalCatalogService>();
         QVERIFY(catalog->listen());
-        QVERIFY(CatalogOrigin::setOrigin(catalog->origin(), nullptr));
-        int rows = 0;
-        int shown = 0;
-        QList<QColor> centres;
-        qint64 pageId = 0;
-        {
-            ScreenFrame frame;
-            frame.resize(1000, 800);
-            frame.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&frame));
-            addRoutes(frame);
-            frame.router()->toNamed("/home");
-            auto *home = qobject_cast<HomeView *>(frame.router()->currentPage());
-            QVERIFY(home);
-            CatalogGridView *grid = nullptr;
-            QTRY_VERIFY((grid = home->page(0)->findChild<CatalogGridView *>()));
-            QTRY_VERIFY_WITH_TIMEOUT(grid->model() && grid->model()->rowCount() > 0, 10000);
-            rows = grid->model()->rowCount();
-            shown = tilesInView(grid);
-            QVERIFY(shown > 0);
-            QTRY_VERIFY_WITH_TIMEOUT(picturesShown(grid, shown), 20000);
-            QTRY_VERIFY((centres = tileCentres(grid, shown), true));
+        const quint16 port = catalog->port();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert(originVariable, catalog->origin());
 
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center());
-            QTRY_COMPARE(frame.router()->currentRouteName(), QString("/PaintWidget"));
-            auto *paint = qobject_cast<PaintWidget *>(frame.router()->currentPage());
-            QVERIFY(paint);
-            pageId = paint->imageId();
-            QTRY_VERIFY_WITH_TIMEOUT(paint->backgroundImage().has_value(), 10000);
-            auto *page = qobject_cast<NetworkImageView *>(paint->painterView()->child());
-            QVERIFY(page);
-            QTRY_COMPARE_WITH_TIMEOUT(page->state(), NetworkImageView::State::Ready, 10000);
-        }
+        QByteArray output;
+        QVERIFY2(runApp("browse", env, output), output.constData());
+        const std::optional<QByteArray> seenLine = lineAfter(output, "seen ");
+        QVERIFY2(seenLine, output.constData());
+        const std::optional<Sight> seen = Sight::fromText(*seenLine);
+        QVERIFY2(seen, seenLine->constData());
+        QVERIFY(seen->rows >= seen->shown && seen->shown > 0 && seen->page > 0);
+        QCOMPARE(seen->centres.size(), seen->shown);
 
         catalog.reset();
-        delete NetworkImageLoader::instance();
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(!probe.waitForConnected(10000));
+        QCOMPARE(probe.error(), QAbstractSocket::ConnectionRefusedError);
 
-        ScreenFrame frame;
-        frame.resize(1000, 800);
-        QSignalSpy notices(frame.notices(), &NoticeService::noticeShown);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        addRoutes(frame);
-        frame.router()->toNamed("/home");
-        auto *home = qobject_cast<HomeView *>(frame.router()->currentPage());
-        QVERIFY(home);
-        CatalogGridView *grid = nullptr;
-        QTRY_VERIFY((grid = home->page(0)->findChild<CatalogGridView *>()));
-        QTRY_VERIFY_WITH_TIMEOUT(grid->model() && grid->model()->rowCount() == rows, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(picturesShown(grid, shown), 20000);
-        QTRY_COMPARE(tileCentres(grid, shown), centres);
-        QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 10000);
-        QCOMPARE(notices.first().first().toString(), tr_("networkError"));
-
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center());
-        QTRY_COMPARE(frame.router()->currentRouteName(), QString("/PaintWidget"));
-        auto *paint = qobject_cast<PaintWidget *>(frame.router()->currentPage());
-        QVERIFY(paint);
-        QCOMPARE(paint->imageId(), pageId);
-        auto *page = qobject_cast<NetworkImageView *>(paint->painterView()->child());
-        QVERIFY(page);
-        QTRY_COMPARE_WITH_TIMEOUT(page->state(), NetworkImageView::State::Ready, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(paint->backgroundImage().has_value(), 10000);
-        colorAndSave(frame, paint);
+        env.insert(seenVariable, QString::fromUtf8(*seenLine));
+        output.clear();
+        QVERIFY2(runApp("offline", env, output), output.constData());
+        const std::optional<QByteArray> shownLine = lineAfter(output, "shown ");
+        QVERIFY2(shownLine, output.constData());
+        QCOMPARE(*shownLine, seen->text());
+        // The draft is in the store on disk once that run has ended.
+        const std::optional<QByteArray> draft = lineAfter(output, "draft ");
+        QVERIFY2(draft, output.constData());
+        const QString saved = QString::fromUtf8(*draft);
+        QCOMPARE(saved.section(' ', 0, 0).toLongLong(), seen->page);
+        const QString store = saved.section(' ', 1);
+        QVERIFY2(store.startsWith(home.path() + "/data/"), qPrintable(store));
+        DraftImageProvider drafts(store);
+        QVERIFY(hasDraft(drafts, seen->page));
     }
 
     // A page whose background picture cannot be had opens on a plain white
@@ -366,5 +595,18 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOffline)
+// Runs TestOffline, or in a process it started, the run of the app it asked for.
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN has it
+    QTEST_SET_MAIN_SOURCE_PATH
+    const QString part = qEnvironmentVariable(runVariable);
+    if (!part.isEmpty()) {
+        AppRun run;
+        return QTest::qExec(&run, {QCoreApplication::applicationFilePath(), part});
+    }
+    TestOffline test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_offline.moc"
