@@ -233,6 +233,14 @@ private slots:
         QCOMPARE(view()->tiles()->idAt(0), 8);
         QCOMPARE(storedDrafts().size(), 1);
         QVERIFY(loads.count() >= 2);
+
+        // While that notice shows, "no" still closes the question at once.
+        longPressToDelete(0);
+        QTRY_VERIFY(dialog());
+        QVERIFY(NoticeService::instance()->isShowing());
+        QTest::mouseClick(dialog()->noButton(), Qt::LeftButton);
+        QTRY_VERIFY(!m_frame->router()->isDialogOpen());
+        QCOMPARE(storedDrafts().size(), 1);
     }
 
     void tapReopensTheDraft()

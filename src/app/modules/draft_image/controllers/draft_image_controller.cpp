@@ -72,11 +72,13 @@ void DraftImageController::deleteDraftImage(qint64 id)
         if (!router)
             throw std::runtime_error("no router");
         auto *dialog = new DraftDeleteDialog;
-        connect(dialog, &DraftDeleteDialog::noPressed, this, [] {
+        // Closed by its own answer, even while a notice shows (a back
+        // would close the notice first).
+        connect(dialog, &DraftDeleteDialog::noPressed, this, [dialog] {
             if (Router::instance())
-                Router::instance()->back();
+                Router::instance()->closeDialog(dialog);
         });
-        connect(dialog, &DraftDeleteDialog::yesPressed, this, [this, id] { confirmDelete(id); });
+        connect(dialog, &DraftDeleteDialog::yesPressed, this, [this, id, dialog] { confirmDelete(id, dialog); });
         router->openDialog(dialog);
     } catch (const std::exception &e) {
         qCWarning(lcDraftImage).noquote() << AppLogger::errorLine(
@@ -84,14 +86,14 @@ void DraftImageController::deleteDraftImage(qint64 id)
     }
 }
 
-void DraftImageController::confirmDelete(qint64 id)
+void DraftImageController::confirmDelete(qint64 id, QPointer<QWidget> dialog)
 {
     DraftImageProvider::db()
         .deleteDraftImage(id)
         .then(this,
-              [this] {
-                  if (Router::instance())
-                      Router::instance()->back();
+              [this, dialog] {
+                  if (Router::instance() && dialog)
+                      Router::instance()->closeDialog(dialog);
                   getAllDraftIds().then(this, [] {
                       AppSnackBarUtil::successSnackBar(
                           TranslationService::instance().text(QStringLiteral("deleteMessage")));

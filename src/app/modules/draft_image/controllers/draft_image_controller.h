@@ -7,6 +7,8 @@
 #include "framework/observable.h"
 
 #include <QFuture>
+#include <QPointer>
+#include <QWidget>
 
 class DraftImageController : public Controller {
     Q_OBJECT
@@ -29,7 +31,7 @@ public:
     RxList<DraftImage> draftImages;
 
 private:
-    void confirmDelete(qint64 id);
+    void confirmDelete(qint64 id, QPointer<QWidget> dialog);
     void onApplicationStateChanged(Qt::ApplicationState state);
 
     // Whether the application left the front since this controller was made;

@@ -51,23 +51,25 @@ void MyPagesController::removePage(qint64 id)
         return;
     auto *dialog = new DeleteQuestionDialog(QStringLiteral("removePageTitle"), QStringLiteral("removePageDescription"));
     dialog->setObjectName(QStringLiteral("removePageDialog"));
-    connect(dialog, &DeleteQuestionDialog::noPressed, this, [] {
+    // Closed by its own answer, even while a notice shows (a back would
+    // close the notice first).
+    connect(dialog, &DeleteQuestionDialog::noPressed, this, [dialog] {
         if (Router::instance())
-            Router::instance()->back();
+            Router::instance()->closeDialog(dialog);
     });
-    connect(dialog, &DeleteQuestionDialog::yesPressed, this, [this, id] { confirmRemove(id); });
+    connect(dialog, &DeleteQuestionDialog::yesPressed, this, [this, id, dialog] { confirmRemove(id, dialog); });
     router->openDialog(dialog);
 }
 
-void MyPagesController::confirmRemove(qint64 id)
+void MyPagesController::confirmRemove(qint64 id, QPointer<QWidget> dialog)
 {
     DraftImageProvider::db()
         .myPages()
         .remove(id)
         .then(this,
-              [this] {
-                  if (Router::instance())
-                      Router::instance()->back();
+              [this, dialog] {
+                  if (Router::instance() && dialog)
+                      Router::instance()->closeDialog(dialog);
                   getAllPages().then(this, [] { AppSnackBarUtil::successSnackBar(tr_("deleteMessage")); });
               })
         .onFailed(this, [this](const std::exception &e) {

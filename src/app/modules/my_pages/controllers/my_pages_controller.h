@@ -7,6 +7,8 @@
 #include "framework/observable.h"
 
 #include <QFuture>
+#include <QPointer>
+#include <QWidget>
 
 class MyPagesController : public Controller {
     Q_OBJECT
@@ -30,5 +32,5 @@ public:
     RxList<MyPage> pages;
 
 private:
-    void confirmRemove(qint64 id);
+    void confirmRemove(qint64 id, QPointer<QWidget> dialog);
 };
