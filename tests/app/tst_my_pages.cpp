@@ -4,7 +4,15 @@
 // scanned page cleaned before it is shown; bad files refused with a notice
 // naming them, nothing written.
 #include "app/app_frame.h"
+#include "app/modules/draft_image/bindings/draft_image_binding.h"
+#include "app/modules/draft_image/views/draft_image_view.h"
+#include "app/modules/draft_image/views/draft_tile_model.h"
+#include "app/modules/my_pages/bindings/my_pages_binding.h"
 #include "app/modules/my_pages/page_opener.h"
+#include "app/modules/my_pages/views/my_page_tile_model.h"
+#include "app/modules/my_pages/views/my_pages_view.h"
+#include "app/modules/print/page_print_dialog.h"
+#include "app/modules/widgets/delete_question_dialog.h"
 #include "app/modules/pdf_book/views/pdf_book_screen.h"
 #include "app/modules/widgets/catalog_grid_view.h"
 #include "app/modules/widgets/memory_image_widget.h"
@@ -19,6 +27,8 @@
 #include "platform/pages/page_id.h"
 #include "support/app_texts.h"
 #include "support/draft_rows.h"
+#include "support/pdf_files.h"
+#include "support/scanned_page.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -29,17 +39,15 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
-#include <cmath>
 
 namespace {
 // The page's drawing, in fractions of the page: a ring, filled at its
@@ -113,76 +121,6 @@ QString write(const QString &dir, const QString &name, const QByteArray &bytes)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         return QString();
     return path;
-}
-
-// --- A scanned page: line art on tinted paper lit unevenly, with noise and
-// dust, through a JPEG at quality 60.
-constexpr qreal kScanLineWidth = 3.5;
-QPainterPath star(QPointF centre, qreal outer, qreal inner)
-{
-    QPainterPath path;
-    for (int i = 0; i < 10; ++i) {
-        const qreal r = i % 2 ? inner : outer;
-        const qreal a = -M_PI / 2 + i * M_PI / 5;
-        const QPointF p = centre + QPointF(r * std::cos(a), r * std::sin(a));
-        i == 0 ? path.moveTo(p) : path.lineTo(p);
-    }
-    path.closeSubpath();
-    return path;
-}
-QPainterPath circle(QPointF centre, qreal radius)
-{
-    QPainterPath path;
-    path.addEllipse(centre, radius, radius);
-    return path;
-}
-QList<QPainterPath> scanShapes()
-{
-    return {circle(QPointF(230, 260), 160), star(QPointF(620, 330), 210, 90), circle(QPointF(860, 600), 110)};
-}
-const QPoint kInsideScanCircle(230, 260);
-const QPoint kInsideScanStar(620, 340);
-QImage scanMask(QSize size, qreal width)
-{
-    QImage mask(size, QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    QPainter p(&mask);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, width));
-    for (const QPainterPath &s : scanShapes())
-        p.drawPath(s);
-    return mask;
-}
-QByteArray scannedPageJpeg()
-{
-    const QSize size(1024, 768);
-    const QImage ink = scanMask(size, kScanLineWidth);
-    const QColor paper(236, 226, 200);
-    const QColor inkColour(45, 40, 38);
-    const QList<QPoint> specks = {{60, 700}, {480, 640}, {980, 80}, {420, 60}, {700, 700}};
-    QRandomGenerator random(7);
-    QImage scan(size, QImage::Format_RGB32);
-    const qreal diagonal = std::hypot(size.width(), size.height());
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(scan.scanLine(y));
-        const auto *cover = reinterpret_cast<const QRgb *>(ink.constScanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            qreal a = qAlpha(cover[x]) / 255.0;
-            for (const QPoint &s : specks)
-                a = std::max(a, (std::abs(x - s.x()) <= 1 && y == s.y()) ? 1.0 : 0.0);
-            const qreal light = 1 - 0.35 * std::hypot(x, y) / diagonal;
-            qreal noise = -2;
-            for (int k = 0; k < 4; ++k)
-                noise += random.generateDouble();
-            noise *= 6 * std::sqrt(3.0);
-            auto channel = [&](int p, int i) {
-                return std::clamp(int(std::lround((p * (1 - a) + i * a) * light + noise)), 0, 255);
-            };
-            line[x] = qRgb(channel(paper.red(), inkColour.red()), channel(paper.green(), inkColour.green()),
-                           channel(paper.blue(), inkColour.blue()));
-        }
-    }
-    return encoded(scan, "JPEG", 60);
 }
 
 // A PNG whose header claims `size`, its CRC made right, and nothing after.
@@ -293,6 +231,66 @@ class TestMyPages : public QObject {
         return s;
     }
 
+    // The tab's tiles, once listed with `count` rows and their thumbnails painted.
+    MyPagesView *openTab(int count)
+    {
+        router()->toNamed(QStringLiteral("/my-pages"));
+        auto *tab = qobject_cast<MyPagesView *>(router()->currentPage());
+        if (!tab || !QTest::qWaitFor([&] { return tab->tiles()->rowCount() == count; }, 60000))
+            return nullptr;
+        for (int row = 0; row < count; ++row)
+            tab->tiles()->thumbnail(row);
+        if (!QTest::qWaitFor([&] { return tab->tiles()->pendingCount() == 0; }, 60000))
+            return nullptr;
+        return tab;
+    }
+    // The darker pixels in the part of tile `row` above its name, and in its name.
+    static std::pair<int, int> inkOfTile(TileGridView *grid, int row)
+    {
+        const QImage shot = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect tile = grid->tileRect(row);
+        const int nameTop = tile.bottom() - 12 - QFontMetrics(grid->font()).height() - 6;
+        int picture = 0, name = 0;
+        for (int y = tile.top(); y <= tile.bottom(); ++y)
+            for (int x = tile.left(); x <= tile.right(); ++x)
+                if (qGray(shot.pixel(x, y)) < 110)
+                    ++(y < nameTop ? picture : name);
+        return {picture, name};
+    }
+    void rightClick(TileGridView *grid, int row)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->tileRect(row).center());
+    }
+    // The print preview that opened, Blank chosen, with the page's lines in
+    // it and none of `colour`; closed again.
+    void checkBlankPreview(const QColor &colour)
+    {
+        PagePrintDialog *print = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((print = m_frame->findChild<PagePrintDialog *>()), 60000);
+        QVERIFY(print->dialog()->isVisible());
+        QCOMPARE(print->content(), PagePrintDialog::Content::Blank);
+        auto *preview = print->dialog()->findChild<QPrintPreviewWidget *>();
+        QVERIFY(preview);
+        auto counts = [&] {
+            const QImage shot = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int dark = 0, coloured = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    dark += qGray(c.rgb()) < 80;
+                    coloured += qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) +
+                                    qAbs(c.blue() - colour.blue()) < 60;
+                }
+            return std::pair{dark, coloured};
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(counts().first > 50, 20000);
+        QCOMPARE(counts().second, 0);
+        print->dialog()->close();
+        QTRY_VERIFY(!m_frame->findChild<PagePrintDialog *>());
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    }
+
 private slots:
     void initTestCase() { TestSupport::useAppTextsInEnglish(); }
 
@@ -305,7 +303,9 @@ private slots:
         for (const DraftImage &d : TestSupport::await(db.getDraftList()))
             db.deleteDraftImage(d.id).waitForFinished();
         AppFrame::Settings settings;
-        settings.routes = {{"/home", [] { return new QLabel("home"); }, nullptr}};
+        settings.routes = {{"/home", [] { return new QLabel("home"); }, nullptr},
+                           {"/my-pages", [] { return new MyPagesView; }, std::make_shared<MyPagesBinding>()},
+                           {"/draft-image", [] { return new DraftImageView; }, std::make_shared<DraftImageBinding>()}};
         m_frame = std::make_unique<AppFrame>(settings);
         m_frame->resize(900, 800);
         m_frame->start();
@@ -497,9 +497,121 @@ private slots:
             QCOMPARE(TestSupport::await(DraftImageProvider::db().getDraftList()).constFirst().id, firstId);
     }
 
+    // The tab lists what was opened, newest first, with thumbnails and
+    // names; a tap opens the page or the book; the tile menu prints a
+    // picture blank and removes either; with nothing left, it says how
+    // pages come in.
+    void myPagesTabListsOpensPrintsAndRemoves()
+    {
+        const QByteArray png = encoded(ringPicture(), "PNG");
+        const QByteArray pdf = ringPdf();
+        const qint64 pictureId = PageId::fromDigest(PageId::fileDigest(png));
+        const qint64 bookId = PageOpener::bookId(PageId::fileDigest(pdf));
+        {
+            QSignalSpy kept(opener(), &PageOpener::pageKept);
+            QVERIFY(openBy(QStringLiteral("openFiles"), write(m_dir, QStringLiteral("ring.png"), png), png));
+            QTRY_COMPARE_WITH_TIMEOUT(kept.size(), 1, 60000);
+            router()->leave(screen());
+        }
+        {
+            QSignalSpy kept(opener(), &PageOpener::pageKept);
+            QSignalSpy book(opener(), &PageOpener::bookOpened);
+            opener()->openFiles({write(m_dir, QStringLiteral("rings.pdf"), pdf)});
+            QTRY_VERIFY_WITH_TIMEOUT(!book.isEmpty() && !kept.isEmpty(), 60000);
+            router()->leave(router()->currentPage());
+        }
+
+        MyPagesView *tab = openTab(2);
+        QVERIFY(tab);
+        QVERIFY(tab->grid()->isVisible());
+        QCOMPARE(tab->tiles()->pageAt(0).id, bookId);
+        QCOMPARE(tab->tiles()->pageAt(1).id, pictureId);
+        QCOMPARE(tab->tiles()->index(0).data(MyPageTileModel::NameRole).toString(), QStringLiteral("rings.pdf"));
+        for (int row = 0; row < 2; ++row) {
+            const auto [picture, name] = inkOfTile(tab->grid(), row);
+            QVERIFY2(picture > 30, qPrintable(QStringLiteral("tile %1: %2").arg(row).arg(picture)));
+            QVERIFY2(name > 10, qPrintable(QStringLiteral("tile %1: %2").arg(row).arg(name)));
+        }
+
+        // A tap: the picture on the coloring screen, the book as its pages.
+        QSignalSpy opened(opener(), &PageOpener::pageOpened);
+        QTest::mouseClick(tab->grid()->viewport(), Qt::LeftButton, {}, tab->grid()->tileRect(1).center());
+        QTRY_VERIFY_WITH_TIMEOUT(screen() && !opened.isEmpty(), 60000);
+        QCOMPARE(screen()->imageId(), pictureId);
+        router()->leave(screen());
+        QTRY_COMPARE(router()->currentPage(), static_cast<QWidget *>(tab));
+        // Opened last, so first now.
+        QTRY_COMPARE(tab->tiles()->pageAt(0).id, pictureId);
+        QTRY_COMPARE(tab->tiles()->pendingCount(), 0);
+        QSignalSpy book(opener(), &PageOpener::bookOpened);
+        QTest::mouseClick(tab->grid()->viewport(), Qt::LeftButton, {}, tab->grid()->tileRect(1).center());
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<PdfBookScreen *>(router()->currentPage()), 60000);
+        router()->leave(router()->currentPage());
+        QTRY_COMPARE(router()->currentPage(), static_cast<QWidget *>(tab));
+        QTRY_COMPARE(tab->tiles()->pageAt(0).id, bookId);
+
+        // The picture's menu prints it blank; the book's only removes it.
+        rightClick(tab->grid(), 1);
+        QCOMPARE(TestSupport::tileMenuItems(), QStringList({"Print blank page", "Remove page"}));
+        QVERIFY(TestSupport::chooseFromTileMenu(QStringLiteral("Print blank page")));
+        checkBlankPreview(QColor(0xE5, 0x39, 0x35));
+        rightClick(tab->grid(), 0);
+        QCOMPARE(TestSupport::tileMenuItems(), QStringList({"Remove page"}));
+        QVERIFY(TestSupport::chooseFromTileMenu(QStringLiteral("Remove page")));
+        DeleteQuestionDialog *question = nullptr;
+        QTRY_VERIFY((question = qobject_cast<DeleteQuestionDialog *>(router()->currentPage())));
+        QCOMPARE(question->findChild<QLabel *>()->text(), QStringLiteral("Remove page"));
+        QTest::mouseClick(question->yesButton(), Qt::LeftButton);
+        QTRY_COMPARE(tab->tiles()->rowCount(), 1);
+        QCOMPARE(tab->tiles()->pageAt(0).id, pictureId);
+        QCOMPARE(storedPages(DraftImageProvider::db().path()).size(), 1);
+
+        // "No" keeps it; "yes" leaves the tab empty, saying how pages come in.
+        rightClick(tab->grid(), 0);
+        QVERIFY(TestSupport::chooseFromTileMenu(QStringLiteral("Remove page")));
+        QTRY_VERIFY((question = qobject_cast<DeleteQuestionDialog *>(router()->currentPage())));
+        QTest::mouseClick(question->noButton(), Qt::LeftButton);
+        QTRY_VERIFY(!router()->isDialogOpen());
+        QCOMPARE(tab->tiles()->rowCount(), 1);
+        rightClick(tab->grid(), 0);
+        QVERIFY(TestSupport::chooseFromTileMenu(QStringLiteral("Remove page")));
+        QTRY_VERIFY((question = qobject_cast<DeleteQuestionDialog *>(router()->currentPage())));
+        QTest::mouseClick(question->yesButton(), Qt::LeftButton);
+        QTRY_VERIFY(tab->emptyNote()->isVisible());
+        QVERIFY(!tab->grid()->isVisible());
+        QVERIFY(tab->openButton()->isVisible());
+        QVERIFY(storedPages(DraftImageProvider::db().path()).isEmpty());
+    }
+
+    // A page of one's own, colored and saved, then printed blank from the
+    // Drafts tab: its lines without the colour.
+    void draftOfAnOwnPagePrintsBlank()
+    {
+        const QByteArray png = encoded(ringPicture(), "PNG");
+        PaintWidget *s = openBy(QStringLiteral("openFiles"), write(m_dir, QStringLiteral("ring.png"), png), png);
+        QVERIFY(s);
+        const QColor colour(0xE5, 0x39, 0x35);
+        s->controller()->setFreeStyleColor(colour);
+        s->fillButton()->click();
+        QTRY_VERIFY(s->painterView()->fillTool()->analysis());
+        QTest::mouseClick(s->painterView(), Qt::LeftButton, {}, viewAt(s, kRingCentre));
+        QFuture<void> saved = s->saveImageToDraft();
+        QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 60000);
+        router()->leave(s);
+
+        router()->toNamed(QStringLiteral("/draft-image"));
+        auto *drafts = qobject_cast<DraftImageView *>(router()->currentPage());
+        QVERIFY(drafts);
+        QTRY_VERIFY_WITH_TIMEOUT(drafts->tiles()->rowCount() == 1 && drafts->shownTilesReady(), 60000);
+        QTest::mouseClick(drafts->grid()->viewport(), Qt::RightButton, {}, drafts->grid()->tileRect(0).center());
+        QVERIFY(TestSupport::chooseFromTileMenu(QStringLiteral("Print blank page")));
+        checkBlankPreview(colour);
+    }
+
     void scannedPageOpensCleanAndFillsWithoutLeaking()
     {
-        const QString path = write(m_dir, QStringLiteral("scan.jpg"), scannedPageJpeg());
+        const QString path =
+            write(m_dir, QStringLiteral("scan.jpg"), ScannedPage::jpeg(QColor(236, 226, 200), 0.65));
         PaintWidget *s = openBy(QStringLiteral("openFiles"), path, {});
         QVERIFY(s);
         auto *view = s->findChild<MemoryImageWidget *>();
@@ -507,7 +619,7 @@ private slots:
         const QImage page = view->image();
         QCOMPARE(page.size(), QSize(1024, 768));
         // Paper: more than a few pixels from any line.
-        const QImage nearLines = scanMask(page.size(), kScanLineWidth + 8);
+        const QImage nearLines = ScannedPage::strokeMask(page.size(), ScannedPage::lineWidth + 8);
         qint64 paper = 0, clear = 0;
         for (int y = 0; y < page.height(); ++y)
             for (int x = 0; x < page.width(); ++x)
@@ -521,8 +633,9 @@ private slots:
         s->controller()->setFreeStyleColor(colour);
         s->fillButton()->click();
         QTRY_VERIFY(s->painterView()->fillTool()->analysis());
-        const QPointF inCircle(qreal(kInsideScanCircle.x()) / 1024, qreal(kInsideScanCircle.y()) / 768);
-        const QPointF inStar(qreal(kInsideScanStar.x()) / 1024, qreal(kInsideScanStar.y()) / 768);
+        const QPoint circle = ScannedPage::shapes().at(0).inside, star = ScannedPage::shapes().at(1).inside;
+        const QPointF inCircle(qreal(circle.x()) / 1024, qreal(circle.y()) / 768);
+        const QPointF inStar(qreal(star.x()) / 1024, qreal(star.y()) / 768);
         QTest::mouseClick(s->painterView(), Qt::LeftButton, {}, viewAt(s, inCircle));
         QCOMPARE(renderedAt(s, inCircle), colour);
         // The neighbouring shape and the paper around stay as they were.
@@ -543,6 +656,7 @@ private slots:
         QImage bomb(12000, 12000, QImage::Format_Mono);
         bomb.fill(1);
         QTest::newRow("PNG bomb") << "bomb.png" << encoded(bomb, "PNG");
+        QTest::newRow("PDF with a password") << "locked.pdf" << TestSupport::encryptedPdf();
         QTest::newRow("broken PDF") << "broken.pdf" << QByteArray("%PDF-1.7\n1 0 obj << /Type /Catalog >>\n%%EOF");
         QTest::newRow("a folder") << "folder.png" << QByteArray();
     }
