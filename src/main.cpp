@@ -1,12 +1,9 @@
 #include "app/app_frame.h"
-#include "app/helper/device_helper.h"
-#include "app/helper/shared_preference_helper.h"
+#include "app/app_startup.h"
+#include "app/modules/my_pages/page_opener.h"
 #include "app/modules/recovery/startup_recovery.h"
 #include "app/providers/draft_image_provider.h"
-#include "app/routes/app_pages.h"
-#include "config/build_settings.h"
 #include "config/catalog_origin.h"
-#include "config/theme/app_theme.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
@@ -16,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QStyleFactory>
 #include <QThread>
 #include <cstdio>
 
@@ -28,26 +24,17 @@ int main(int argc, char **argv)
     SingleInstance instance;
     // 1. The toolkit, so platform services can be used before the first frame.
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Kelvory"));
-    QApplication::setApplicationName(QStringLiteral("Kelvory"));
-    QApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::version));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // Toolkit texts (standard buttons, number formats) stay English.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    AppStartup::prepareApplication();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Kelvory, a coloring book"));
     parser.addHelpOption();
     parser.addVersionOption();
-    QCommandLineOption originOption(QStringLiteral("catalog-origin"),
-                                    QStringLiteral("Use another catalog service, e.g. http://127.0.0.1:8080 "
-                                                   "(plain http only on loopback)."),
-                                    QStringLiteral("URL"));
-    parser.addOption(originOption);
+    AppStartup::addOptions(parser);
     parser.process(app);
-    if (parser.isSet(originOption)) {
+    if (parser.isSet(AppStartup::originOption)) {
         QString error;
-        if (!CatalogOrigin::setOrigin(parser.value(originOption), &error)) {
+        if (!CatalogOrigin::setOrigin(parser.value(AppStartup::originOption), &error)) {
             std::fprintf(stderr, "kelvory: %s\n", qPrintable(error));
             return 2;
         }
@@ -57,7 +44,7 @@ int main(int argc, char **argv)
     // running window and ends before it opens anything.
     const bool reportInstance = qEnvironmentVariableIsSet("KELVORY_REPORT_INSTANCE");
     const QString dataDir = QFileInfo(DraftImageProvider::defaultPath()).absolutePath();
-    switch (instance.claim(dataDir, QCoreApplication::arguments().mid(1))) {
+    switch (instance.claim(dataDir, AppStartup::forHandOver(QCoreApplication::arguments().mid(1)))) {
     case SingleInstance::Claim::First:
         if (reportInstance) {
             std::printf("instance-first\n");
@@ -84,19 +71,8 @@ int main(int argc, char **argv)
     });
     fonts->start();
 
-    // 2. The preferences store.
-    SharedPreference::init();
-    // 3. Portrait orientation only: a desktop window has no orientation, so
-    //    there is nothing to ask for here.
-    // 4. Route table and themes.
-    AppFrame::Settings settings;
-    settings.routes = AppPages::routes();
-    settings.initialRoute = AppPages::initial;
-    AppTheme::lightTheme1();
-    AppTheme::darkTheme1();
-    AppTheme::applyForSystem();
-    // 5. The operating system's locale starts the texts.
-    settings.startLocale = DeviceHelper::systemLocale();
+    // 2.-5. The preferences, the route table, the themes, the system's locale.
+    const AppFrame::Settings settings = AppStartup::frameSettings();
     // 6. The frame.
     AppFrame frame(settings);
     // Another start on this data: the window comes to the front, whatever
@@ -104,6 +80,10 @@ int main(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &frame,
                      [&frame, reportInstance](const QStringList &arguments) {
                          SingleInstance::bringToFront(&frame);
+                         // Files it was started with open here.
+                         QStringList command = arguments;
+                         command.prepend(QCoreApplication::applicationFilePath());
+                         frame.pageOpener()->openFiles(AppStartup::pageFiles(command));
                          if (reportInstance) {
                              const QJsonDocument list(QJsonArray::fromStringList(arguments));
                              std::printf("arguments-received %s\n",
@@ -111,6 +91,12 @@ int main(int argc, char **argv)
                              std::fflush(stdout);
                          }
                      });
+    if (reportInstance) {
+        QObject::connect(frame.pageOpener(), &PageOpener::pageOpened, &frame, [](qint64 id) {
+            std::printf("page-opened %lld\n", static_cast<long long>(id));
+            std::fflush(stdout);
+        });
+    }
     const bool exitAfterFirstFrame = qEnvironmentVariableIsSet("KELVORY_EXIT_AFTER_FIRST_FRAME");
     if (exitAfterFirstFrame)
         frame.exitAfterFirstFrame();
@@ -120,5 +106,8 @@ int main(int argc, char **argv)
     if (!exitAfterFirstFrame)
         StartupRecovery::afterFirstFrame(&frame);
     frame.show();
+    // Files named on the command line ("Open with", a drop on the icon).
+    if (!exitAfterFirstFrame)
+        frame.pageOpener()->openFiles(parser.positionalArguments());
     return app.exec();
 }

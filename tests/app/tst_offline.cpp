@@ -1,4 +1,5 @@
 #include "app/app_frame.h"
+#include "app/app_startup.h"
 #include "app/helper/device_helper.h"
 #include "app/helper/dio_helper.h"
 #include "app/helper/shared_preference_helper.h"
@@ -228,25 +229,15 @@ class AppRun : public QObject {
 private slots:
     void initTestCase()
     {
-        QApplication::setOrganizationName(QStringLiteral("Kelvory"));
-        QApplication::setApplicationName(QStringLiteral("Kelvory"));
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        AppStartup::prepareApplication();
         QString error;
         QVERIFY2(CatalogOrigin::setOrigin(qEnvironmentVariable(originVariable), &error), qPrintable(error));
         // The device counts as connected whatever this machine's network
         // says: whether the host answers is what is tried.
         ConnectivityService::instance()->setOverride(ConnectivityService::Kind::Wifi);
-        SharedPreference::init();
-        AppFrame::Settings settings;
-        settings.routes = AppPages::routes();
-        settings.initialRoute = AppPages::initial;
-        AppTheme::lightTheme1();
-        AppTheme::darkTheme1();
-        AppTheme::applyForSystem();
         // The texts are read in English.
         DeviceHelper::overrideSystemLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        settings.startLocale = DeviceHelper::systemLocale();
+        const AppFrame::Settings settings = AppStartup::frameSettings();
         m_frame = std::make_unique<AppFrame>(settings);
         m_notices = std::make_unique<QSignalSpy>(m_frame->screens()->notices(), &NoticeService::noticeShown);
         m_frame->start();
