@@ -1,9 +1,14 @@
+#include "platform/pages/page_id.h"
 #include "support/catalog_test_server.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +149,51 @@ private slots:
         QVERIFY(waitForExit(next));
         QCOMPARE(next.exitCode(), 0);
         QVERIFY(lineStarting(nextOut, "instance-first").size() > 0);
+    }
+
+    // Files named on the command line open as pages; a later start's files
+    // open in the running copy, named relative to the later start's folder.
+    void filesOnTheCommandLineOpen()
+    {
+        CatalogTestServer server;
+        QVERIFY(server.start());
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath("pages"));
+        auto pageFile = [&](const QString &path, QRgb mark) {
+            QImage page(300, 200, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            page.setPixel(0, 0, mark); // each file its own bytes
+            QPainter(&page).drawEllipse(50, 50, 100, 100);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            page.save(&buffer, "PNG");
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                return QByteArray();
+            return "page-opened " + QByteArray::number(PageId::fromDigest(PageId::fileDigest(bytes)));
+        };
+        const QByteArray firstPage = pageFile(home.filePath("first.png"), qRgb(1, 1, 1));
+        const QByteArray laterPage = pageFile(home.filePath("pages/later page.png"), qRgb(2, 2, 2));
+        QVERIFY(!firstPage.isEmpty() && !laterPage.isEmpty());
+
+        QProcessEnvironment env = isolated(home);
+        env.insert("KELVORY_REPORT_INSTANCE", "1");
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(KELVORY_BINARY, {"--catalog-origin", server.origin(), home.filePath("first.png")});
+        QByteArray firstOut;
+        QVERIFY2(waitForLine(first, firstPage, firstOut), firstOut.constData());
+
+        QProcess later;
+        later.setProcessEnvironment(env);
+        later.setWorkingDirectory(home.filePath("pages"));
+        later.start(KELVORY_BINARY, {"later page.png"});
+        QVERIFY(waitForExit(later));
+        QCOMPARE(later.exitCode(), 0);
+        QVERIFY2(waitForLine(first, laterPage, firstOut), firstOut.constData());
+        first.kill();
+        QVERIFY(first.waitForFinished());
     }
 
     void refusesAnUnsafeCatalogOrigin_data()
