@@ -4,6 +4,7 @@
 #include "app/modules/recovery/startup_recovery.h"
 #include "app/providers/draft_image_provider.h"
 #include "config/catalog_origin.h"
+#include "platform/network_image_loader.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QThread>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -74,7 +76,8 @@ int main(int argc, char **argv)
     // 2.-5. The preferences, the route table, the themes, the system's locale.
     const AppFrame::Settings settings = AppStartup::frameSettings();
     // 6. The frame.
-    AppFrame frame(settings);
+    auto window = std::make_unique<AppFrame>(settings);
+    AppFrame &frame = *window;
     // Another start on this data: the window comes to the front, whatever
     // the command line was.
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &frame,
@@ -109,5 +112,10 @@ int main(int argc, char **argv)
     // Files named on the command line ("Open with", a drop on the icon).
     if (!exitAfterFirstFrame)
         frame.pageOpener()->openFiles(parser.positionalArguments());
-    return app.exec();
+    const int code = app.exec();
+    // The window, then the shared picture loader with its network threads,
+    // while the application is whole.
+    window.reset();
+    NetworkImageLoader::release();
+    return code;
 }

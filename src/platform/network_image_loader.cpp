@@ -50,6 +50,11 @@ NetworkImageLoader *NetworkImageLoader::instance()
     return s_instance;
 }
 
+void NetworkImageLoader::release()
+{
+    delete s_instance;
+}
+
 NetworkImageLoader::NetworkImageLoader(const QString &cacheDir, QObject *parent)
     : QObject(parent), m_cacheDir(cacheDir), m_network(new QNetworkAccessManager(this))
 {

@@ -42,6 +42,10 @@ public:
 
     // The process-wide loader, created on first use.
     static NetworkImageLoader *instance();
+    // Deletes the process-wide loader, if there is one: its network threads
+    // go while the application is whole, not as one of its children while
+    // it is torn down.
+    static void release();
 
     // cacheDir empty: "<CacheLocation>/images".
     explicit NetworkImageLoader(const QString &cacheDir = QString(), QObject *parent = nullptr);

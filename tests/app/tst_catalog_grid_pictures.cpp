@@ -27,7 +27,7 @@ class TestCatalogGridPictures : public QObject {
 private slots:
     // The shared loader and its network threads go while the application is
     // whole, not among its children as it is torn down.
-    void cleanupTestCase() { delete NetworkImageLoader::instance(); }
+    void cleanupTestCase() { NetworkImageLoader::release(); }
     void initTestCase()
     {
         QImage image(6000, 6000, QImage::Format_RGB32);
