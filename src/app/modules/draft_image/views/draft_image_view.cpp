@@ -4,6 +4,7 @@
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
 #include "app/modules/draft_image/views/draft_tile_model.h"
 #include "app/modules/print/print_blank_page.h"
+#include "app/modules/widgets/card_tiles.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/modules/widgets/shimmer_load_widget.h"
@@ -20,17 +21,7 @@
 #include <QStyledItemDelegate>
 
 namespace {
-constexpr int kColumns = 4;
-constexpr int kMargin = 4;
-constexpr int kPadding = 8;
-constexpr qreal kRadius = 24;
-
-void paintCard(QPainter *p, const QRect &cell, const QColor &colour)
-{
-    QPainterPath card;
-    card.addRoundedRect(QRectF(cell.adjusted(kMargin, kMargin, -kMargin, -kMargin)), kRadius, kRadius);
-    p->fillPath(card, colour);
-}
+constexpr int kColumns = CardTiles::columns;
 
 // A picture frame with a torn corner: the tile of a draft whose picture
 // cannot be read.
@@ -73,9 +64,8 @@ public:
         p->setRenderHint(QPainter::Antialiasing);
         p->setRenderHint(QPainter::SmoothPixmapTransform);
         const QRect cell = option.rect;
-        paintCard(p, cell, Qt::white);
-        const QRect inner =
-            cell.adjusted(kMargin + kPadding, kMargin + kPadding, -kMargin - kPadding, -kMargin - kPadding);
+        CardTiles::paintCard(p, cell);
+        const QRect inner = CardTiles::inner(cell);
         const auto state = DraftTileModel::TileState(index.data(DraftTileModel::StateRole).toInt());
         const QImage thumb = index.data(DraftTileModel::ThumbnailRole).value<QImage>();
         if (!thumb.isNull()) {
@@ -86,7 +76,7 @@ public:
             paintBroken(p, inner);
         }
         if (option.state & QStyle::State_Sunken)
-            paintCard(p, cell, QColor(0, 0, 0, 0x1F)); // touch feedback
+            CardTiles::paintPressed(p, cell);
         p->restore();
     }
 };
@@ -102,12 +92,7 @@ DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
     m_stack->addWidget(m_placeholder);
 
     m_grid = new TileGridView(this);
-    m_grid->setObjectName(QStringLiteral("draftGrid"));
-    m_grid->setFixedColumnCount(kColumns);
-    m_grid->setGestures(TileGridView::LongPress | TileGridView::DragScroll | TileGridView::PullToRefresh);
-    m_grid->setFocusPolicy(Qt::NoFocus);
-    m_grid->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_grid->viewport()->setBackgroundRole(QPalette::Window);
+    CardTiles::setUpGrid(m_grid, QStringLiteral("draftGrid"));
     m_grid->setItemDelegate(new DraftTileDelegate(m_grid));
     m_grid->setModel(m_model);
     connect(m_grid, &TileGridView::tileActivated, this, &DraftImageView::openTile);

@@ -5,6 +5,7 @@
 #include "app/modules/my_pages/page_opener.h"
 #include "app/modules/my_pages/views/my_page_tile_model.h"
 #include "app/modules/print/print_blank_page.h"
+#include "app/modules/widgets/card_tiles.h"
 #include "app/modules/widgets/shimmer_load_widget.h"
 #include "app/modules/widgets/tile_menu.h"
 #include "framework/dependency_container.h"
@@ -13,25 +14,12 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kColumns = 4;
-constexpr int kMargin = 4;
-constexpr int kPadding = 8;
-constexpr qreal kRadius = 24;
-
-QPainterPath cardPath(const QRect &cell)
-{
-    QPainterPath card;
-    card.addRoundedRect(QRectF(cell.adjusted(kMargin, kMargin, -kMargin, -kMargin)), kRadius, kRadius);
-    return card;
-}
-
 // Two sheets behind the thumbnail: the tile of a book.
 void paintBookSheets(QPainter *p, const QRect &picture)
 {
@@ -58,10 +46,8 @@ public:
         p->setRenderHint(QPainter::Antialiasing);
         p->setRenderHint(QPainter::SmoothPixmapTransform);
         const QRect cell = option.rect;
-        const QPainterPath card = cardPath(cell);
-        p->fillPath(card, Qt::white);
-        const QRect inner =
-            cell.adjusted(kMargin + kPadding, kMargin + kPadding, -kMargin - kPadding, -kMargin - kPadding);
+        CardTiles::paintCard(p, cell);
+        const QRect inner = CardTiles::inner(cell);
         const QFontMetrics metrics(option.font);
         const int nameHeight = metrics.height() + 6;
         QRect pictureBox = inner.adjusted(0, 0, 0, -nameHeight);
@@ -83,7 +69,7 @@ public:
                     metrics.elidedText(index.data(MyPageTileModel::NameRole).toString(), Qt::ElideMiddle,
                                        nameBox.width()));
         if (option.state & QStyle::State_Sunken)
-            p->fillPath(card, QColor(0, 0, 0, 0x1F)); // touch feedback
+            CardTiles::paintPressed(p, cell);
         p->restore();
     }
 };
@@ -116,12 +102,7 @@ MyPagesView::MyPagesView(QWidget *parent) : QWidget(parent)
     m_stack->addWidget(m_empty);
 
     m_grid = new TileGridView(this);
-    m_grid->setObjectName(QStringLiteral("myPagesGrid"));
-    m_grid->setFixedColumnCount(kColumns);
-    m_grid->setGestures(TileGridView::LongPress | TileGridView::DragScroll | TileGridView::PullToRefresh);
-    m_grid->setFocusPolicy(Qt::NoFocus);
-    m_grid->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_grid->viewport()->setBackgroundRole(QPalette::Window);
+    CardTiles::setUpGrid(m_grid, QStringLiteral("myPagesGrid"));
     m_grid->setItemDelegate(new MyPageTileDelegate(m_grid));
     m_grid->setModel(m_model);
     connect(m_grid, &TileGridView::tileActivated, this, &MyPagesView::openTile);
