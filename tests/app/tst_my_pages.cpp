@@ -514,9 +514,10 @@ private slots:
     }
 
     // Printed at 600 dpi from the coloring screen (Ctrl+P, the print of
-    // ColoringPrint) or blank from My pages: the lines come from the page's
-    // SVG document or PDF page, so their edges are about a printed pixel
-    // (the page's picture scaled up takes three or more).
+    // ColoringPrint) or blank from My pages, or saved as a PDF read back at
+    // twice its size: the lines come from the page's SVG document or PDF
+    // page, so their edges are about a pixel (the page's picture scaled up
+    // takes two or more).
     void ownPagePrintsCrispLines_data()
     {
         QTest::addColumn<QString>("fileName");
@@ -525,6 +526,7 @@ private slots:
         QTest::newRow("SVG, Ctrl+P") << "lines.svg" << TestSupport::linesPageSvg() << "Ctrl+P";
         QTest::newRow("PDF page, print") << "lines.pdf" << TestSupport::linesPagePdf() << "print";
         QTest::newRow("SVG, blank from My pages") << "lines.svg" << TestSupport::linesPageSvg() << "blank";
+        QTest::newRow("SVG, saved as PDF") << "lines.svg" << TestSupport::linesPageSvg() << "save";
     }
     void ownPagePrintsCrispLines()
     {
@@ -536,6 +538,9 @@ private slots:
         QSignalSpy kept(opener(), &PageOpener::pageKept);
         PaintWidget *s = openBy(QStringLiteral("openFiles"), path, bytes);
         QVERIFY(s);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sheet.pdf"));
+        qreal dpi = 600;
         PagePrintDialog *print = nullptr;
         if (way == QLatin1String("Ctrl+P")) {
             s->setFocus();
@@ -543,26 +548,32 @@ private slots:
             print = s->findChild<PagePrintDialog *>();
         } else if (way == QLatin1String("print")) {
             print = s->printing()->print();
+        } else if (way == QLatin1String("save")) {
+            QFuture<PageExporter::Result> saved = s->printing()->saveTo(file);
+            QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 60000);
+            QVERIFY2(saved.result().written, qPrintable(saved.result().error));
+            // The document is written at 150 dpi.
+            dpi = 300;
         } else {
             QVERIFY(!kept.isEmpty() || kept.wait(60000));
             PrintBlankPage::openStored(m_frame.get(), kept.constFirst().constFirst().toLongLong(), fileName);
             QVERIFY(QTest::qWaitFor([&] { return (print = m_frame->findChild<PagePrintDialog *>()); }, 60000));
         }
-        QVERIFY(print);
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("sheet.pdf"));
-        print->printer()->setOutputFormat(QPrinter::PdfFormat);
-        print->printer()->setOutputFileName(file);
-        print->printer()->setResolution(600);
-        print->printer()->setPageSize(QPageSize(QPageSize::A4));
-        QSignalSpy finished(print, &PagePrintDialog::finished);
-        print->dialog()->findChild<QPrintPreviewWidget *>()->print();
-        QVERIFY(finished.wait(60000));
-        QCOMPARE(finished.constFirst().constFirst().value<PagePrintJob::Outcome>(),
-                 PagePrintJob::Outcome::Printed);
-        print->dialog()->close();
+        if (way != QLatin1String("save")) {
+            QVERIFY(print);
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(file);
+            print->printer()->setResolution(600);
+            print->printer()->setPageSize(QPageSize(QPageSize::A4));
+            QSignalSpy finished(print, &PagePrintDialog::finished);
+            print->dialog()->findChild<QPrintPreviewWidget *>()->print();
+            QVERIFY(finished.wait(60000));
+            QCOMPARE(finished.constFirst().constFirst().value<PagePrintJob::Outcome>(),
+                     PagePrintJob::Outcome::Printed);
+            print->dialog()->close();
+        }
 
-        const QImage sheet = TestSupport::renderPdfAt(file, 600);
+        const QImage sheet = TestSupport::renderPdfAt(file, dpi);
         QVERIFY(!sheet.isNull());
         const TestSupport::EdgeStats edges = TestSupport::edgeStats(sheet);
         qInfo("edge width %.2f px over %d edges", edges.meanWidth, edges.count);
