@@ -2,7 +2,8 @@
 // drop on the window, a paste), shown and colored on the coloring screen,
 // saved and reopened as one draft, kept in My pages across a restart; a
 // scanned page cleaned before it is shown; bad files refused with a notice
-// naming them, nothing written.
+// naming them, nothing written. An SVG document or a PDF page prints its
+// lines from that source, crisp on a 600 dpi sheet.
 #include "app/app_frame.h"
 #include "app/modules/draft_image/bindings/draft_image_binding.h"
 #include "app/modules/draft_image/views/draft_image_view.h"
@@ -14,6 +15,9 @@
 #include "app/modules/print/page_print_dialog.h"
 #include "app/modules/widgets/delete_question_dialog.h"
 #include "app/modules/pdf_book/views/pdf_book_screen.h"
+#include "app/modules/print/coloring_print.h"
+#include "app/modules/print/page_print_dialog.h"
+#include "app/modules/print/print_blank_page.h"
 #include "app/modules/widgets/catalog_grid_view.h"
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint/leave_dialog.h"
@@ -29,6 +33,7 @@
 #include "support/draft_rows.h"
 #include "support/pdf_files.h"
 #include "support/scanned_page.h"
+#include "support/line_sheets.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -41,10 +46,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -322,13 +329,18 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("isBook");
+        // Where the page's lines print from.
+        QTest::addColumn<int>("lines");
         const QByteArray png = encoded(ringPicture(), "PNG");
-        QTest::newRow("PNG, openFiles") << "openFiles" << "ring.png" << png << false;
-        QTest::newRow("JPEG, dropped") << "drop" << "ring.jpg" << encoded(ringPicture(), "JPEG", 92) << false;
-        QTest::newRow("SVG, file pasted") << "paste file" << "ring.svg" << ringSvg() << false;
-        QTest::newRow("PNG, picture pasted") << "paste picture" << "ring.png" << png << false;
-        QTest::newRow("PDF, openFiles") << "openFiles" << "rings.pdf" << ringPdf() << true;
-        QTest::newRow("PDF, dropped") << "drop" << "rings.pdf" << ringPdf() << true;
+        const int picture = int(PageLineSource::Kind::None), svg = int(PageLineSource::Kind::Svg),
+                  pdf = int(PageLineSource::Kind::Pdf);
+        QTest::newRow("PNG, openFiles") << "openFiles" << "ring.png" << png << false << picture;
+        QTest::newRow("JPEG, dropped") << "drop" << "ring.jpg" << encoded(ringPicture(), "JPEG", 92) << false
+                                       << picture;
+        QTest::newRow("SVG, file pasted") << "paste file" << "ring.svg" << ringSvg() << false << svg;
+        QTest::newRow("PNG, picture pasted") << "paste picture" << "ring.png" << png << false << picture;
+        QTest::newRow("PDF, openFiles") << "openFiles" << "rings.pdf" << ringPdf() << true << pdf;
+        QTest::newRow("PDF, dropped") << "drop" << "rings.pdf" << ringPdf() << true << pdf;
     }
     void pageOpensColorsSavesAndComesBack()
     {
@@ -336,6 +348,7 @@ private slots:
         QFETCH(QString, fileName);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, isBook);
+        QFETCH(int, lines);
         const QString path = write(m_dir, fileName, bytes);
         QVERIFY(!path.isEmpty());
         const QByteArray digest = PageId::fileDigest(bytes);
@@ -345,6 +358,7 @@ private slots:
         PaintWidget *s = openBy(way, path, bytes);
         QVERIFY(s);
         QCOMPARE(s->imageId(), pageId);
+        QCOMPARE(int(s->session()->lineSource().kind()), lines);
         // The page's lines on screen, its paper light.
         QVERIFY2(qGray(shownAt(s, kOnLine).rgb()) < 110, qPrintable(shownAt(s, kOnLine).name()));
         QVERIFY(qGray(shownAt(s, kRingCentre).rgb()) > 200);
@@ -371,6 +385,7 @@ private slots:
         QCOMPARE(s->imageId(), pageId);
         QCOMPARE(renderedAt(s, kRingCentre), colour);
         QVERIFY(qGray(shownAt(s, kOnLine).rgb()) < 110);
+        QCOMPARE(int(s->session()->lineSource().kind()), lines);
 
         // One entry and one draft, found again after a restart.
         QList<qint64> drafts;
@@ -606,6 +621,74 @@ private slots:
         QTest::mouseClick(drafts->grid()->viewport(), Qt::RightButton, {}, drafts->grid()->tileRect(0).center());
         QVERIFY(TestSupport::chooseFromTileMenu(QStringLiteral("Print blank page")));
         checkBlankPreview(colour);
+    }
+
+    // Printed at 600 dpi from the coloring screen (Ctrl+P, the print of
+    // ColoringPrint) or blank from My pages, or saved as a PDF read back at
+    // twice its size: the lines come from the page's SVG document or PDF
+    // page, so their edges are about a pixel (the page's picture scaled up
+    // takes two or more).
+    void ownPagePrintsCrispLines_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("way");
+        QTest::newRow("SVG, Ctrl+P") << "lines.svg" << TestSupport::linesPageSvg() << "Ctrl+P";
+        QTest::newRow("PDF page, print") << "lines.pdf" << TestSupport::linesPagePdf() << "print";
+        QTest::newRow("SVG, blank from My pages") << "lines.svg" << TestSupport::linesPageSvg() << "blank";
+        QTest::newRow("SVG, saved as PDF") << "lines.svg" << TestSupport::linesPageSvg() << "save";
+    }
+    void ownPagePrintsCrispLines()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, way);
+        const QString path = write(m_dir, fileName, bytes);
+        QVERIFY(!path.isEmpty());
+        QSignalSpy kept(opener(), &PageOpener::pageKept);
+        PaintWidget *s = openBy(QStringLiteral("openFiles"), path, bytes);
+        QVERIFY(s);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sheet.pdf"));
+        qreal dpi = 600;
+        PagePrintDialog *print = nullptr;
+        if (way == QLatin1String("Ctrl+P")) {
+            s->setFocus();
+            QTest::keyClick(s, Qt::Key_P, Qt::ControlModifier);
+            print = s->findChild<PagePrintDialog *>();
+        } else if (way == QLatin1String("print")) {
+            print = s->printing()->print();
+        } else if (way == QLatin1String("save")) {
+            QFuture<PageExporter::Result> saved = s->printing()->saveTo(file);
+            QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 60000);
+            QVERIFY2(saved.result().written, qPrintable(saved.result().error));
+            // The document is written at 150 dpi.
+            dpi = 300;
+        } else {
+            QVERIFY(!kept.isEmpty() || kept.wait(60000));
+            PrintBlankPage::openStored(m_frame.get(), kept.constFirst().constFirst().toLongLong(), fileName);
+            QVERIFY(QTest::qWaitFor([&] { return (print = m_frame->findChild<PagePrintDialog *>()); }, 60000));
+        }
+        if (way != QLatin1String("save")) {
+            QVERIFY(print);
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(file);
+            print->printer()->setResolution(600);
+            print->printer()->setPageSize(QPageSize(QPageSize::A4));
+            QSignalSpy finished(print, &PagePrintDialog::finished);
+            print->dialog()->findChild<QPrintPreviewWidget *>()->print();
+            QVERIFY(finished.wait(60000));
+            QCOMPARE(finished.constFirst().constFirst().value<PagePrintJob::Outcome>(),
+                     PagePrintJob::Outcome::Printed);
+            print->dialog()->close();
+        }
+
+        const QImage sheet = TestSupport::renderPdfAt(file, dpi);
+        QVERIFY(!sheet.isNull());
+        const TestSupport::EdgeStats edges = TestSupport::edgeStats(sheet);
+        qInfo("edge width %.2f px over %d edges", edges.meanWidth, edges.count);
+        QVERIFY(edges.count > 1000);
+        QVERIFY2(edges.meanWidth <= 1.5, qPrintable(QString::number(edges.meanWidth)));
     }
 
     void scannedPageOpensCleanAndFillsWithoutLeaking()

@@ -1,10 +1,17 @@
 // Printing and "Save as" through the code the app uses: printed to PDF files
 // with QPrinter, written as PNG, JPEG and PDF, and read back (PDFs rendered
-// with Qt's PDF module) to compare with the page as drawn.
+// with Qt's PDF module) to compare with the page as drawn. Pages from an SVG
+// document or a PDF page print their lines from that source, at the
+// printer's resolution.
 #include "app/modules/print/page_exporter.h"
+#include "app/modules/print/page_line_source.h"
 #include "app/modules/print/page_print_dialog.h"
 #include "app/modules/print/page_print_job.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
+#include "platform/pages/page_file_reader.h"
+#include "platform/pages/pdf_book.h"
+#include "support/line_sheets.h"
+#include "support/test_support.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -107,6 +114,63 @@ Comparison compare(const QImage &expected, const QImage &sheet, const QTransform
         }
     return result;
 }
+
+// The lines page as the coloring screen has it: the picture it opens with,
+// fitted (so centred, with margins) in a square document of `side`, a broad
+// red stroke across its white box and its bar; and its source.
+struct SourcedPage {
+    PaintDocument document;
+    PageLineSource lines;
+};
+SourcedPage linesPage(const QString &kind, int side)
+{
+    SourcedPage page;
+    page.document.size = QSize(side, side);
+    if (kind == QLatin1String("svg")) {
+        const PageFileReader::Page read =
+            PageFileReader::decode(TestSupport::linesPageSvg(), QStringLiteral("l.svg"));
+        page.document.pagePicture = read.image;
+        page.lines = PageLineSource::of(read);
+    } else {
+        PdfBook book;
+        if (book.open(TestSupport::linesPagePdf(), QStringLiteral("l.pdf")))
+            page.document.pagePicture = TestSupport::await(book.renderPage(0));
+        page.lines = PageLineSource::pdfPage(book.bytes(), 0);
+    }
+    const QRectF r = page.document.pageRect();
+    const QList<QPointF> stroke{{r.left() + r.width() * 0.1, r.center().y()},
+                                {r.left() + r.width() * 0.9, r.center().y()}};
+    page.document.drawables << DrawablePtr(
+        std::make_shared<const FreeStyleDrawable>(stroke, side / 50.0, QColor(Qt::red)));
+    return page;
+}
+
+// A point of the page (in fractions) in the document.
+QPointF onPage(const PaintDocument &document, QPointF fraction)
+{
+    const QRectF r = document.pageRect();
+    return r.topLeft() + QPointF(fraction.x() * r.width(), fraction.y() * r.height());
+}
+
+// `renderer` printed at 600 dpi on A4 through the print job, read back at
+// 600 dpi (a pixel of the sheet per printed pixel); `toSheet` maps the
+// document onto it.
+QImage printedAt600(const PagePrintRenderer &renderer, const QString &file, QTransform *toSheet)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(600);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    if (PagePrintJob::print(printer, renderer) != PagePrintJob::Outcome::Printed)
+        return {};
+    const QRectF paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QSizeF size(renderer.document().size);
+    *toSheet = PrintLayout::fit(size, QRectF(QPointF(0, 0), paint.size())).pageToDevice(size) *
+               QTransform::fromTranslate(paint.left(), paint.top());
+    return TestSupport::renderPdfAt(file, 600);
+}
 } // namespace
 
 class TestPagePrint : public QObject {
@@ -120,6 +184,11 @@ private slots:
     void failuresLeaveNothingBehind();
     void layoutTurnsOnlyWhenThePagePrintsLarger();
     void previewChoosesBlankAndPrintsOnAWorker();
+    void printsLinesFromTheirSource_data();
+    void printsLinesFromTheirSource();
+    void savedPdfKeepsSvgLinesAsVectors();
+    void sourceThatDoesNotDrawLeavesThePicture_data();
+    void sourceThatDoesNotDrawLeavesThePicture();
 };
 
 void TestPagePrint::printsThePageFittedToThePaper_data()
@@ -309,6 +378,141 @@ void TestPagePrint::previewChoosesBlankAndPrintsOnAWorker()
         }
     QCOMPARE(red, 0);
     QVERIFY(dark > 100);
+}
+
+void TestPagePrint::printsLinesFromTheirSource_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("blank");
+    QTest::newRow("SVG as colored") << QStringLiteral("svg") << false;
+    QTest::newRow("SVG blank") << QStringLiteral("svg") << true;
+    QTest::newRow("PDF page as colored") << QStringLiteral("pdf") << false;
+}
+
+// The same page printed from its source and from its picture (2048 px on
+// its long side, scaled up about 2.3 times on the sheet).
+void TestPagePrint::printsLinesFromTheirSource()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, blank);
+    const SourcedPage page = linesPage(kind, 2048);
+    QVERIFY(!page.document.pagePicture.isNull());
+    QVERIFY(!page.lines.isNull());
+    const auto content = blank ? PagePrintRenderer::Content::Blank : PagePrintRenderer::Content::AsColored;
+    QTemporaryDir dir;
+    QTransform toSheet;
+    const QImage fromSource = printedAt600(PagePrintRenderer(page.document, content, page.lines.painter()),
+                                           dir.filePath(QStringLiteral("source.pdf")), &toSheet);
+    const QImage fromPicture = printedAt600(PagePrintRenderer(page.document, content),
+                                            dir.filePath(QStringLiteral("picture.pdf")), &toSheet);
+    QVERIFY(!fromSource.isNull() && !fromPicture.isNull());
+
+    // Crisp: the step from paper to line about a printed pixel, where the
+    // scaled-up picture takes several.
+    const TestSupport::EdgeStats sharp = TestSupport::edgeStats(fromSource);
+    const TestSupport::EdgeStats soft = TestSupport::edgeStats(fromPicture);
+    qInfo("edge width from the source %.2f px (%d edges), from the picture %.2f px (%d edges)", sharp.meanWidth,
+          sharp.count, soft.meanWidth, soft.count);
+    QVERIFY(sharp.count > 1000 && soft.count > 1000);
+    QVERIFY2(sharp.meanWidth <= 1.5, qPrintable(QString::number(sharp.meanWidth)));
+    QVERIFY2(soft.meanWidth >= sharp.meanWidth + 1, qPrintable(QString::number(soft.meanWidth)));
+
+    // Where the picture's lines are, to a pixel or two.
+    const TestSupport::EdgeShift shift = TestSupport::edgeShift(fromSource, fromPicture);
+    qInfo("largest shift from the picture's lines %.2f px over %d edges", shift.largest, shift.compared);
+    QVERIFY(shift.compared > 1000);
+    QVERIFY2(shift.largest <= 2, qPrintable(QString::number(shift.largest)));
+
+    // The colour shows through the lines' white box, and the bar lies dark
+    // over it.
+    auto sheetAt = [&](QPointF fraction) {
+        return fromSource.pixelColor(toSheet.map(onPage(page.document, fraction)).toPoint());
+    };
+    const QColor inBox = sheetAt(TestSupport::kLinesPageBox), onBar = sheetAt(TestSupport::kLinesPageBar);
+    QVERIFY2(qGray(onBar.rgb()) < 60, qPrintable(onBar.name()));
+    if (blank) {
+        QCOMPARE(inBox, QColor(Qt::white));
+    } else {
+        QVERIFY2(inBox.red() > 200 && inBox.green() < 60 && inBox.blue() < 60, qPrintable(inBox.name()));
+    }
+}
+
+// Save as PDF: the lines of an SVG page stay vectors. Zoomed eight times
+// they are still crisp and lie where the page drawn at that size has them;
+// the page's picture (written at 300 dpi) comes back in its own coarse
+// pixels, away from them.
+void TestPagePrint::savedPdfKeepsSvgLinesAsVectors()
+{
+    // A small document, so that the file read back eight times as large
+    // stays small too.
+    const SourcedPage page = linesPage(QStringLiteral("svg"), 512);
+    QVERIFY(!page.lines.isNull());
+    QTemporaryDir dir;
+    const QString vectors = dir.filePath(QStringLiteral("vectors.pdf"));
+    const QString picture = dir.filePath(QStringLiteral("picture.pdf"));
+    const auto content = PagePrintRenderer::Content::AsColored;
+    QVERIFY(PageExporter::write(PagePrintRenderer(page.document, content, page.lines.painter()), vectors,
+                                PageExporter::Format::Pdf)
+                .written);
+    QVERIFY(PageExporter::write(PagePrintRenderer(page.document, content), picture, PageExporter::Format::Pdf)
+                .written);
+    // The document's own resolution, and eight times that.
+    for (const int zoom : {1, 8}) {
+        const QImage sharpSheet = TestSupport::renderPdfAt(vectors, 150.0 * zoom);
+        const QImage softSheet = TestSupport::renderPdfAt(picture, 150.0 * zoom);
+        QVERIFY(!sharpSheet.isNull() && !softSheet.isNull());
+        const TestSupport::EdgeStats sharp = TestSupport::edgeStats(sharpSheet, 3);
+        QVERIFY(sharp.count > 100);
+        QVERIFY2(sharp.meanWidth <= 1.5, qPrintable(QString::number(sharp.meanWidth)));
+        // The colour is there beside them (between the bar and the box).
+        const QColor red = sharpSheet.pixelColor((onPage(page.document, {0.2, 0.5}) * zoom).toPoint());
+        QVERIFY2(red.red() > 200 && red.green() < 60, qPrintable(red.name()));
+        if (zoom == 1)
+            continue;
+        // The page's lines drawn where the file puts the page (its size in
+        // whole points leaves a sliver of margin).
+        QImage drawn(sharpSheet.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&drawn);
+            PagePrintRenderer(page.document, PagePrintRenderer::Content::Blank, page.lines.painter())
+                .paint(p, PrintLayout::fit(QSizeF(page.document.size), QRectF(drawn.rect()), false));
+        }
+        const TestSupport::EdgeShift onVectors = TestSupport::edgeShift(sharpSheet, drawn, 3);
+        const TestSupport::EdgeShift onPicture = TestSupport::edgeShift(softSheet, drawn, 3);
+        qInfo("zoomed %d times: edge width of the vectors %.2f px (%d edges); away from the page drawn at "
+              "that size: vectors %.2f px on average (largest %.2f, %d edges), picture %.2f px (largest "
+              "%.2f, %d edges)",
+              zoom, sharp.meanWidth, sharp.count, onVectors.mean, onVectors.largest, onVectors.compared,
+              onPicture.mean, onPicture.largest, onPicture.compared);
+        QVERIFY(onVectors.compared > 1000 && onPicture.compared > 1000);
+        QVERIFY2(onVectors.largest <= 0.5, qPrintable(QString::number(onVectors.largest)));
+        QVERIFY2(onPicture.mean >= onVectors.mean + 0.5, qPrintable(QString::number(onPicture.mean)));
+    }
+}
+
+void TestPagePrint::sourceThatDoesNotDrawLeavesThePicture_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("damaged PDF") << QStringLiteral("pdf") << QByteArray("%PDF-1.4\n1 0 obj << >>\n%%EOF");
+    QTest::newRow("page past the end") << QStringLiteral("pdf") << TestSupport::linesPagePdf();
+    QTest::newRow("not SVG") << QStringLiteral("svg") << QByteArray("<html/>");
+}
+
+// A source that cannot draw (damaged, or no memory for the page at print
+// size) prints the page's picture rather than no lines at all.
+void TestPagePrint::sourceThatDoesNotDrawLeavesThePicture()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    const PaintDocument document = ringPage({300, 400});
+    const PageLineSource lines =
+        kind == QLatin1String("svg") ? PageLineSource::svg(bytes) : PageLineSource::pdfPage(bytes, 1);
+    QVERIFY(!lines.isNull());
+    const QImage printed = PagePrintRenderer(document, PagePrintRenderer::Content::AsColored, lines.painter())
+                               .render(document.size * 2);
+    QCOMPARE(printed, PagePrintRenderer(document, PagePrintRenderer::Content::AsColored).render(document.size * 2));
 }
 
 QTEST_MAIN(TestPagePrint)

@@ -368,6 +368,9 @@ private slots:
         QTest::newRow("black") << QColor(Qt::black) << 255;
         QTest::newRow("grey edge") << QColor(128, 128, 128) << 127;
         QTest::newRow("light red") << QColor(255, 128, 128) << 127;
+        // What the renderer leaves transparent is paper too.
+        QTest::newRow("transparent") << QColor(Qt::transparent) << 0;
+        QTest::newRow("black edge on transparency") << QColor(0, 0, 0, 128) << 128;
     }
     void paperBecomesTransparentKeepingInk()
     {
@@ -378,12 +381,16 @@ private slots:
         const QImage ink = PdfBook::paperToTransparent(image);
         QCOMPARE(qAlpha(ink.pixel(1, 1)), alpha);
         // Back on white it looks as it did.
-        QImage back(image.size(), QImage::Format_RGB32);
-        back.fill(Qt::white);
-        QPainter(&back).drawImage(0, 0, ink);
-        const QColor again = back.pixelColor(1, 1);
-        QVERIFY(qAbs(again.red() - onWhite.red()) <= 2 && qAbs(again.green() - onWhite.green()) <= 2 &&
-                qAbs(again.blue() - onWhite.blue()) <= 2);
+        auto onPaper = [](const QImage &picture) {
+            QImage back(picture.size(), QImage::Format_RGB32);
+            back.fill(Qt::white);
+            QPainter(&back).drawImage(0, 0, picture);
+            return back.pixelColor(1, 1);
+        };
+        const QColor was = onPaper(image), again = onPaper(ink);
+        QVERIFY2(qAbs(again.red() - was.red()) <= 2 && qAbs(again.green() - was.green()) <= 2 &&
+                     qAbs(again.blue() - was.blue()) <= 2,
+                 qPrintable(again.name() + QLatin1Char(' ') + was.name()));
     }
 
 private:

@@ -3,7 +3,6 @@
 #include "logging/log_categories.h"
 #include "platform/pages/page_file_reader.h"
 
-#include <QPainter>
 #include <QPdfDocument>
 #include <QtConcurrent>
 #include <cmath>
@@ -151,22 +150,21 @@ QFuture<QImage> PdfBook::renderPage(int page)
     return render(page, documentPixelSize(page));
 }
 
-QImage PdfBook::paperToTransparent(const QImage &onWhite)
+QImage PdfBook::paperToTransparent(QImage image)
 {
-    if (onWhite.isNull())
+    if (image.isNull())
         return {};
-    // Whatever the renderer left transparent is paper too.
-    QImage image(onWhite.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.drawImage(0, 0, onWhite);
-    }
+    // Worked in place: a page for the printer is large, and this is its
+    // only copy.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = line[x];
-            const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+            // Whatever the renderer left transparent is paper too: the
+            // colour as it shows on white.
+            const int paper = 255 - qAlpha(p);
+            const int r = qRed(p) + paper, g = qGreen(p) + paper, b = qBlue(p) + paper;
             // The least ink that gives this colour over white, and the
             // colour of that ink.
             const int alpha = 255 - qMin(r, qMin(g, b));
@@ -175,8 +173,8 @@ QImage PdfBook::paperToTransparent(const QImage &onWhite)
                 continue;
             }
             auto ink = [alpha](int c) { return qBound(0, (c - (255 - alpha)) * 255 / alpha, 255); };
-            line[x] = qRgba(ink(r), ink(g), ink(b), alpha);
+            line[x] = qPremultiply(qRgba(ink(r), ink(g), ink(b), alpha));
         }
     }
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
 }

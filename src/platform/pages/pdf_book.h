@@ -48,7 +48,7 @@ public:
 
     // White, and the white mixed into anti-aliased edges, made transparent:
     // drawn back on white paper the picture looks as it did.
-    static QImage paperToTransparent(const QImage &onWhite);
+    static QImage paperToTransparent(QImage onWhite);
 
 private:
     struct Renderer;

@@ -1,13 +1,14 @@
 #include "app/modules/coloring/coloring_page.h"
 
-ColoringPage ColoringPage::blank(qint64 id)
+ColoringPage ColoringPage::blank(qint64 id, const PageLineSource &lines)
 {
     ColoringPage page;
     page.id = id;
+    page.lines = lines;
     return page;
 }
 
-ColoringPage ColoringPage::fromDraft(const DraftOpening &draft)
+ColoringPage ColoringPage::fromDraft(const DraftOpening &draft, const PageLineSource &lines)
 {
     ColoringPage page;
     page.id = draft.id;
@@ -20,6 +21,7 @@ ColoringPage ColoringPage::fromDraft(const DraftOpening &draft)
     // the page as the screen has it.
     if (!draft.decoded || !draft.picture.isNull())
         page.pageFile = draft.layers->pagePicture;
+    page.lines = lines;
     page.colourLayerFile = draft.layers->colourLayer;
     page.layerDecoded = draft.decoded;
     page.colourLayer = draft.colourLayer;

@@ -17,7 +17,7 @@
 
 ColoringSession::ColoringSession(const ColoringPage &page, PageView *pageView, QObject *parent)
     : QObject(parent), m_pageId(page.id), m_pageView(pageView), m_pageObject(pageView->pageObject()),
-      m_pageFile(page.pageFile), m_colourLayerFile(page.colourLayerFile),
+      m_pageFile(page.pageFile), m_colourLayerFile(page.colourLayerFile), m_lines(page.lines),
       m_lossIfPageUnreadable(page.lossIfPageUnreadable), m_pageReady(pageView->isPageReady())
 {
     // The tools as last set (at first draw mode, colour 0xFF0284C7, width

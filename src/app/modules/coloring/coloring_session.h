@@ -38,6 +38,8 @@ public:
     RecoveryJournal *journal() const { return m_journal; }
     QSizeF documentSize() const { return m_documentSize; }
     const std::optional<QImage> &backgroundImage() const { return m_backgroundImage; }
+    // Where the page's lines are printed from (none: its picture).
+    const PageLineSource &lineSource() const { return m_lines; }
 
     // The page picture (and a draft's colour layer) is in place.
     bool isContentReady() const { return m_pageReady && m_layerReady; }
@@ -97,6 +99,7 @@ private:
     DrawableList m_startDrawables;
     QByteArray m_pageFile;
     QByteArray m_colourLayerFile;
+    PageLineSource m_lines;
     DraftOpening::Loss m_lossIfPageUnreadable;
     bool m_pageReady = true;
     bool m_layerReady = true;

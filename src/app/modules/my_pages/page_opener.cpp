@@ -45,6 +45,7 @@ QByteArray thumbnailOf(const QImage &image)
 struct Cleaned {
     QImage page;
     QByteArray thumbnail;
+    PageLineSource lines;
 };
 } // namespace
 
@@ -206,9 +207,11 @@ void PageOpener::handle(PageFileReader::Page page, const QString &name, bool ope
         });
         return;
     }
-    // A photographed page becomes lines on transparency before anyone sees it.
-    QImage image = page.image;
-    QtConcurrent::run([image] { return Cleaned{ScanCleanup::clean(image), thumbnailOf(image)}; })
+    // A photographed page becomes lines on transparency before anyone sees
+    // it; an SVG document's lines are kept to print from.
+    QtConcurrent::run([read = page] {
+        return Cleaned{ScanCleanup::clean(read.image), thumbnailOf(read.image), PageLineSource::of(read)};
+    })
         .then(this, [this, page = std::move(page), name, open](const Cleaned &cleaned) mutable {
             page.image = QImage();
             MyPage entry;
@@ -219,7 +222,7 @@ void PageOpener::handle(PageFileReader::Page page, const QString &name, bool ope
             entry.bytes = page.bytes;
             DraftImageProvider::db().myPages().add(entry).then(this, [this, id = entry.id] { emit pageKept(id); });
             if (open)
-                openPicture(entry.id, cleaned.page);
+                openPicture(entry.id, cleaned.page, cleaned.lines);
         });
 }
 
@@ -247,12 +250,13 @@ void PageOpener::openPdf(std::shared_ptr<PdfBook> book, const QString &name)
         auto *screen = new PdfBookScreen(book, name);
         screen->setProperty("bookDigest", digest);
         connect(screen, &PdfBookScreen::pageChosen, this, [this, book, name, digest](int index) {
-            book->renderPage(index).then(this, [this, name, digest, index](const QImage &page) {
+            const QByteArray bytes = book->bytes();
+            book->renderPage(index).then(this, [this, name, digest, index, bytes](const QImage &page) {
                 if (page.isNull()) {
                     fail(noticeFor(PageFileError(PageFileError::Kind::Broken, name)));
                     return;
                 }
-                openPicture(pdfPageId(digest, index), page);
+                openPicture(pdfPageId(digest, index), page, PageLineSource::pdfPage(bytes, index));
             });
         });
         emit bookOpened(screen);
@@ -280,21 +284,22 @@ void PageOpener::openStored(qint64 id, const QString &name)
     });
 }
 
-void PageOpener::openPicture(qint64 id, const QImage &picture)
+void PageOpener::openPicture(qint64 id, const QImage &picture, const PageLineSource &lines)
 {
+    auto fresh = [picture, id, lines] { return new PaintWidget(new MemoryImageWidget(picture), id, lines); };
     // The same page opens with its draft, as a catalog page does.
     PaintContentLoader::readDraft(id)
         .then(this,
-              [this, id, picture](const std::optional<DraftOpening> &draft) {
+              [this, id, lines, fresh](const std::optional<DraftOpening> &draft) {
                   if (draft)
-                      show(id, [draft = *draft] { return new PaintWidget(draft); });
+                      show(id, [draft = *draft, lines] { return new PaintWidget(draft, lines); });
                   else
-                      show(id, [picture, id] { return new PaintWidget(new MemoryImageWidget(picture), id); });
+                      show(id, fresh);
               })
-        .onFailed(this, [this, id, picture](const std::exception &e) {
+        .onFailed(this, [this, id, fresh](const std::exception &e) {
             qCWarning(lcPageFiles).noquote()
                 << AppLogger::errorLine(this, QStringLiteral("openPicture - error: ") + QString::fromStdString(e.what()));
-            show(id, [picture, id] { return new PaintWidget(new MemoryImageWidget(picture), id); });
+            show(id, fresh);
         });
 }
 

@@ -5,6 +5,7 @@
 // and the first page opens on the coloring screen (with its draft, if it
 // has one). What cannot be opened is told in a notice naming the file, and
 // nothing of it is written.
+#include "app/modules/print/page_line_source.h"
 #include "platform/pages/page_file_error.h"
 #include "platform/pages/page_file_reader.h"
 
@@ -69,7 +70,8 @@ private:
     void readPath(const QString &path, bool open);
     void handle(PageFileReader::Page page, const QString &name, bool open);
     void keepAndOpen(PageFileReader::Page page, const QString &name, QImage cleaned, bool open);
-    void openPicture(qint64 id, const QImage &picture);
+    // `lines`: where the page's lines print from (its SVG document, its PDF page).
+    void openPicture(qint64 id, const QImage &picture, const PageLineSource &lines);
     // Lays the coloring screen `build` makes over the current screen.
     void show(qint64 id, std::function<PaintWidget *()> build);
     void fail(const QString &notice);

@@ -13,8 +13,8 @@
 #include <QShortcut>
 #include <QStandardPaths>
 
-ColoringPrint::ColoringPrint(QWidget *screen, DocumentSource document)
-    : QObject(screen), m_screen(screen), m_document(std::move(document))
+ColoringPrint::ColoringPrint(QWidget *screen, DocumentSource document, PageLineSource lines)
+    : QObject(screen), m_screen(screen), m_document(std::move(document)), m_lines(std::move(lines))
 {
     auto add = [this](const QKeySequence &keys, auto slot) {
         auto *s = new QShortcut(keys, m_screen, slot);
@@ -29,7 +29,7 @@ PagePrintDialog *ColoringPrint::print()
     PaintDocument document = m_document();
     if (document.isNull())
         return nullptr;
-    return PagePrintDialog::open(m_screen, std::move(document), PagePrintDialog::Content::AsColored);
+    return PagePrintDialog::open(m_screen, std::move(document), PagePrintDialog::Content::AsColored, m_lines);
 }
 
 void ColoringPrint::saveAs()
@@ -59,8 +59,8 @@ QFuture<PageExporter::Result> ColoringPrint::saveTo(const QString &fileName)
     if (QFileInfo(file).suffix().isEmpty())
         file += QLatin1Char('.') + PageExporter::suffix(format);
     const QString path = QDir::toNativeSeparators(file);
-    auto future = PageExporter::start(PagePrintRenderer(m_document(), PagePrintRenderer::Content::AsColored),
-                                      file, format);
+    auto future = PageExporter::start(
+        PagePrintRenderer(m_document(), PagePrintRenderer::Content::AsColored, m_lines.painter()), file, format);
     auto *watcher = new QFutureWatcher<PageExporter::Result>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [watcher, file, path] {
         const PageExporter::Result result = watcher->result();

@@ -4,6 +4,7 @@
 // JPEG or PDF) and writes it on a worker, remembering the folder for the
 // next time. The picture saved to the gallery is another path and stays so.
 #include "app/modules/print/page_exporter.h"
+#include "app/modules/print/page_line_source.h"
 
 #include <QFuture>
 #include <QObject>
@@ -18,8 +19,9 @@ class ColoringPrint : public QObject {
 public:
     using DocumentSource = std::function<PaintDocument()>;
 
-    // Adds the shortcuts to `screen`, which gives the drawing by `document`.
-    ColoringPrint(QWidget *screen, DocumentSource document);
+    // Adds the shortcuts to `screen`, which gives the drawing by `document`;
+    // its page's lines print from `lines` (none: from the page picture).
+    ColoringPrint(QWidget *screen, DocumentSource document, PageLineSource lines = {});
 
     // The preview of the drawing, as colored (nothing while it has no page).
     PagePrintDialog *print();
@@ -37,4 +39,5 @@ private:
 
     QWidget *m_screen;
     DocumentSource m_document;
+    PageLineSource m_lines;
 };

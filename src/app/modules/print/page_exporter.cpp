@@ -43,9 +43,13 @@ QString writePdf(const PagePrintRenderer &renderer, QSaveFile &file)
         // The colours as a picture, the lines over them as they are drawn.
         PaintDocument colours = renderer.document();
         colours.pagePicture = QImage();
-        PagePrintRenderer(colours, PagePrintRenderer::Content::AsColored, [](QPainter &, const QRectF &) {})
+        PagePrintRenderer(colours, PagePrintRenderer::Content::AsColored,
+                          [](QPainter &, const QRectF &) { return true; })
             .paint(painter, layout);
         painter.setTransform(layout.pageToDevice(QSizeF(renderer.document().size)));
+        // Over the colours as they are: Qt's PDF engine writes no blend
+        // modes (Multiply comes out as SourceOver), so a white fill in the
+        // lines covers what is coloured beneath it.
         renderer.paintLines(painter);
     } else {
         renderer.paint(painter, layout);

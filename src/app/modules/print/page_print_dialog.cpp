@@ -19,13 +19,13 @@ constexpr int previewLongSide = 1600;
 } // namespace
 
 PagePrintDialog *PagePrintDialog::open(QWidget *parent, PaintDocument document, Content content,
-                                       PagePrintRenderer::LinePainter lines)
+                                       PageLineSource lines)
 {
     return new PagePrintDialog(parent, std::move(document), content, std::move(lines));
 }
 
 PagePrintDialog::PagePrintDialog(QWidget *parent, PaintDocument document, Content content,
-                                 PagePrintRenderer::LinePainter lines)
+                                 PageLineSource lines)
     : QObject(parent), m_document(std::move(document)), m_content(content), m_lines(std::move(lines)),
       m_printer(std::make_shared<QPrinter>(QPrinter::HighResolution)),
       m_cancel(std::make_shared<std::atomic_bool>(false))
@@ -77,7 +77,9 @@ void PagePrintDialog::setContent(Content content)
 
 PagePrintRenderer PagePrintDialog::renderer() const
 {
-    return PagePrintRenderer(m_document, m_content, m_lines);
+    // A painter of its own for each job: what it keeps of a PDF page goes
+    // with the job.
+    return PagePrintRenderer(m_document, m_content, m_lines.painter());
 }
 
 void PagePrintDialog::paintRequested(QPrinter *printer)
@@ -96,7 +98,8 @@ void PagePrintDialog::drawPreview(QPrinter *printer)
     const QRectF printable(QPointF(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
     const PrintLayout layout = PrintLayout::fit(QSizeF(m_document.size), printable);
     const QSize pixels = m_document.size.scaled(previewLongSide, previewLongSide, Qt::KeepAspectRatio);
-    const QImage page = renderer().render(pixels);
+    // From the page picture: a PDF page is never rendered on this thread.
+    const QImage page = PagePrintRenderer(m_document, m_content).render(pixels);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(layout.pageToDevice(QSizeF(pixels)));
     painter.drawImage(QPointF(0, 0), page);

@@ -3,6 +3,7 @@
 // page". The preview draws a picture of the page at screen resolution; the
 // real job runs on a worker at the printer's resolution, with the busy
 // pointer, and a notice tells when it failed or was cancelled.
+#include "app/modules/print/page_line_source.h"
 #include "app/modules/print/page_print_job.h"
 
 #include <QFuture>
@@ -22,8 +23,10 @@ public:
     using Content = PagePrintRenderer::Content;
 
     // Opens the preview over `parent` (window-modal, deleted when closed).
+    // The sheet's lines print from `lines`; the preview shows the page
+    // picture, enough on screen.
     static PagePrintDialog *open(QWidget *parent, PaintDocument document, Content content,
-                                 PagePrintRenderer::LinePainter lines = {});
+                                 PageLineSource lines = {});
     ~PagePrintDialog() override;
 
     QPrintPreviewDialog *dialog() const { return m_dialog; }
@@ -39,7 +42,7 @@ signals:
     void finished(PagePrintJob::Outcome outcome);
 
 private:
-    PagePrintDialog(QWidget *parent, PaintDocument document, Content content, PagePrintRenderer::LinePainter lines);
+    PagePrintDialog(QWidget *parent, PaintDocument document, Content content, PageLineSource lines);
     void paintRequested(QPrinter *printer);
     void drawPreview(QPrinter *printer);
     void startJob();
@@ -47,7 +50,7 @@ private:
 
     PaintDocument m_document;
     Content m_content;
-    PagePrintRenderer::LinePainter m_lines;
+    PageLineSource m_lines;
     std::shared_ptr<QPrinter> m_printer;
     std::shared_ptr<std::atomic_bool> m_cancel;
     QPointer<QPrintPreviewDialog> m_dialog;

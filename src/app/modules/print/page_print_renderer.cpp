@@ -21,9 +21,7 @@ void PagePrintRenderer::paintLines(QPainter &painter) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_lines)
-        m_lines(painter, page);
-    else if (!m_document.pagePicture.isNull())
+    if ((!m_lines || !m_lines(painter, page)) && !m_document.pagePicture.isNull())
         painter.drawImage(page, m_document.pagePicture);
     painter.restore();
 }

@@ -19,8 +19,9 @@ class PagePrintRenderer {
 public:
     enum class Content { AsColored, Blank };
     // Paints the page's lines, dark on transparent, into `target` (in the
-    // painter's coordinates); empty: the document's page picture is used.
-    using LinePainter = std::function<void(QPainter &painter, const QRectF &target)>;
+    // painter's coordinates); false when it could not, and the document's
+    // page picture is drawn instead. Empty: the page picture is used.
+    using LinePainter = std::function<bool(QPainter &painter, const QRectF &target)>;
 
     PagePrintRenderer(PaintDocument document, Content content, LinePainter lines = {});
 

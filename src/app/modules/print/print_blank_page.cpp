@@ -14,14 +14,22 @@
 #include <QPointer>
 #include <QWidget>
 
-PagePrintDialog *PrintBlankPage::open(QWidget *parent, const QImage &pagePicture)
+namespace {
+// A picture of My pages as it opens for coloring, and where its lines print from.
+struct Stored {
+    QImage picture;
+    PageLineSource lines;
+};
+} // namespace
+
+PagePrintDialog *PrintBlankPage::open(QWidget *parent, const QImage &pagePicture, const PageLineSource &lines)
 {
     if (pagePicture.isNull())
         return nullptr;
     PaintDocument document;
     document.size = PaintDocument::workingSize(pagePicture.size());
     document.pagePicture = pagePicture;
-    return PagePrintDialog::open(parent, std::move(document), PagePrintDialog::Content::Blank);
+    return PagePrintDialog::open(parent, std::move(document), PagePrintDialog::Content::Blank, lines);
 }
 
 void PrintBlankPage::openUrl(QWidget *parent, const QString &url)
@@ -61,19 +69,24 @@ void PrintBlankPage::openStored(QWidget *parent, qint64 id, const QString &name)
         .bytesOf(id)
         .then(QtFuture::Launch::Async,
               [name](const QByteArray &bytes) {
+                  Stored stored;
                   if (bytes.isEmpty())
-                      return QImage();
+                      return stored;
                   const PageFileReader::Page page = PageFileReader::decode(bytes, name);
-                  return page.image.isNull() ? QImage() : ScanCleanup::clean(page.image);
+                  if (page.image.isNull())
+                      return stored;
+                  stored.picture = ScanCleanup::clean(page.image);
+                  stored.lines = PageLineSource::of(page);
+                  return stored;
               })
-        .then(parent, [owner, id](const QImage &picture) {
+        .then(parent, [owner, id](const Stored &stored) {
             if (!owner)
                 return;
-            if (picture.isNull()) {
+            if (stored.picture.isNull()) {
                 qCWarning(lcPrint) << "no page picture to print for my page" << id;
                 AppSnackBarUtil::errorSnackBar(tr_("printFailed"));
                 return;
             }
-            open(owner, picture);
+            open(owner, stored.picture, stored.lines);
         });
 }

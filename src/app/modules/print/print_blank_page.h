@@ -1,6 +1,8 @@
 #pragma once
 // "Print blank page" from wherever a page is shown: the preview of the page's
 // lines alone, with nothing coloured, from its picture.
+#include "app/modules/print/page_line_source.h"
+
 #include <QString>
 
 class PagePrintDialog;
@@ -10,8 +12,8 @@ class QWidget;
 class PrintBlankPage {
 public:
     // The preview of `pagePicture` (its lines), Blank chosen; nothing when
-    // the picture is null.
-    static PagePrintDialog *open(QWidget *parent, const QImage &pagePicture);
+    // the picture is null. The sheet's lines print from `lines` when given.
+    static PagePrintDialog *open(QWidget *parent, const QImage &pagePicture, const PageLineSource &lines = {});
     // The same once the page's picture at `url` has come through the image
     // loader; a notice when it cannot be had.
     static void openUrl(QWidget *parent, const QString &url);
@@ -19,7 +21,7 @@ public:
     // without one has no blank page: a notice says so).
     static void openDraft(QWidget *parent, qint64 id);
     // The same for picture `id` of My pages, from its stored file as it
-    // opens for coloring (a scan made into lines); `name` is told when it
-    // cannot be read.
+    // opens for coloring (a scan made into lines; an SVG document printed
+    // from its vectors); `name` is told when it cannot be read.
     static void openStored(QWidget *parent, qint64 id, const QString &name);
 };

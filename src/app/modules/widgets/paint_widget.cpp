@@ -78,6 +78,16 @@ PaintWidget::PaintWidget(const DraftOpening &draft, QWidget *parent)
 {
 }
 
+PaintWidget::PaintWidget(QWidget *pageImage, qint64 imageId, const PageLineSource &lines, QWidget *parent)
+    : PaintWidget(pageImage, ColoringPage::blank(imageId, lines), parent)
+{
+}
+
+PaintWidget::PaintWidget(const DraftOpening &draft, const PageLineSource &lines, QWidget *parent)
+    : PaintWidget(draftPictureView(draft), ColoringPage::fromDraft(draft, lines), parent)
+{
+}
+
 PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *parent)
     : QWidget(parent), m_pageImage(pageImage)
 {
@@ -101,7 +111,7 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     connect(m_topBar, &PaintTopBar::backRequested, this, &PaintWidget::requestLeave);
     connect(m_topBar, &PaintTopBar::renderRequested, this, &PaintWidget::renderAndDisplayImage);
     connect(m_topBar, &PaintTopBar::saveRequested, this, [this] { saveImageToDraft(); });
-    m_print = new ColoringPrint(this, [this] { return document(); });
+    m_print = new ColoringPrint(this, [this] { return document(); }, m_session->lineSource());
     connect(m_topBar, &PaintTopBar::printRequested, m_print, &ColoringPrint::print);
     connect(m_topBar, &PaintTopBar::exportRequested, m_print, &ColoringPrint::saveAs);
 

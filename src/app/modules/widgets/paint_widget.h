@@ -38,6 +38,9 @@ public:
     // pageImage: the view that shows the page picture (taken over; laid over
     // the strokes); imageId: the id under which the draft is stored.
     PaintWidget(QWidget *pageImage, qint64 imageId, QWidget *parent = nullptr);
+    // The same for a page whose lines print from `lines` (an SVG document,
+    // a PDF page) rather than from the picture shown.
+    PaintWidget(QWidget *pageImage, qint64 imageId, const PageLineSource &lines, QWidget *parent = nullptr);
     // A reopened draft (PaintContentLoader::readDraft). With layers, the
     // page's lines lie over its colour layer, which is part of the drawing
     // (the starting state of the history); without, its picture lies over
@@ -46,6 +49,9 @@ public:
     // read) opens with what did, says so in a notice, and is replaced by a
     // save only once the user agrees.
     explicit PaintWidget(const DraftOpening &draft, QWidget *parent = nullptr);
+    // The same, the page's lines printing from `lines` when the draft keeps
+    // them apart from its colour (ColoringPage::fromDraft).
+    PaintWidget(const DraftOpening &draft, const PageLineSource &lines, QWidget *parent = nullptr);
     ~PaintWidget() override;
 
     ColoringSession *session() const { return m_session; }
