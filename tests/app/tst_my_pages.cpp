@@ -637,6 +637,8 @@ private slots:
         QTest::newRow("PDF page, print") << "lines.pdf" << TestSupport::linesPagePdf() << "print";
         QTest::newRow("SVG, blank from My pages") << "lines.svg" << TestSupport::linesPageSvg() << "blank";
         QTest::newRow("SVG, saved as PDF") << "lines.svg" << TestSupport::linesPageSvg() << "save";
+        QTest::newRow("PDF page, blank from its book's tile")
+            << "lines.pdf" << TestSupport::linesPagePdf() << "book tile";
     }
     void ownPagePrintsCrispLines()
     {
@@ -664,6 +666,15 @@ private slots:
             QVERIFY2(saved.result().written, qPrintable(saved.result().error));
             // The document is written at 150 dpi.
             dpi = 300;
+        } else if (way == QLatin1String("book tile")) {
+            router()->leave(s);
+            auto *book = qobject_cast<PdfBookScreen *>(router()->currentPage());
+            QVERIFY(book);
+            QTest::mouseClick(book->grid()->viewport(), Qt::RightButton, {}, book->grid()->tileRect(0).center());
+            QCOMPARE(TestSupport::tileMenuItems(), QStringList{QStringLiteral("Print blank page")});
+            QVERIFY(TestSupport::chooseFromTileMenu(QStringLiteral("Print blank page")));
+            QVERIFY(QTest::qWaitFor([&] { return (print = m_frame->findChild<PagePrintDialog *>()); }, 60000));
+            QCOMPARE(print->content(), PagePrintDialog::Content::Blank);
         } else {
             QVERIFY(!kept.isEmpty() || kept.wait(60000));
             PrintBlankPage::openStored(m_frame.get(), kept.constFirst().constFirst().toLongLong(), fileName);

@@ -3,6 +3,7 @@
 #include "app/common/util/app_logger.h"
 #include "app/common/util/app_snackbar_util.h"
 #include "app/modules/pdf_book/views/pdf_book_screen.h"
+#include "app/modules/print/print_blank_page.h"
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint/leave_guard.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
@@ -257,6 +258,16 @@ void PageOpener::openPdf(std::shared_ptr<PdfBook> book, const QString &name)
                     return;
                 }
                 openPicture(pdfPageId(digest, index), page, PageLineSource::pdfPage(bytes, index));
+            });
+        });
+        connect(screen, &PdfBookScreen::blankPrintRequested, screen, [this, screen, book, name](int index) {
+            const QByteArray bytes = book->bytes();
+            book->renderPage(index).then(screen, [this, screen, name, index, bytes](const QImage &page) {
+                if (page.isNull()) {
+                    fail(noticeFor(PageFileError(PageFileError::Kind::Broken, name)));
+                    return;
+                }
+                PrintBlankPage::open(screen->window(), page, PageLineSource::pdfPage(bytes, index));
             });
         });
         emit bookOpened(screen);

@@ -69,7 +69,6 @@ signals:
 private:
     void readPath(const QString &path, bool open);
     void handle(PageFileReader::Page page, const QString &name, bool open);
-    void keepAndOpen(PageFileReader::Page page, const QString &name, QImage cleaned, bool open);
     // `lines`: where the page's lines print from (its SVG document, its PDF page).
     void openPicture(qint64 id, const QImage &picture, const PageLineSource &lines);
     // Lays the coloring screen `build` makes over the current screen.

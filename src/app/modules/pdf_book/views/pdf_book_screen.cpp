@@ -6,6 +6,8 @@
 #include "app/modules/pdf_book/views/pdf_page_tile.h"
 #include "app/modules/widgets/app_bar.h"
 #include "app/modules/widgets/catalog_grid_view.h"
+#include "app/modules/widgets/tile_menu.h"
+#include "framework/translation_service.h"
 
 #include <QPainter>
 #include <QShortcut>
@@ -27,7 +29,7 @@ PdfBookScreen::PdfBookScreen(std::shared_ptr<PdfBook> book, const QString &name,
 
     m_grid = new CatalogGridView(this);
     m_grid->setColumns(CatalogGridView::Columns::Four);
-    m_grid->setGestures(TileGridView::DragScroll);
+    m_grid->setGestures(TileGridView::DragScroll | TileGridView::LongPress);
     m_grid->setItemDelegate(new PdfPageTile(m_controller, m_grid));
     m_grid->setModel(new PdfPageModel(m_controller->pageCount(), m_grid));
     column->addWidget(m_grid, 1);
@@ -37,6 +39,9 @@ PdfBookScreen::PdfBookScreen(std::shared_ptr<PdfBook> book, const QString &name,
     connect(m_controller, &PdfBookController::thumbnailReady, m_grid,
             [this](int page) { m_grid->viewport()->update(m_grid->tileRect(page)); });
     connect(m_grid, &TileGridView::tileActivated, this, &PdfBookScreen::pageChosen);
+    connect(m_grid, &TileGridView::tileLongPressed, this, [this](int index) {
+        TileMenu::popup(this, {{tr_("printBlankPage"), [this, index] { emit blankPrintRequested(index); }}});
+    });
 
     // Esc leaves as the back arrow does (which takes Alt+Left).
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -2,7 +2,8 @@
 // The screen of a PDF coloring book: its pages as tiles under a bar with the
 // book's name. The book opens at once whatever its length; each page's
 // thumbnail is rendered off the UI thread when its tile comes into view.
-// A tap on a tile chooses the page; back, Esc or Alt+Left leave the screen.
+// A tap on a tile chooses the page, a long press or right click offers to
+// print it blank; back, Esc or Alt+Left leave the screen.
 #include <QWidget>
 #include <memory>
 
@@ -24,6 +25,8 @@ public:
 
 signals:
     void pageChosen(int index);
+    // "Print blank page" was chosen in the menu of page `index`'s tile.
+    void blankPrintRequested(int index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
