@@ -39,13 +39,15 @@ AppFrame::Settings AppStartup::frameSettings()
 
 void AppStartup::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption(QCommandLineOption(originOption,
-                                        QStringLiteral("Use another catalog service, e.g. http://127.0.0.1:8080 "
-                                                       "(plain http only on loopback)."),
-                                        QStringLiteral("URL")));
-    parser.addPositionalArgument(QStringLiteral("files"),
-                                 QStringLiteral("Pictures (PNG, JPEG, WebP, BMP, SVG) or PDF books to color."),
-                                 QStringLiteral("[files...]"));
+    parser.addOption(
+        QCommandLineOption(originOption,
+                           QStringLiteral("Use another catalog service, e.g. http://127.0.0.1:8080 "
+                                          "(plain http only on loopback)."),
+                           QStringLiteral("URL")));
+    parser.addPositionalArgument(
+        QStringLiteral("files"),
+        QStringLiteral("Pictures (PNG, JPEG, WebP, BMP, SVG) or PDF books to color."),
+        QStringLiteral("[files...]"));
 }
 
 QStringList AppStartup::pageFiles(const QStringList &arguments)

@@ -147,9 +147,8 @@ PagePrintRenderer::LinePainter PageLineSource::painter() const
             return true;
         };
     case Kind::Pdf:
-        return [lines = std::make_shared<PdfLines>(m_bytes, m_page)](QPainter &painter, const QRectF &target) {
-            return paintPdf(*lines, painter, target);
-        };
+        return [lines = std::make_shared<PdfLines>(m_bytes, m_page)](
+                   QPainter &painter, const QRectF &target) { return paintPdf(*lines, painter, target); };
     }
     return {};
 }

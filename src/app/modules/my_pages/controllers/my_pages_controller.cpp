@@ -49,7 +49,8 @@ void MyPagesController::removePage(qint64 id)
     Router *router = Router::instance();
     if (!router)
         return;
-    auto *dialog = new DeleteQuestionDialog(QStringLiteral("removePageTitle"), QStringLiteral("removePageDescription"));
+    auto *dialog =
+        new DeleteQuestionDialog(QStringLiteral("removePageTitle"), QStringLiteral("removePageDescription"));
     dialog->setObjectName(QStringLiteral("removePageDialog"));
     // Closed by its own answer, even while a notice shows (a back would
     // close the notice first).
@@ -57,7 +58,8 @@ void MyPagesController::removePage(qint64 id)
         if (Router::instance())
             Router::instance()->closeDialog(dialog);
     });
-    connect(dialog, &DeleteQuestionDialog::yesPressed, this, [this, id, dialog] { confirmRemove(id, dialog); });
+    connect(dialog, &DeleteQuestionDialog::yesPressed, this,
+            [this, id, dialog] { confirmRemove(id, dialog); });
     router->openDialog(dialog);
 }
 

@@ -69,28 +69,27 @@ void MyPageTileModel::decode(qint64 id, const QByteArray &png) const
     const int generation = m_generation->load();
     std::shared_ptr<std::atomic<int>> current = m_generation;
     auto *self = const_cast<MyPageTileModel *>(this);
-    QtConcurrent::run(DraftTileModel::decodePool(),
-                      [png, current, generation] {
-                          if (current->load() != generation)
-                              return QImage();
-                          return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
-                      })
-        .then(self, [self, id, generation](const QImage &image) {
-            if (self->m_generation->load() != generation)
-                return;
-            self->m_decoding.remove(id);
-            if (image.isNull())
-                self->m_broken.insert(id);
-            else
-                self->m_decoded.insert(id, new QImage(image), int(qMax<qsizetype>(1, image.sizeInBytes() / 1024)));
-            for (int row = 0; row < self->m_pages.size(); ++row) {
-                if (self->m_pages.at(row).id == id) {
-                    const QModelIndex at = self->index(row);
-                    emit self->dataChanged(at, at, {ThumbnailRole});
-                    break;
-                }
+    QtConcurrent::run(DraftTileModel::decodePool(), [png, current, generation] {
+        if (current->load() != generation)
+            return QImage();
+        return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }).then(self, [self, id, generation](const QImage &image) {
+        if (self->m_generation->load() != generation)
+            return;
+        self->m_decoding.remove(id);
+        if (image.isNull())
+            self->m_broken.insert(id);
+        else
+            self->m_decoded.insert(id, new QImage(image),
+                                   int(qMax<qsizetype>(1, image.sizeInBytes() / 1024)));
+        for (int row = 0; row < self->m_pages.size(); ++row) {
+            if (self->m_pages.at(row).id == id) {
+                const QModelIndex at = self->index(row);
+                emit self->dataChanged(at, at, {ThumbnailRole});
+                break;
             }
-            if (self->m_decoding.isEmpty())
-                emit self->thumbnailsSettled();
-        });
+        }
+        if (self->m_decoding.isEmpty())
+            emit self->thumbnailsSettled();
+    });
 }

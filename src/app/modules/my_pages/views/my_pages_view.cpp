@@ -152,7 +152,8 @@ void MyPagesView::offerMenu(int row)
     QList<TileMenu::Item> items;
     // A book's pages are printed from its own screen, page by page.
     if (!page.isBook)
-        items.append({tr_("printBlankPage"), [this, page] { PrintBlankPage::openStored(window(), page.id, page.name); }});
+        items.append({tr_("printBlankPage"),
+                      [this, page] { PrintBlankPage::openStored(window(), page.id, page.name); }});
     items.append({tr_("removePageTitle"), [this, id = page.id] {
                       if (m_controller)
                           m_controller->removePage(id);
