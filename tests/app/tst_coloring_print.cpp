@@ -29,6 +29,7 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -129,21 +130,26 @@ private slots:
 
     void printsTheDrawingAsColored_data()
     {
-        QTest::addColumn<bool>("byKeys");
-        QTest::newRow("Ctrl+P") << true;
-        QTest::newRow("top bar menu") << false;
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Ctrl+P") << "keys";
+        QTest::newRow("top bar menu") << "menu";
+        QTest::newRow("top bar button") << "button";
     }
     void printsTheDrawingAsColored()
     {
-        QFETCH(bool, byKeys);
-        if (byKeys) {
+        QFETCH(QString, way);
+        auto *bar = m_screen->findChild<PaintTopBar *>();
+        QVERIFY(bar);
+        if (way == QLatin1String("keys")) {
             m_screen->setFocus();
             QTest::keyClick(m_screen, Qt::Key_P, Qt::ControlModifier);
-        } else {
-            auto *bar = m_screen->findChild<PaintTopBar *>();
-            QVERIFY(bar);
+        } else if (way == QLatin1String("menu")) {
             QCOMPARE(bar->printAction()->text(), QStringLiteral("Print\tCtrl+P"));
             bar->printAction()->trigger();
+        } else {
+            QVERIFY(bar->printButton()->isVisible());
+            QCOMPARE(bar->printButton()->toolTip(), QStringLiteral("Print (Ctrl+P)"));
+            QTest::mouseClick(bar->printButton(), Qt::LeftButton);
         }
         QPrintPreviewDialog *preview = shownPreview();
         QVERIFY(preview);

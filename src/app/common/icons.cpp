@@ -180,6 +180,15 @@ QIcon saveAs(const QColor &color)
         p.drawLine(QPointF(14.5, 20), QPointF(21, 13.5));
     });
 }
+QIcon print(const QColor &color)
+{
+    return make(color, [](QPainter &p, const QColor &c) {
+        p.setPen(pen(c));
+        p.drawPolyline(QPolygonF({{7, 9}, {7, 3}, {17, 3}, {17, 9}}));
+        p.drawPolyline(QPolygonF({{7, 17}, {4, 17}, {4, 9}, {20, 9}, {20, 17}, {17, 17}}));
+        p.drawRect(QRectF(7, 14, 10, 7));
+    });
+}
 QIcon undo(const QColor &color) { return make(color, drawUndoArrow); }
 QIcon redo(const QColor &color)
 {

@@ -17,6 +17,7 @@ QIcon close(const QColor &color);
 QIcon download(const QColor &color);
 QIcon image(const QColor &color);
 QIcon saveAs(const QColor &color);
+QIcon print(const QColor &color); // a printer with its sheet
 QIcon undo(const QColor &color);
 QIcon redo(const QColor &color);
 QIcon brush(const QColor &color);

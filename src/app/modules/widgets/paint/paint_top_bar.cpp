@@ -31,6 +31,12 @@ PaintTopBar::PaintTopBar(QWidget *parent) : QWidget(parent)
     connect(m_save, &QToolButton::clicked, this, &PaintTopBar::saveRequested);
     row->addWidget(m_save);
     row->addSpacing(12);
+    m_printButton = PaintStyle::iconButton(this, QString());
+    m_printButton->setObjectName(QStringLiteral("printButton"));
+    m_printButton->setIcon(Icons::print(UiKit::colours().ink));
+    connect(m_printButton, &QToolButton::clicked, this, &PaintTopBar::printRequested);
+    row->addWidget(m_printButton);
+    row->addSpacing(12);
     m_more = PaintStyle::iconButton(this, QString());
     m_more->setIcon(Icons::moreVert(UiKit::colours().ink));
     m_more->setPopupMode(QToolButton::InstantPopup);
@@ -47,6 +53,7 @@ void PaintTopBar::retranslate()
     m_back->setToolTip(tr_("back"));
     m_image->setToolTip(tr_("downloadImg"));
     m_save->setToolTip(tr_("saveTitle") + QStringLiteral(" (Ctrl+S)"));
+    m_printButton->setToolTip(tr_("print") + QStringLiteral(" (Ctrl+P)"));
     m_print->setText(tr_("print") + QStringLiteral("\tCtrl+P"));
     m_export->setText(tr_("saveAs") + QStringLiteral("\tCtrl+Shift+S"));
 }

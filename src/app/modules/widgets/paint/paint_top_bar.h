@@ -1,7 +1,7 @@
 #pragma once
 // The coloring screen's top bar: the back control at its start, the image
-// (render) and save-as buttons at its end, then a menu to print the drawing
-// or save it as a file.
+// (render), save and print buttons at its end, then a menu to print the
+// drawing or save it as a file.
 #include <QWidget>
 
 class QAction;
@@ -15,6 +15,7 @@ public:
     QToolButton *backButton() const { return m_back; }
     QToolButton *imageButton() const { return m_image; }
     QToolButton *saveButton() const { return m_save; }
+    QToolButton *printButton() const { return m_printButton; }
     QToolButton *moreButton() const { return m_more; }
     QAction *printAction() const { return m_print; }
     QAction *exportAction() const { return m_export; }
@@ -35,6 +36,7 @@ private:
     QToolButton *m_back;
     QToolButton *m_image;
     QToolButton *m_save;
+    QToolButton *m_printButton;
     QToolButton *m_more;
     QAction *m_print;
     QAction *m_export;
