@@ -227,7 +227,7 @@ class TestMyPages : public QObject {
             if (!books || !QTest::qWaitForWindowExposed(books->window()))
                 return nullptr;
             QTest::mouseClick(books->grid()->viewport(), Qt::LeftButton, {}, books->grid()->tileRect(0).center());
-            if (!opened.wait(60000) && opened.isEmpty())
+            if (opened.isEmpty() && !opened.wait(60000))
                 return nullptr;
         }
         PaintWidget *s = screen();
@@ -688,7 +688,7 @@ private slots:
             print->printer()->setPageSize(QPageSize(QPageSize::A4));
             QSignalSpy finished(print, &PagePrintDialog::finished);
             print->dialog()->findChild<QPrintPreviewWidget *>()->print();
-            QVERIFY(finished.wait(60000));
+            QVERIFY(!finished.isEmpty() || finished.wait(60000));
             QCOMPARE(finished.constFirst().constFirst().value<PagePrintJob::Outcome>(),
                      PagePrintJob::Outcome::Printed);
             print->dialog()->close();
@@ -770,7 +770,8 @@ private slots:
         QSignalSpy opened(opener(), &PageOpener::pageOpened);
         QSignalSpy kept(opener(), &PageOpener::pageKept);
         opener()->openFiles({path});
-        QVERIFY(failed.wait(60000));
+        // (a file refused by its header may be told before openFiles returns)
+        QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 60000);
         QVERIFY2(failed.constFirst().constFirst().toString().contains(fileName),
                  qPrintable(failed.constFirst().constFirst().toString()));
         QVERIFY(opened.isEmpty());
@@ -792,7 +793,7 @@ private slots:
         QSignalSpy kept(opener(), &PageOpener::pageKept);
         QSignalSpy opened(opener(), &PageOpener::pageOpened);
         opener()->openFiles(paths);
-        QVERIFY(opened.wait(60000) || !opened.isEmpty());
+        QVERIFY(!opened.isEmpty() || opened.wait(60000));
         QCOMPARE(failed.size(), 1);
         QVERIFY(failed.constFirst().constFirst().toString().contains(
             QString::number(100 - PageOpener::maxFilesAtOnce)));

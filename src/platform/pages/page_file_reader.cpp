@@ -156,6 +156,17 @@ QFuture<PageFileReader::Page> PageFileReader::read(const QByteArray &bytes, cons
     return QtConcurrent::run(&m_pool, [bytes, name] { return decode(bytes, name); });
 }
 
+QSizeF PageFileReader::withinLimits(QSizeF size)
+{
+    const qreal longSide = qMax(size.width(), size.height());
+    if (longSide > maxLongSide)
+        size *= maxLongSide / longSide;
+    const qreal area = size.width() * size.height();
+    if (area > maxPixels)
+        size *= std::sqrt(maxPixels / area);
+    return size;
+}
+
 PageFileReader::Type PageFileReader::typeOf(const QByteArray &bytes)
 {
     // A PDF's header may follow a little junk.

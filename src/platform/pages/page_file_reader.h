@@ -51,6 +51,10 @@ public:
     // Decodes bytes already read (paste, drop); `name` is told in errors.
     QFuture<Page> read(const QByteArray &bytes, const QString &name);
 
+    // `size` scaled down (proportions kept) to fit maxLongSide and
+    // maxPixels; as it is when it fits.
+    static QSizeF withinLimits(QSizeF size);
+
     // What `bytes` hold, by their content.
     static Type typeOf(const QByteArray &bytes);
     // The work of read(), on the calling thread. Thread-safe.

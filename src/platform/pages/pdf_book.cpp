@@ -31,12 +31,7 @@ struct PdfBook::Renderer {
 namespace {
 QSize capped(QSizeF size)
 {
-    const qreal longSide = qMax(size.width(), size.height());
-    if (longSide > PageFileReader::maxLongSide)
-        size *= PageFileReader::maxLongSide / longSide;
-    const qreal area = size.width() * size.height();
-    if (area > PageFileReader::maxPixels)
-        size *= std::sqrt(PageFileReader::maxPixels / area);
+    size = PageFileReader::withinLimits(size);
     return QSize(qMax(1, int(size.width())), qMax(1, int(size.height())));
 }
 } // namespace

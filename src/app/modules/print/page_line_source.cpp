@@ -20,14 +20,9 @@ namespace {
 QSize devicePixels(const QTransform &toDevice, const QRectF &target)
 {
     const QPointF origin = toDevice.map(target.topLeft());
-    QSizeF size(QLineF(origin, toDevice.map(target.topRight())).length(),
-                QLineF(origin, toDevice.map(target.bottomLeft())).length());
-    const qreal longSide = qMax(size.width(), size.height());
-    if (longSide > PageFileReader::maxLongSide)
-        size *= PageFileReader::maxLongSide / longSide;
-    const qreal area = size.width() * size.height();
-    if (area > PageFileReader::maxPixels)
-        size *= std::sqrt(PageFileReader::maxPixels / area);
+    const QSizeF size =
+        PageFileReader::withinLimits(QSizeF(QLineF(origin, toDevice.map(target.topRight())).length(),
+                                            QLineF(origin, toDevice.map(target.bottomLeft())).length()));
     return QSize(qMax(1, qRound(size.width())), qMax(1, qRound(size.height())));
 }
 
