@@ -251,23 +251,13 @@ void PageOpener::openPdf(std::shared_ptr<PdfBook> book, const QString &name)
         auto *screen = new PdfBookScreen(book, name);
         screen->setProperty("bookDigest", digest);
         connect(screen, &PdfBookScreen::pageChosen, this, [this, book, name, digest](int index) {
-            const QByteArray bytes = book->bytes();
-            book->renderPage(index).then(this, [this, name, digest, index, bytes](const QImage &page) {
-                if (page.isNull()) {
-                    fail(noticeFor(PageFileError(PageFileError::Kind::Broken, name)));
-                    return;
-                }
-                openPicture(pdfPageId(digest, index), page, PageLineSource::pdfPage(bytes, index));
+            withBookPage(book, name, index, this, [this, digest, index](const QImage &page, const PageLineSource &lines) {
+                openPicture(pdfPageId(digest, index), page, lines);
             });
         });
         connect(screen, &PdfBookScreen::blankPrintRequested, screen, [this, screen, book, name](int index) {
-            const QByteArray bytes = book->bytes();
-            book->renderPage(index).then(screen, [this, screen, name, index, bytes](const QImage &page) {
-                if (page.isNull()) {
-                    fail(noticeFor(PageFileError(PageFileError::Kind::Broken, name)));
-                    return;
-                }
-                PrintBlankPage::open(screen->window(), page, PageLineSource::pdfPage(bytes, index));
+            withBookPage(book, name, index, screen, [screen](const QImage &page, const PageLineSource &lines) {
+                PrintBlankPage::open(screen->window(), page, lines);
             });
         });
         emit bookOpened(screen);
@@ -282,6 +272,19 @@ void PageOpener::openPdf(std::shared_ptr<PdfBook> book, const QString &name)
         return;
     }
     router->to<PdfBookScreen>(build);
+}
+
+void PageOpener::withBookPage(const std::shared_ptr<PdfBook> &book, const QString &name, int index, QObject *context,
+                              std::function<void(const QImage &, const PageLineSource &)> use)
+{
+    const QByteArray bytes = book->bytes();
+    book->renderPage(index).then(context, [this, name, index, bytes, use](const QImage &page) {
+        if (page.isNull()) {
+            fail(noticeFor(PageFileError(PageFileError::Kind::Broken, name)));
+            return;
+        }
+        use(page, PageLineSource::pdfPage(bytes, index));
+    });
 }
 
 void PageOpener::openStored(qint64 id, const QString &name)

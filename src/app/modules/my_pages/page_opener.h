@@ -71,6 +71,11 @@ private:
     void handle(PageFileReader::Page page, const QString &name, bool open);
     // `lines`: where the page's lines print from (its SVG document, its PDF page).
     void openPicture(qint64 id, const QImage &picture, const PageLineSource &lines);
+    // Page `index` of `book` at document resolution, handed to `use` (with
+    // `context`) with where its lines print from; a notice when it does
+    // not render.
+    void withBookPage(const std::shared_ptr<PdfBook> &book, const QString &name, int index, QObject *context,
+                      std::function<void(const QImage &, const PageLineSource &)> use);
     // Lays the coloring screen `build` makes over the current screen.
     void show(qint64 id, std::function<PaintWidget *()> build);
     void fail(const QString &notice);
