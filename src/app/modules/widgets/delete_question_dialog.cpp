@@ -1,6 +1,7 @@
 #include "app/modules/widgets/delete_question_dialog.h"
 
 #include "app/common/ui_kit.h"
+#include "framework/router.h"
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
 
@@ -30,6 +31,7 @@ DeleteQuestionDialog::DeleteQuestionDialog(QString titleKey, QString description
     m_no = UiKit::filledButton(QString(), UiKit::colours().safeFill, this, 8);
     m_yes = UiKit::filledButton(QString(), UiKit::colours().destructiveFill, this, 8);
     connect(m_no, &QPushButton::clicked, this, &DeleteQuestionDialog::noPressed);
+    connect(m_no, &QPushButton::clicked, this, &DeleteQuestionDialog::dismiss);
     connect(m_yes, &QPushButton::clicked, this, &DeleteQuestionDialog::yesPressed);
 
     auto *column = new QVBoxLayout(this);
@@ -46,6 +48,12 @@ DeleteQuestionDialog::DeleteQuestionDialog(QString titleKey, QString description
     row->addWidget(m_yes, 1);
     column->addLayout(row);
     retranslate();
+}
+
+void DeleteQuestionDialog::dismiss()
+{
+    if (Router *router = Router::instance())
+        router->closeDialog(this);
 }
 
 QSize DeleteQuestionDialog::sizeHint() const

@@ -2,7 +2,7 @@
 // The confirmation asked before something is deleted: a white card with the
 // title, the question and the buttons "no" (green) and "yes" (red). The
 // title and the question are translation keys, read again when the language
-// changes.
+// changes. "No" closes it; "yes" is the asker's to act on, then dismiss().
 #include <QString>
 #include <QWidget>
 
@@ -18,6 +18,9 @@ public:
     QPushButton *noButton() const { return m_no; }
 
     QSize sizeHint() const override;
+    // Closes the dialog route showing it, even while a notice shows (a back
+    // would close the notice first).
+    void dismiss();
 
 signals:
     void yesPressed();

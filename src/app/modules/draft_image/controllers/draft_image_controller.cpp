@@ -72,12 +72,6 @@ void DraftImageController::deleteDraftImage(qint64 id)
         if (!router)
             throw std::runtime_error("no router");
         auto *dialog = new DraftDeleteDialog;
-        // Closed by its own answer, even while a notice shows (a back
-        // would close the notice first).
-        connect(dialog, &DraftDeleteDialog::noPressed, this, [dialog] {
-            if (Router::instance())
-                Router::instance()->closeDialog(dialog);
-        });
         connect(dialog, &DraftDeleteDialog::yesPressed, this, [this, id, dialog] { confirmDelete(id, dialog); });
         router->openDialog(dialog);
     } catch (const std::exception &e) {
@@ -86,14 +80,14 @@ void DraftImageController::deleteDraftImage(qint64 id)
     }
 }
 
-void DraftImageController::confirmDelete(qint64 id, QPointer<QWidget> dialog)
+void DraftImageController::confirmDelete(qint64 id, QPointer<DeleteQuestionDialog> dialog)
 {
     DraftImageProvider::db()
         .deleteDraftImage(id)
         .then(this,
               [this, dialog] {
-                  if (Router::instance() && dialog)
-                      Router::instance()->closeDialog(dialog);
+                  if (dialog)
+                      dialog->dismiss();
                   getAllDraftIds().then(this, [] {
                       AppSnackBarUtil::successSnackBar(
                           TranslationService::instance().text(QStringLiteral("deleteMessage")));

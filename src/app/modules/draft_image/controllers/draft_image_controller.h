@@ -8,7 +8,8 @@
 
 #include <QFuture>
 #include <QPointer>
-#include <QWidget>
+
+class DeleteQuestionDialog;
 
 class DraftImageController : public Controller {
     Q_OBJECT
@@ -31,7 +32,7 @@ public:
     RxList<DraftImage> draftImages;
 
 private:
-    void confirmDelete(qint64 id, QPointer<QWidget> dialog);
+    void confirmDelete(qint64 id, QPointer<DeleteQuestionDialog> dialog);
     void onApplicationStateChanged(Qt::ApplicationState state);
 
     // Whether the application left the front since this controller was made;

@@ -52,26 +52,20 @@ void MyPagesController::removePage(qint64 id)
     auto *dialog =
         new DeleteQuestionDialog(QStringLiteral("removePageTitle"), QStringLiteral("removePageDescription"));
     dialog->setObjectName(QStringLiteral("removePageDialog"));
-    // Closed by its own answer, even while a notice shows (a back would
-    // close the notice first).
-    connect(dialog, &DeleteQuestionDialog::noPressed, this, [dialog] {
-        if (Router::instance())
-            Router::instance()->closeDialog(dialog);
-    });
     connect(dialog, &DeleteQuestionDialog::yesPressed, this,
             [this, id, dialog] { confirmRemove(id, dialog); });
     router->openDialog(dialog);
 }
 
-void MyPagesController::confirmRemove(qint64 id, QPointer<QWidget> dialog)
+void MyPagesController::confirmRemove(qint64 id, QPointer<DeleteQuestionDialog> dialog)
 {
     DraftImageProvider::db()
         .myPages()
         .remove(id)
         .then(this,
               [this, dialog] {
-                  if (Router::instance() && dialog)
-                      Router::instance()->closeDialog(dialog);
+                  if (dialog)
+                      dialog->dismiss();
                   getAllPages().then(this, [] { AppSnackBarUtil::successSnackBar(tr_("deleteMessage")); });
               })
         .onFailed(this, [this](const std::exception &e) {

@@ -8,7 +8,8 @@
 
 #include <QFuture>
 #include <QPointer>
-#include <QWidget>
+
+class DeleteQuestionDialog;
 
 class MyPagesController : public Controller {
     Q_OBJECT
@@ -32,5 +33,5 @@ public:
     RxList<MyPage> pages;
 
 private:
-    void confirmRemove(qint64 id, QPointer<QWidget> dialog);
+    void confirmRemove(qint64 id, QPointer<DeleteQuestionDialog> dialog);
 };
