@@ -17,6 +17,7 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -84,40 +85,11 @@ bool isPrivateFolder(const QString &path, uint owner)
     return info.isDir() && !info.isSymLink() && info.ownerId() == owner && !(info.permissions() & others) &&
            (info.permissions() & ownerAll) == ownerAll;
 }
-#endif
 
-// Where the server may put its socket, best first: the per-user runtime
-// folder, else a folder of our own under the cache location. `owner` is the
-// user this copy runs as. On Windows a pipe name needs no folder.
-QStringList serverFolders([[maybe_unused]] uint owner)
-{
-#ifdef Q_OS_WIN
-    return {QString()};
-#else
-    QStringList folders;
-    // Asked only when there is one: without it the toolkit warns and makes
-    // one in the shared temporary folder.
-    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
-        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (!runtime.isEmpty() && isPrivateFolder(runtime, owner))
-            folders << runtime;
-        else
-            qCWarning(lcSingleInstance)
-                << "the runtime folder" << runtime << "is not the user's own: not used for the hand-over";
-    }
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!cache.isEmpty()) {
-        const QString own = cache + QStringLiteral("/instance");
-        QDir().mkpath(own);
-        QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (isPrivateFolder(own, owner))
-            folders << own;
-        else
-            qCWarning(lcSingleInstance) << own << "cannot be made the user's own: not used for the hand-over";
-    }
-    return folders;
+// A socket path longer than the system's address field cannot be listened
+// on (108 bytes on Linux, 104 elsewhere, with its terminating zero).
+constexpr qsizetype maxSocketPathBytes = 103;
 #endif
-}
 
 // True when a server answers at `name`. We hold the lock, so it is not a
 // copy of ours on this data: whatever made it is left alone.
@@ -271,8 +243,11 @@ bool SingleInstance::handOver(const Channel &channel, const QByteArray &message,
     if (proof.isEmpty())
         return false;
     if (proof != proofLine(channel.secret, nonce)) {
-        qCWarning(lcSingleInstance) << "the server at" << channel.server
-                                    << "is not the copy running on this data: nothing was sent to it";
+        // Once per start: it is looked at again until the deadline.
+        if (!m_warnedOfStranger)
+            qCWarning(lcSingleInstance) << "the server at" << channel.server
+                                        << "is not the copy running on this data: nothing was sent to it";
+        m_warnedOfStranger = true;
         return false;
     }
     socket.write(message);
@@ -302,14 +277,68 @@ void SingleInstance::serve()
     connect(qApp, &QCoreApplication::aboutToQuit, this, &SingleInstance::stopListening);
 }
 
-bool SingleInstance::listen(bool quiet)
+QStringList SingleInstance::serverFolders()
 {
+#ifdef Q_OS_WIN
+    // A pipe name needs no folder.
+    return {QString()};
+#else
     // The lock file is this copy's own, so its owner is the user.
     const uint owner = QFileInfo(m_lockPath).ownerId();
+    QStringList folders;
+    // Asked only when there is one: without it the toolkit warns and makes
+    // one in the shared temporary folder.
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty() && isPrivateFolder(runtime, owner))
+            folders << runtime;
+        else
+            qCWarning(lcSingleInstance)
+                << "the runtime folder" << runtime << "is not the user's own: not used for the hand-over";
+    }
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty()) {
+        const QString own = cache + QStringLiteral("/instance");
+        QDir().mkpath(own);
+        QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (isPrivateFolder(own, owner))
+            folders << own;
+        else
+            qCWarning(lcSingleInstance) << own << "cannot be made the user's own: not used for the hand-over";
+    }
+    return folders;
+#endif
+}
+
+#ifndef Q_OS_WIN
+QString SingleInstance::shortFolder()
+{
+    // A folder of its own in the temporary folder, made owner-only under a
+    // name no one can guess beforehand, for as long as this copy runs.
+    if (!m_shortFolder) {
+        m_shortFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kelvory-XXXXXX"));
+        if (!m_shortFolder->isValid() ||
+            !isPrivateFolder(m_shortFolder->path(), QFileInfo(m_lockPath).ownerId())) {
+            m_shortFolder.reset();
+            return {};
+        }
+    }
+    return m_shortFolder->path();
+}
+#endif
+
+bool SingleInstance::listen(bool quiet)
+{
     const QString other = m_key + QLatin1Char('-') + QString::fromLatin1(randomHex(8));
-    for (const QString &folder : serverFolders(owner)) {
+    const auto listenIn = [&](const QString &folder) {
         for (const QString &name : {m_key, other}) {
             const QString path = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+#ifndef Q_OS_WIN
+            if (QFile::encodeName(path).size() > maxSocketPathBytes) {
+                qCDebug(lcSingleInstance) << path << "is too long for a socket";
+                continue;
+            }
+#endif
             if (someoneAnswers(path)) {
                 qCWarning(lcSingleInstance)
                     << "a server this copy did not make answers at" << path << "- trying another name";
@@ -318,7 +347,17 @@ bool SingleInstance::listen(bool quiet)
             if (listenOn(path, quiet))
                 return true;
         }
+        return false;
+    };
+    for (const QString &folder : serverFolders()) {
+        if (listenIn(folder))
+            return true;
     }
+#ifndef Q_OS_WIN
+    // Where the usual folders' paths are too long for a socket.
+    if (const QString folder = shortFolder(); !folder.isEmpty() && listenIn(folder))
+        return true;
+#endif
     return false;
 }
 

@@ -20,6 +20,7 @@
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
+class QTemporaryDir;
 class QTimer;
 class QWidget;
 
@@ -76,6 +77,8 @@ private:
     struct Channel;
 
     void serve();
+    QStringList serverFolders();
+    QString shortFolder();
     bool listen(bool quiet);
     bool listenOn(const QString &name, bool quiet);
     void checkListening();
@@ -93,9 +96,11 @@ private:
     QByteArray m_secret;
     QString m_serverName;
     bool m_wroteChannel = false;
+    bool m_warnedOfStranger = false;
     int m_open = 0;
     int m_connectionTimeLimitMs;
     std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QTemporaryDir> m_shortFolder;
     std::unique_ptr<QLocalServer> m_server;
     QTimer *m_watch = nullptr;
 };
