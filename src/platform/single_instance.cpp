@@ -414,13 +414,17 @@ void SingleInstance::stopListening()
 void SingleInstance::writeChannel(const QString &server)
 {
     // Made afresh so that it is created owner-only: it holds the secret.
-    QFile::remove(m_channelPath);
+    // One that cannot be removed (a later start reading it, on Windows) was
+    // made so by a copy of ours, and is written over.
+    const bool removed = QFile::remove(m_channelPath) || !QFile::exists(m_channelPath);
     QFile file(m_channelPath);
     const QJsonObject channel{{QStringLiteral("pid"), QCoreApplication::applicationPid()},
                               {QStringLiteral("server"), server},
                               {QStringLiteral("secret"), QString::fromLatin1(m_secret)}};
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner) ||
-        !file.write(QJsonDocument(channel).toJson(QJsonDocument::Compact)) || !file.flush()) {
+    const bool opened =
+        removed ? file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
+                : file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!opened || !file.write(QJsonDocument(channel).toJson(QJsonDocument::Compact)) || !file.flush()) {
         qCWarning(lcSingleInstance) << "cannot write" << m_channelPath << file.errorString()
                                     << "- later starts on this data will not find this copy";
         return;

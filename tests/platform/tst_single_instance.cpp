@@ -294,7 +294,7 @@ private slots:
     void aServerThatCannotProveItIsTheCopyGetsNothing()
     {
 #ifdef Q_OS_WIN
-        QSKIP("a pipe name cannot be taken from a server still listening on it");
+        QSKIP("a second server on a pipe name shares it, and which one a start reaches is not fixed");
 #else
         QTemporaryDir data;
         SingleInstance first;
