@@ -137,8 +137,6 @@ SingleInstance::SingleInstance(QObject *parent)
 SingleInstance::~SingleInstance()
 {
     stopListening();
-    // While the members they report to are still whole.
-    qDeleteAll(findChildren<QLocalSocket *>(Qt::FindDirectChildrenOnly));
 }
 
 QString SingleInstance::keyFor(const QString &dataDir)
@@ -405,6 +403,9 @@ void SingleInstance::stopListening()
         m_watch->stop();
     m_server.reset();
     m_serverName.clear();
+    // The connections still open, while the toolkit and the members they
+    // report to are whole.
+    qDeleteAll(findChildren<QLocalSocket *>(Qt::FindDirectChildrenOnly));
     if (m_wroteChannel) {
         QFile::remove(m_channelPath);
         m_wroteChannel = false;
