@@ -46,19 +46,18 @@ QByteArray randomHex(int bytes)
     return raw.toHex();
 }
 
+QByteArray jsonLine(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
 // The server's answer to a later start's nonce: only a holder of the secret
 // can give it.
 QByteArray proofLine(const QByteArray &secret, const QByteArray &nonce)
 {
     const QByteArray proof = QMessageAuthenticationCode::hash(QByteArrayLiteral("kelvory hand-over ") + nonce,
                                                               secret, QCryptographicHash::Sha256);
-    const QJsonObject reply{{QStringLiteral("proof"), QString::fromLatin1(proof.toHex())}};
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n';
-}
-
-QByteArray jsonLine(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    return jsonLine({{QStringLiteral("proof"), QString::fromLatin1(proof.toHex())}});
 }
 
 // Reads one line from `socket`, waiting until `deadline`; empty when none
@@ -275,6 +274,8 @@ void SingleInstance::serve()
     connect(qApp, &QCoreApplication::aboutToQuit, this, &SingleInstance::stopListening);
 }
 
+// Where the server may put its socket, best first: the per-user runtime
+// folder, else a folder of the app's own under the cache location.
 QStringList SingleInstance::serverFolders()
 {
 #ifdef Q_OS_WIN
