@@ -61,6 +61,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "kelvory: another copy is running on %s but does not answer\n",
                      qPrintable(dataDir));
         return 1;
+    case SingleInstance::Claim::TooLong:
+        std::fprintf(stderr,
+                     "kelvory: the command line is too long to hand to the copy running on %s "
+                     "(at most %lld MB); open fewer files at once\n",
+                     qPrintable(dataDir), static_cast<long long>(SingleInstance::maxHandOverBytes >> 20));
+        return 1;
     }
 
     // The font database (fontconfig's configuration and cache) fills on a

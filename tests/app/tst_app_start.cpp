@@ -1,5 +1,7 @@
 #include "platform/pages/page_id.h"
+#include "platform/single_instance.h"
 #include "support/catalog_test_server.h"
+#include "support/impostor_server.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QJsonDocument>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -89,8 +92,9 @@ private slots:
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);
         const QString out = QString::fromUtf8(app.readAllStandardOutput());
-        QVERIFY2(out.contains(QRegularExpression("^first-frame \\d+ /home$", QRegularExpression::MultilineOption)),
-                 qPrintable(out));
+        QVERIFY2(
+            out.contains(QRegularExpression("^first-frame \\d+ /home$", QRegularExpression::MultilineOption)),
+            qPrintable(out));
     }
 
     // One copy per data folder: a second start hands its command line to the
@@ -125,6 +129,18 @@ private slots:
         const QByteArray received = lineStarting(firstOut, "arguments-received ").mid(19);
         QCOMPARE(QJsonDocument::fromJson(received).array().toVariantList(), QVariant(arguments).toList());
 
+#ifndef Q_OS_WIN
+        // More than a hand-over carries (Windows command lines are far
+        // shorter): refused at once, saying why, instead of waiting.
+        QProcess tooLong;
+        tooLong.setProcessEnvironment(once);
+        tooLong.start(KELVORY_BINARY, QStringList(9, QString(120000, QLatin1Char('x'))));
+        QVERIFY(waitForExit(tooLong));
+        QCOMPARE(tooLong.exitCode(), 1);
+        const QByteArray tooLongError = tooLong.readAllStandardError();
+        QVERIFY2(tooLongError.contains("too long"), tooLongError.constData());
+#endif
+
         QTemporaryDir otherData;
         QProcessEnvironment other = once;
         other.insert("XDG_DATA_HOME", otherData.path());
@@ -152,13 +168,16 @@ private slots:
     }
 
     // Files named on the command line open as pages; a later start's files
-    // open in the running copy, named relative to the later start's folder.
+    // open in the running copy, named relative to the later start's folder
+    // or in full, with spaces and non-Latin letters (on Windows with a
+    // drive letter and backslashes). A server someone else put at the name
+    // the copies used to meet at gets none of them.
     void filesOnTheCommandLineOpen()
     {
         CatalogTestServer server;
         QVERIFY(server.start());
         QTemporaryDir home;
-        QVERIFY(QDir(home.path()).mkpath("pages"));
+        QVERIFY(QDir(home.path()).mkpath("trang tô màu"));
         auto pageFile = [&](const QString &path, QRgb mark) {
             QImage page(300, 200, QImage::Format_RGB32);
             page.fill(Qt::white);
@@ -174,24 +193,50 @@ private slots:
             return "page-opened " + QByteArray::number(PageId::fromDigest(PageId::fileDigest(bytes)));
         };
         const QByteArray firstPage = pageFile(home.filePath("first.png"), qRgb(1, 1, 1));
-        const QByteArray laterPage = pageFile(home.filePath("pages/later page.png"), qRgb(2, 2, 2));
-        QVERIFY(!firstPage.isEmpty() && !laterPage.isEmpty());
+        const QByteArray relativePage = pageFile(home.filePath("trang tô màu/ảnh số 1.png"), qRgb(2, 2, 2));
+        const QByteArray fullPage = pageFile(home.filePath("Ảnh khác 猫.png"), qRgb(3, 3, 3));
+        QVERIFY(!firstPage.isEmpty() && !relativePage.isEmpty() && !fullPage.isEmpty());
 
         QProcessEnvironment env = isolated(home);
         env.insert("KELVORY_REPORT_INSTANCE", "1");
+        // The old meeting place: a name in the temporary folder, which
+        // another user may take first and which this user cannot clean.
+        const QString dataDir = home.filePath("data/Kelvory/Kelvory");
+        QVERIFY(QDir().mkpath(dataDir));
+        QVERIFY(QDir(home.path()).mkpath("tmp"));
+        env.insert("TMPDIR", home.filePath("tmp"));
+        ImpostorServer impostor;
+#ifdef Q_OS_WIN
+        QVERIFY(impostor.listen(SingleInstance::keyFor(dataDir)));
+#else
+        QVERIFY(impostor.listen(home.filePath("tmp/") + SingleInstance::keyFor(dataDir)));
+        QVERIFY(QFile::setPermissions(home.filePath("tmp"), QFile::ReadOwner | QFile::ExeOwner));
+        const auto writable = qScopeGuard([&] {
+            QFile::setPermissions(home.filePath("tmp"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+#endif
+
         QProcess first;
         first.setProcessEnvironment(env);
         first.start(KELVORY_BINARY, {"--catalog-origin", server.origin(), home.filePath("first.png")});
         QByteArray firstOut;
         QVERIFY2(waitForLine(first, firstPage, firstOut), firstOut.constData());
 
-        QProcess later;
-        later.setProcessEnvironment(env);
-        later.setWorkingDirectory(home.filePath("pages"));
-        later.start(KELVORY_BINARY, {"later page.png"});
-        QVERIFY(waitForExit(later));
-        QCOMPARE(later.exitCode(), 0);
-        QVERIFY2(waitForLine(first, laterPage, firstOut), firstOut.constData());
+        // One file each: a start opens its first file and keeps the others.
+        const QList<std::pair<QString, QByteArray>> laterStarts{
+            {"ảnh số 1.png", relativePage},
+            {QDir::toNativeSeparators(home.filePath("Ảnh khác 猫.png")), fullPage}};
+        for (const auto &[file, opened] : laterStarts) {
+            QProcess later;
+            later.setProcessEnvironment(env);
+            later.setWorkingDirectory(home.filePath("trang tô màu"));
+            later.start(KELVORY_BINARY, {file});
+            QVERIFY(waitForExit(later));
+            QCOMPARE(later.exitCode(), 0);
+            QVERIFY2(waitForLine(first, opened, firstOut), firstOut.constData());
+        }
+        QCOMPARE(impostor.received(), QByteArray());
         first.kill();
         QVERIFY(first.waitForFinished());
     }
