@@ -1,12 +1,16 @@
 #include "painter/pages/scan_cleanup.h"
 
 #include "logging/log_categories.h"
+#include "painter/pages/grey_plane.h"
+#include "painter/pages/sheet_finder.h"
+#include "painter/pages/sheet_straightener.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -18,8 +22,10 @@ constexpr float kPaperLevel = 200.0f;
 // Share of a grid cell that must be paper for its brightness to read as the
 // paper's: the cell's brightness is this high a percentile.
 constexpr int kPaperPercentile = 90;
+// A cell this much darker than its neighbour has no paper of its own.
+constexpr float kNoPaperDrop = 0.5f;
 // The paper estimate never falls below this share of the page's brightest
-// paper: a solid black area wider than the estimate's reach stays ink.
+// paper.
 constexpr float kDarkestPaper = 0.3f;
 
 // Brightness of a premultiplied pixel laid over white.
@@ -27,6 +33,13 @@ inline int brightnessOverWhite(QRgb p)
 {
     const int cover = 255 - qAlpha(p);
     return ((qRed(p) + cover) * 77 + (qGreen(p) + cover) * 150 + (qBlue(p) + cover) * 29 + 128) >> 8;
+}
+
+// Its darkest channel laid over white: light for white and grey paper,
+// dark for a brown table.
+inline int whitenessOverWhite(QRgb p)
+{
+    return std::min({qRed(p), qGreen(p), qBlue(p)}) + 255 - qAlpha(p);
 }
 
 QImage readable(const QImage &page)
@@ -87,26 +100,6 @@ bool isClean(const QImage &src)
     return white * 5 >= samples && offWhite * 10 <= white;
 }
 
-// Separable maximum over a radius, then a box blur, on a w x h grid.
-void maxFilter(std::vector<float> &grid, int w, int h, int radius)
-{
-    std::vector<float> tmp(grid.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float m = 0;
-            for (int k = std::max(0, x - radius); k <= std::min(w - 1, x + radius); ++k)
-                m = std::max(m, grid[std::size_t(y) * w + k]);
-            tmp[std::size_t(y) * w + x] = m;
-        }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float m = 0;
-            for (int k = std::max(0, y - radius); k <= std::min(h - 1, y + radius); ++k)
-                m = std::max(m, tmp[std::size_t(k) * w + x]);
-            grid[std::size_t(y) * w + x] = m;
-        }
-}
-
 void boxBlur(std::vector<float> &grid, int w, int h, int radius)
 {
     std::vector<float> tmp(grid.size());
@@ -128,41 +121,79 @@ void boxBlur(std::vector<float> &grid, int w, int h, int radius)
         }
 }
 
-// The paper's brightness on a grid of cells of `cell` pixels: a high
-// percentile per cell (ink and dust fall below it), spread over the
-// neighbouring cells (cells mostly ink take their neighbours' paper) and
-// smoothed.
-std::vector<float> paperGrid(const std::vector<std::uint8_t> &lum, int w, int h, int cell, int gw, int gh)
+// Cells far darker than a neighbour hold no paper of their own (a solid dark
+// shape, the surround cut away): they take the neighbour's, and pass it on
+// to the cells beyond them. Light and shadow change by less from cell to
+// cell, and stay. Sweeps down and up until nothing changes.
+void fillFromNeighbours(std::vector<float> &grid, int w, int h)
 {
+    for (int sweep = 0; sweep < 2 * (w + h); ++sweep) {
+        bool changed = false;
+        const bool down = sweep % 2 == 0;
+        for (int i = 0; i < h; ++i) {
+            const int y = down ? i : h - 1 - i;
+            const int dy = down ? -1 : 1;
+            for (int j = 0; j < w; ++j) {
+                const int x = down ? j : w - 1 - j;
+                const int dx = down ? -1 : 1;
+                float m = 0;
+                auto look = [&](int nx, int ny) {
+                    if (nx >= 0 && ny >= 0 && nx < w && ny < h)
+                        m = std::max(m, grid[std::size_t(ny) * w + nx]);
+                };
+                look(x + dx, y);
+                look(x - 1, y + dy);
+                look(x, y + dy);
+                look(x + 1, y + dy);
+                float &v = grid[std::size_t(y) * w + x];
+                if (v < kNoPaperDrop * m) {
+                    v = m;
+                    changed = true;
+                }
+            }
+        }
+        if (!changed && sweep > 0)
+            break;
+    }
+}
+
+// The paper's brightness on a grid of cells of `cell` pixels: a high
+// percentile per cell (ink and dust fall below it), cells with no paper
+// filled from their neighbours, and smoothed.
+std::vector<float> paperGrid(const GreyPlane &lum, int cell, int gw, int gh)
+{
+    const int w = lum.width, h = lum.height;
     std::vector<float> grid(std::size_t(gw) * gh);
     std::vector<std::uint16_t> cellOfX(w);
     for (int x = 0; x < w; ++x)
         cellOfX[x] = std::uint16_t(x / cell);
-    std::vector<std::array<std::uint32_t, 256>> hist(gw);
-    for (int gy = 0; gy < gh; ++gy) {
-        for (auto &hi : hist)
-            hi.fill(0);
-        const int y0 = gy * cell;
-        const int y1 = std::min(h, y0 + cell);
-        for (int y = y0; y < y1; ++y) {
-            const std::uint8_t *row = lum.data() + std::size_t(y) * w;
-            for (int x = 0; x < w; ++x)
-                ++hist[cellOfX[x]][row[x]];
-        }
-        for (int gx = 0; gx < gw; ++gx) {
-            const int cw = std::min(w, (gx + 1) * cell) - gx * cell;
-            const std::uint32_t above = std::uint32_t(cw * (y1 - y0) * (100 - kPaperPercentile) / 100);
-            std::uint32_t seen = 0;
-            int v = 255;
-            for (; v > 0; --v) {
-                seen += hist[gx][v];
-                if (seen > above)
-                    break;
+    inBands(gh, [&](int from, int to) {
+        std::vector<std::array<std::uint32_t, 256>> hist(gw);
+        for (int gy = from; gy < to; ++gy) {
+            for (auto &hi : hist)
+                hi.fill(0);
+            const int y0 = gy * cell;
+            const int y1 = std::min(h, y0 + cell);
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t *row = lum.row(y);
+                for (int x = 0; x < w; ++x)
+                    ++hist[cellOfX[x]][row[x]];
             }
-            grid[std::size_t(gy) * gw + gx] = float(v);
+            for (int gx = 0; gx < gw; ++gx) {
+                const int cw = std::min(w, (gx + 1) * cell) - gx * cell;
+                const std::uint32_t above = std::uint32_t(cw * (y1 - y0) * (100 - kPaperPercentile) / 100);
+                std::uint32_t seen = 0;
+                int v = 255;
+                for (; v > 0; --v) {
+                    seen += hist[gx][v];
+                    if (seen > above)
+                        break;
+                }
+                grid[std::size_t(gy) * gw + gx] = float(v);
+            }
         }
-    }
-    maxFilter(grid, gw, gh, 3);
+    });
+    fillFromNeighbours(grid, gw, gh);
     const float brightest = *std::max_element(grid.begin(), grid.end());
     const float floor = std::max(1.0f, brightest * kDarkestPaper);
     for (float &v : grid)
@@ -285,6 +316,151 @@ void dropSpecks(std::vector<std::uint8_t> &alpha, int w, int h, int minArea)
     }
 }
 
+// The page's brightness, and its whiteness reduced by `cell` (the mean over
+// each cell of cell x cell pixels).
+struct Planes {
+    GreyPlane brightness;
+    GreyPlane whiteness;
+};
+
+Planes planesOf(const QImage &src, int cell)
+{
+    const int w = src.width(), h = src.height();
+    const int sw = (w + cell - 1) / cell, sh = (h + cell - 1) / cell;
+    Planes planes{GreyPlane(w, h), GreyPlane(sw, sh)};
+    inBands(sh, [&](int from, int to) {
+        std::vector<std::uint32_t> sums(sw);
+        for (int sy = from; sy < to; ++sy) {
+            std::fill(sums.begin(), sums.end(), 0);
+            const int y0 = sy * cell, y1 = std::min(h, y0 + cell);
+            for (int y = y0; y < y1; ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
+                std::uint8_t *row = planes.brightness.row(y);
+                for (int x = 0; x < w; ++x) {
+                    row[x] = std::uint8_t(brightnessOverWhite(line[x]));
+                    sums[x / cell] += std::uint32_t(whitenessOverWhite(line[x]));
+                }
+            }
+            std::uint8_t *small = planes.whiteness.row(sy);
+            for (int sx = 0; sx < sw; ++sx) {
+                const int cw = std::min(w, (sx + 1) * cell) - sx * cell;
+                small[sx] = std::uint8_t(sums[sx] / std::uint32_t(cw * (y1 - y0)));
+            }
+        }
+    });
+    return planes;
+}
+
+// Lines on transparency from the page's brightness; pixels marked in
+// `outside` (when not empty) are no part of the page and come out clear.
+QImage linesOf(GreyPlane &lum, const GreyPlane &outside, int speckArea, QString &report)
+{
+    const int w = lum.width;
+    const int h = lum.height;
+    const bool masked = !outside.isEmpty();
+    // What is not the page shows no paper to the estimate.
+    if (masked)
+        for (std::size_t i = 0; i < lum.pixels.size(); ++i)
+            if (outside.pixels[i])
+                lum.pixels[i] = 0;
+
+    // Cells of some 1/128 of the page's long side: wider than the lines, far
+    // narrower than the light's changes.
+    const int cell = std::max(8, std::max(w, h) / 128);
+    const int gw = (w + cell - 1) / cell;
+    const int gh = (h + cell - 1) / cell;
+    std::vector<float> grid = paperGrid(lum, cell, gw, gh);
+    for (float &v : grid)
+        v = kPaperLevel / v;
+
+    // Divide the paper out (bilinearly between the cells' centres) and take
+    // the normalised brightness's histogram.
+    std::vector<int> x0(w);
+    std::vector<float> fx(w);
+    for (int x = 0; x < w; ++x) {
+        const float gx = std::clamp((x + 0.5f) / cell - 0.5f, 0.0f, float(gw - 1));
+        x0[x] = std::min(int(gx), std::max(0, gw - 2));
+        fx[x] = gx - float(x0[x]);
+    }
+    std::array<std::int64_t, 256> hist{};
+    std::mutex histMutex;
+    inBands(h, [&](int from, int to) {
+        std::array<std::int64_t, 256> part{};
+        std::vector<float> gain(gw);
+        for (int y = from; y < to; ++y) {
+            const float gy = std::clamp((y + 0.5f) / cell - 0.5f, 0.0f, float(gh - 1));
+            const int y0 = std::min(int(gy), std::max(0, gh - 2));
+            const int y1 = std::min(y0 + 1, gh - 1);
+            const float fy = gy - float(y0);
+            for (int gx = 0; gx < gw; ++gx)
+                gain[gx] = grid[std::size_t(y0) * gw + gx] * (1 - fy) + grid[std::size_t(y1) * gw + gx] * fy;
+            std::uint8_t *row = lum.row(y);
+            const std::uint8_t *off = masked ? outside.row(y) : nullptr;
+            for (int x = 0; x < w; ++x) {
+                const int x1 = std::min(x0[x] + 1, gw - 1);
+                const float g = gain[x0[x]] * (1 - fx[x]) + gain[x1] * fx[x];
+                const int n = std::min(255, int(row[x] * g + 0.5f));
+                row[x] = std::uint8_t(n);
+                if (!off || !off[x])
+                    ++part[n];
+            }
+        }
+        const std::lock_guard lock(histMutex);
+        for (int i = 0; i < 256; ++i)
+            hist[i] += part[i];
+    });
+
+    // Ink and paper levels either side of Otsu's split; the ramp between
+    // them keeps the lines' anti-aliasing, and starts below the paper's
+    // noise so the paper comes out fully transparent.
+    const int split = otsu(hist);
+    const int paper = percentile(hist, split + 1, 255, 0.5);
+    const int paperLow = percentile(hist, split + 1, 255, 0.16);
+    const int ink = percentile(hist, 0, split, 0.5);
+    std::int64_t inkCount = 0, pageCount = 0;
+    for (int i = 0; i < 256; ++i) {
+        pageCount += hist[i];
+        if (i <= split)
+            inkCount += hist[i];
+    }
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (paper - ink < 30 || inkCount * 10000 < pageCount * 5) {
+        // Blank paper.
+        out.fill(Qt::transparent);
+        report = QStringLiteral("blank paper");
+        return out;
+    }
+    const int noise = std::max(1, paper - paperLow);
+    const int lo = ink + (paper - ink) / 4;
+    int hi = std::min(paper - 3 * noise, paper - (paper - ink) / 10);
+    hi = std::max(hi, lo + 8);
+    std::array<std::uint8_t, 256> alphaOf{};
+    for (int n = 0; n < 256; ++n)
+        alphaOf[n] = n <= lo ? 255 : n >= hi ? 0 : std::uint8_t((255 * (hi - n) + (hi - lo) / 2) / (hi - lo));
+    inBands(h, [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            std::uint8_t *row = lum.row(y);
+            const std::uint8_t *off = masked ? outside.row(y) : nullptr;
+            for (int x = 0; x < w; ++x)
+                row[x] = off && off[x] ? 0 : alphaOf[row[x]];
+        }
+    });
+
+    dropSpecks(lum.pixels, w, h, speckArea);
+
+    inBands(h, [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+            const std::uint8_t *row = lum.row(y);
+            for (int x = 0; x < w; ++x)
+                line[x] = QRgb(row[x]) << 24;
+        }
+    });
+    report =
+        QStringLiteral("ink %1 paper %2 noise %3 ramp %4..%5").arg(ink).arg(paper).arg(noise).arg(lo).arg(hi);
+    return out;
+}
+
 } // namespace
 
 int ScanCleanup::speckAreaFor(QSize size)
@@ -308,88 +484,41 @@ QImage ScanCleanup::clean(const QImage &page)
     if (isClean(src))
         return asResult(page);
 
-    const int w = src.width();
-    const int h = src.height();
-    std::vector<std::uint8_t> lum(std::size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
-        std::uint8_t *row = lum.data() + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x)
-            row[x] = std::uint8_t(brightnessOverWhite(line[x]));
+    const int cell = SheetFinder::cellFor(page.size());
+    Planes planes = planesOf(src, cell);
+    const SheetOutline outline = SheetFinder::find(planes.whiteness, cell);
+    GreyPlane outside;
+    GreyPlane &lum = planes.brightness;
+    GreyPlane straight;
+    const char *found = "no sheet outline";
+    switch (outline.found) {
+    case SheetOutline::Found::Corners: {
+        // The sheet cut out and made a rectangle again.
+        const QSize size = SheetStraightener::straightSize(outline.corners, page.size());
+        straight = SheetStraightener::warp(lum, outline, size, outside);
+        found = "sheet straightened";
+        break;
     }
-
-    // Cells of some 1/128 of the page's long side: wider than the lines, far
-    // narrower than the light's changes.
-    const int cell = std::max(8, std::max(w, h) / 128);
-    const int gw = (w + cell - 1) / cell;
-    const int gh = (h + cell - 1) / cell;
-    std::vector<float> grid = paperGrid(lum, w, h, cell, gw, gh);
-    for (float &v : grid)
-        v = kPaperLevel / v;
-
-    // Divide the paper out (bilinearly between the cells' centres) and take
-    // the normalised brightness's histogram.
-    std::vector<int> x0(w);
-    std::vector<float> fx(w);
-    for (int x = 0; x < w; ++x) {
-        const float gx = std::clamp((x + 0.5f) / cell - 0.5f, 0.0f, float(gw - 1));
-        x0[x] = std::min(int(gx), std::max(0, gw - 2));
-        fx[x] = gx - float(x0[x]);
+    case SheetOutline::Found::Paper:
+        // The sheet's outline without corners: all around it is no page.
+        outside = GreyPlane(lum.width, lum.height);
+        inBands(lum.height, [&](int from, int to) {
+            for (int y = from; y < to; ++y) {
+                std::uint8_t *row = outside.row(y);
+                const std::uint8_t *paper = outline.paper.row(y / cell);
+                for (int x = 0; x < lum.width; ++x)
+                    row[x] = paper[x / cell] ? 0 : 1;
+            }
+        });
+        found = "sheet outline";
+        break;
+    case SheetOutline::Found::Nothing:
+        break;
     }
-    std::array<std::int64_t, 256> hist{};
-    std::vector<float> gain(gw);
-    for (int y = 0; y < h; ++y) {
-        const float gy = std::clamp((y + 0.5f) / cell - 0.5f, 0.0f, float(gh - 1));
-        const int y0 = std::min(int(gy), std::max(0, gh - 2));
-        const int y1 = std::min(y0 + 1, gh - 1);
-        const float fy = gy - float(y0);
-        for (int gx = 0; gx < gw; ++gx)
-            gain[gx] = grid[std::size_t(y0) * gw + gx] * (1 - fy) + grid[std::size_t(y1) * gw + gx] * fy;
-        std::uint8_t *row = lum.data() + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const int x1 = std::min(x0[x] + 1, gw - 1);
-            const float g = gain[x0[x]] * (1 - fx[x]) + gain[x1] * fx[x];
-            const int n = std::min(255, int(row[x] * g + 0.5f));
-            row[x] = std::uint8_t(n);
-            ++hist[n];
-        }
-    }
-
-    // Ink and paper levels either side of Otsu's split; the ramp between
-    // them keeps the lines' anti-aliasing, and starts below the paper's
-    // noise so the paper comes out fully transparent.
-    const int split = otsu(hist);
-    const int paper = percentile(hist, split + 1, 255, 0.5);
-    const int paperLow = percentile(hist, split + 1, 255, 0.16);
-    const int ink = percentile(hist, 0, split, 0.5);
-    std::int64_t inkCount = 0;
-    for (int i = 0; i <= split; ++i)
-        inkCount += hist[i];
-    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (paper - ink < 30 || inkCount * 10000 < std::int64_t(w) * h * 5) {
-        // Blank paper.
-        out.fill(Qt::transparent);
-        return out;
-    }
-    const int noise = std::max(1, paper - paperLow);
-    const int lo = ink + (paper - ink) / 4;
-    int hi = std::min(paper - 3 * noise, paper - (paper - ink) / 10);
-    hi = std::max(hi, lo + 8);
-    std::array<std::uint8_t, 256> alphaOf{};
-    for (int n = 0; n < 256; ++n)
-        alphaOf[n] = n <= lo ? 255 : n >= hi ? 0 : std::uint8_t((255 * (hi - n) + (hi - lo) / 2) / (hi - lo));
-    for (std::uint8_t &v : lum)
-        v = alphaOf[v];
-
-    dropSpecks(lum, w, h, speckAreaFor(page.size()));
-
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        const std::uint8_t *row = lum.data() + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x)
-            line[x] = QRgb(row[x]) << 24;
-    }
-    qCDebug(lcPainter) << "scan cleaned up:" << page.size() << "ink" << ink << "paper" << paper << "noise"
-                       << noise << "ramp" << lo << hi << "in" << timer.elapsed() << "ms";
+    GreyPlane &grey = straight.isEmpty() ? lum : straight;
+    QString report;
+    QImage out = linesOf(grey, outside, speckAreaFor(QSize(grey.width, grey.height)), report);
+    qCDebug(lcPainter) << "scan cleaned up:" << page.size() << found << "to" << out.size() << report << "in"
+                       << timer.elapsed() << "ms";
     return out;
 }
