@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QMatrix4x4>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QVector3D>
 #include <algorithm>
@@ -60,6 +61,26 @@ QByteArray jpegOf(const QImage &image, int quality)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", quality);
+    return bytes;
+}
+
+QByteArray pdfOf(const QImage &picture, bool margins)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    const QSizeF page =
+        margins ? QPageSize(QPageSize::A4).size(QPageSize::Point) : QSizeF(picture.size()) / 2;
+    writer.setPageSize(QPageSize(page, QPageSize::Point));
+    writer.setPageMargins(QMarginsF());
+    QPainter p(&writer);
+    const qreal width = margins ? page.width() * 0.85 : page.width();
+    const QRectF at(margins ? (page.width() - width) / 2 : 0, margins ? page.height() * 0.06 : 0, width,
+                    width * picture.height() / picture.width());
+    p.drawImage(at, picture);
+    p.end();
     return bytes;
 }
 

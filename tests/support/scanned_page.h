@@ -88,4 +88,9 @@ Photo photo(QSize frame, Surround surround, const Camera &camera = {}, quint32 s
 QImage flatScan(QSize size, QColor paper, qreal bindingShadow, quint32 seed = 1);
 
 QByteArray jpegOf(const QImage &image, int quality);
+
+// A PDF of one page holding `picture`: the page of the picture's
+// proportions, or with `margins` an A4 page with the picture in its upper
+// part and nothing around it.
+QByteArray pdfOf(const QImage &picture, bool margins);
 } // namespace ScannedPage

@@ -22,8 +22,15 @@ constexpr float kPaperLevel = 200.0f;
 // Share of a grid cell that must be paper for its brightness to read as the
 // paper's: the cell's brightness is this high a percentile.
 constexpr int kPaperPercentile = 90;
+// How far (in cells) from a cell's middle that percentile reads the paper
+// where the light changes evenly across the cell.
+constexpr float kPercentileOffset = 0.4f;
 // A cell this much darker than its neighbour has no paper of its own.
 constexpr float kNoPaperDrop = 0.5f;
+// The ramp's top steps down this many times as the gain grows by the usual
+// paper's, up to this many steps.
+constexpr int kNoiseStepsPerGain = 4;
+constexpr int kNoiseSteps = 16;
 // The paper estimate never falls below this share of the page's brightest
 // paper.
 constexpr float kDarkestPaper = 0.3f;
@@ -92,33 +99,58 @@ bool isClean(const QImage &src)
     }
     if (samples == 0)
         return true;
-    // Lines on transparency.
-    if (transparent * 100 >= samples)
-        return true;
-    // Pure white paper, little of it off white (the anti-aliased edges of
-    // the lines and a compressed file's ringing next to them).
-    return white * 5 >= samples && offWhite * 10 <= white;
+    // Transparency shows as white paper. Little of the paper off white (the
+    // anti-aliased edges of the lines and a compressed file's ringing next
+    // to them): a photo on a transparent page, or a scan whose paper was
+    // made translucent, is no line art.
+    const std::int64_t clear = white + transparent;
+    if (offWhite * 10 > clear)
+        return false;
+    // Lines on transparency, or on pure white paper.
+    return transparent * 100 >= samples || clear * 5 >= samples;
 }
 
-void boxBlur(std::vector<float> &grid, int w, int h, int radius)
+// A cell's high percentile reads the paper on its lighter side where the
+// light changes across it (a shadow at the binding): moved back to the
+// cell's middle, by the change to its neighbours.
+void unbias(std::vector<float> &grid, int w, int h)
 {
-    std::vector<float> tmp(grid.size());
+    const std::vector<float> v = grid;
+    auto at = [&](int x, int y) {
+        return v[std::size_t(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)];
+    };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float s = 0;
-            int n = 0;
-            for (int k = std::max(0, x - radius); k <= std::min(w - 1, x + radius); ++k, ++n)
-                s += grid[std::size_t(y) * w + k];
-            tmp[std::size_t(y) * w + x] = s / n;
+            const float dx =
+                (at(x + 1, y) - at(x - 1, y)) / float(std::min(x + 1, w - 1) - std::max(x - 1, 0));
+            const float dy =
+                (at(x, y + 1) - at(x, y - 1)) / float(std::min(y + 1, h - 1) - std::max(y - 1, 0));
+            const float slope = std::sqrt((w > 1 ? dx * dx : 0) + (h > 1 ? dy * dy : 0));
+            grid[std::size_t(y) * w + x] = v[std::size_t(y) * w + x] - kPercentileOffset * slope;
         }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float s = 0;
-            int n = 0;
-            for (int k = std::max(0, y - radius); k <= std::min(h - 1, y + radius); ++k, ++n)
-                s += tmp[std::size_t(k) * w + x];
-            grid[std::size_t(y) * w + x] = s / n;
-        }
+}
+
+// The grid with a ring of cells around it carried on in a straight line
+// from the two cells inside (at least `floor`): the page's outer half cells
+// then follow the paper's change to the edge.
+std::vector<float> padded(const std::vector<float> &grid, int w, int h, float floor)
+{
+    const int pw = w + 2, ph = h + 2;
+    std::vector<float> out(std::size_t(pw) * ph);
+    auto carried = [floor](float edge, float inner) { return std::clamp(2 * edge - inner, floor, 255.0f); };
+    for (int y = 0; y < h; ++y) {
+        const float *row = grid.data() + std::size_t(y) * w;
+        float *to = out.data() + std::size_t(y + 1) * pw;
+        std::copy(row, row + w, to + 1);
+        to[0] = carried(row[0], row[std::min(1, w - 1)]);
+        to[pw - 1] = carried(row[w - 1], row[std::max(0, w - 2)]);
+    }
+    for (int x = 0; x < pw; ++x) {
+        out[std::size_t(x)] = carried(out[std::size_t(pw) + x], out[std::size_t(std::min(2, h)) * pw + x]);
+        out[std::size_t(ph - 1) * pw + x] =
+            carried(out[std::size_t(ph - 2) * pw + x], out[std::size_t(std::max(1, ph - 3)) * pw + x]);
+    }
+    return out;
 }
 
 // Cells far darker than a neighbour hold no paper of their own (a solid dark
@@ -157,9 +189,9 @@ void fillFromNeighbours(std::vector<float> &grid, int w, int h)
     }
 }
 
-// The paper's brightness on a grid of cells of `cell` pixels: a high
-// percentile per cell (ink and dust fall below it), cells with no paper
-// filled from their neighbours, and smoothed.
+// The paper's brightness on a grid of cells of `cell` pixels, with a ring of
+// cells around it (see padded()): a high percentile per cell (ink and dust
+// fall below it), cells with no paper filled from their neighbours.
 std::vector<float> paperGrid(const GreyPlane &lum, int cell, int gw, int gh)
 {
     const int w = lum.width, h = lum.height;
@@ -198,8 +230,10 @@ std::vector<float> paperGrid(const GreyPlane &lum, int cell, int gw, int gh)
     const float floor = std::max(1.0f, brightest * kDarkestPaper);
     for (float &v : grid)
         v = std::max(v, floor);
-    boxBlur(grid, gw, gh, 2);
-    return grid;
+    unbias(grid, gw, gh);
+    for (float &v : grid)
+        v = std::max(v, floor);
+    return padded(grid, gw, gh, floor);
 }
 
 // Otsu's split of a histogram: the level that best separates two classes.
@@ -373,33 +407,41 @@ QImage linesOf(GreyPlane &lum, const GreyPlane &outside, int speckArea, QString 
     for (float &v : grid)
         v = kPaperLevel / v;
 
-    // Divide the paper out (bilinearly between the cells' centres) and take
-    // the normalised brightness's histogram.
+    // Divide the paper out (bilinearly between the cells' centres, the ring
+    // around the grid taking the outer half cells) and take the normalised
+    // brightness's histogram.
+    const int pw = gw + 2, ph = gh + 2;
     std::vector<int> x0(w);
     std::vector<float> fx(w);
     for (int x = 0; x < w; ++x) {
-        const float gx = std::clamp((x + 0.5f) / cell - 0.5f, 0.0f, float(gw - 1));
-        x0[x] = std::min(int(gx), std::max(0, gw - 2));
+        const float gx = (x + 0.5f) / cell + 0.5f;
+        x0[x] = std::min(int(gx), pw - 2);
         fx[x] = gx - float(x0[x]);
     }
+    // The gain between the cells' centres for row y, into `gain` (pw).
+    auto gainsOfRow = [&](int y, std::vector<float> &gain) {
+        const float gy = (y + 0.5f) / cell + 0.5f;
+        const int y0 = std::min(int(gy), ph - 2);
+        const float fy = gy - float(y0);
+        const float *above = grid.data() + std::size_t(y0) * pw;
+        const float *below = above + pw;
+        for (int gx = 0; gx < pw; ++gx)
+            gain[gx] = above[gx] * (1 - fy) + below[gx] * fy;
+    };
+    auto gainAt = [&](const std::vector<float> &gain, int x) {
+        return gain[x0[x]] * (1 - fx[x]) + gain[x0[x] + 1] * fx[x];
+    };
     std::array<std::int64_t, 256> hist{};
     std::mutex histMutex;
     inBands(h, [&](int from, int to) {
         std::array<std::int64_t, 256> part{};
-        std::vector<float> gain(gw);
+        std::vector<float> gain(pw);
         for (int y = from; y < to; ++y) {
-            const float gy = std::clamp((y + 0.5f) / cell - 0.5f, 0.0f, float(gh - 1));
-            const int y0 = std::min(int(gy), std::max(0, gh - 2));
-            const int y1 = std::min(y0 + 1, gh - 1);
-            const float fy = gy - float(y0);
-            for (int gx = 0; gx < gw; ++gx)
-                gain[gx] = grid[std::size_t(y0) * gw + gx] * (1 - fy) + grid[std::size_t(y1) * gw + gx] * fy;
+            gainsOfRow(y, gain);
             std::uint8_t *row = lum.row(y);
             const std::uint8_t *off = masked ? outside.row(y) : nullptr;
             for (int x = 0; x < w; ++x) {
-                const int x1 = std::min(x0[x] + 1, gw - 1);
-                const float g = gain[x0[x]] * (1 - fx[x]) + gain[x1] * fx[x];
-                const int n = std::min(255, int(row[x] * g + 0.5f));
+                const int n = std::min(255, int(row[x] * gainAt(gain, x) + 0.5f));
                 row[x] = std::uint8_t(n);
                 if (!off || !off[x])
                     ++part[n];
@@ -434,15 +476,32 @@ QImage linesOf(GreyPlane &lum, const GreyPlane &outside, int speckArea, QString 
     const int lo = ink + (paper - ink) / 4;
     int hi = std::min(paper - 3 * noise, paper - (paper - ink) / 10);
     hi = std::max(hi, lo + 8);
-    std::array<std::uint8_t, 256> alphaOf{};
-    for (int n = 0; n < 256; ++n)
-        alphaOf[n] = n <= lo ? 255 : n >= hi ? 0 : std::uint8_t((255 * (hi - n) + (hi - lo) / 2) / (hi - lo));
+    // Where the paper was darker than most (a shadow), its noise grew with
+    // the gain that lifted it: the ramp's top moves down as far, so that
+    // paper comes out clear too. One ramp per step of the gain over the
+    // usual paper's.
+    std::vector<float> gains = grid;
+    std::nth_element(gains.begin(), gains.begin() + gains.size() / 2, gains.end());
+    const float usualGain = gains[gains.size() / 2];
+    std::array<std::array<std::uint8_t, 256>, kNoiseSteps> alphaOf{};
+    for (int step = 0; step < kNoiseSteps; ++step) {
+        const int top = std::max(lo + 8, hi - 3 * noise * step / kNoiseStepsPerGain);
+        for (int n = 0; n < 256; ++n)
+            alphaOf[step][n] = n <= lo    ? 255
+                               : n >= top ? 0
+                                          : std::uint8_t((255 * (top - n) + (top - lo) / 2) / (top - lo));
+    }
     inBands(h, [&](int from, int to) {
+        std::vector<float> gain(pw);
         for (int y = from; y < to; ++y) {
+            gainsOfRow(y, gain);
             std::uint8_t *row = lum.row(y);
             const std::uint8_t *off = masked ? outside.row(y) : nullptr;
-            for (int x = 0; x < w; ++x)
-                row[x] = off && off[x] ? 0 : alphaOf[row[x]];
+            for (int x = 0; x < w; ++x) {
+                const float over = gainAt(gain, x) / usualGain - 1;
+                const int step = over <= 0 ? 0 : std::min(kNoiseSteps - 1, int(over * kNoiseStepsPerGain));
+                row[x] = off && off[x] ? 0 : alphaOf[step][row[x]];
+            }
         }
     });
 
