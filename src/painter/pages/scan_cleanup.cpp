@@ -284,12 +284,13 @@ int percentile(const std::array<std::int64_t, 256> &hist, int from, int to, doub
     return to;
 }
 
-// Clears the ink blobs (8-connected pixels with any ink) holding less ink
-// than `minArea` opaque pixels' worth: a speck blurred by the camera or the
-// file's compression counts as the dot it was. Works on runs of ink along the
-// rows.
-void dropSpecks(std::vector<std::uint8_t> &alpha, int w, int h, int minArea)
+// Writes the ink of `alpha` into `out` (transparent, of its size) as black,
+// but for the blobs (8-connected pixels with any ink) holding less ink than
+// `minArea` opaque pixels' worth: a speck blurred by the camera or the file's
+// compression counts as the dot it was. Works on runs of ink along the rows.
+void writeInkWithoutSpecks(const GreyPlane &alpha, int minArea, QImage &out)
 {
+    const int w = alpha.width, h = alpha.height;
     struct Run {
         int y;
         int x0;
@@ -300,7 +301,7 @@ void dropSpecks(std::vector<std::uint8_t> &alpha, int w, int h, int minArea)
     std::vector<std::size_t> rowStart(std::size_t(h) + 1);
     for (int y = 0; y < h; ++y) {
         rowStart[y] = runs.size();
-        const std::uint8_t *row = alpha.data() + std::size_t(y) * w;
+        const std::uint8_t *row = alpha.row(y);
         int x = 0;
         while (x < w) {
             while (x < w && row[x] == 0)
@@ -346,7 +347,12 @@ void dropSpecks(std::vector<std::uint8_t> &alpha, int w, int h, int minArea)
     const std::int64_t minInk = std::int64_t(minArea) * 255;
     for (std::size_t r = 0; r < runs.size(); ++r) {
         if (ink[find(std::uint32_t(r))] < minInk)
-            std::fill_n(alpha.data() + std::size_t(runs[r].y) * w + runs[r].x0, runs[r].x1 - runs[r].x0, 0);
+            continue;
+        const Run &run = runs[r];
+        const std::uint8_t *from = alpha.row(run.y);
+        auto *to = reinterpret_cast<QRgb *>(out.scanLine(run.y));
+        for (int x = run.x0; x < run.x1; ++x)
+            to[x] = QRgb(from[x]) << 24;
     }
 }
 
@@ -362,6 +368,9 @@ Planes planesOf(const QImage &src, int cell)
     const int w = src.width(), h = src.height();
     const int sw = (w + cell - 1) / cell, sh = (h + cell - 1) / cell;
     Planes planes{GreyPlane(w, h), GreyPlane(sw, sh)};
+    std::vector<std::uint16_t> cellOfX(w);
+    for (int x = 0; x < w; ++x)
+        cellOfX[x] = std::uint16_t(x / cell);
     inBands(sh, [&](int from, int to) {
         std::vector<std::uint32_t> sums(sw);
         for (int sy = from; sy < to; ++sy) {
@@ -372,7 +381,7 @@ Planes planesOf(const QImage &src, int cell)
                 std::uint8_t *row = planes.brightness.row(y);
                 for (int x = 0; x < w; ++x) {
                     row[x] = std::uint8_t(brightnessOverWhite(line[x]));
-                    sums[x / cell] += std::uint32_t(whitenessOverWhite(line[x]));
+                    sums[cellOfX[x]] += std::uint32_t(whitenessOverWhite(line[x]));
                 }
             }
             std::uint8_t *small = planes.whiteness.row(sy);
@@ -394,9 +403,11 @@ QImage linesOf(GreyPlane &lum, const GreyPlane &outside, int speckArea, QString 
     const bool masked = !outside.isEmpty();
     // What is not the page shows no paper to the estimate.
     if (masked)
-        for (std::size_t i = 0; i < lum.pixels.size(); ++i)
-            if (outside.pixels[i])
-                lum.pixels[i] = 0;
+        inBands(h, [&](int from, int to) {
+            for (std::size_t i = std::size_t(from) * w; i < std::size_t(to) * w; ++i)
+                if (outside.pixels[i])
+                    lum.pixels[i] = 0;
+        });
 
     // Cells of some 1/128 of the page's long side: wider than the lines, far
     // narrower than the light's changes.
@@ -407,9 +418,8 @@ QImage linesOf(GreyPlane &lum, const GreyPlane &outside, int speckArea, QString 
     for (float &v : grid)
         v = kPaperLevel / v;
 
-    // Divide the paper out (bilinearly between the cells' centres, the ring
-    // around the grid taking the outer half cells) and take the normalised
-    // brightness's histogram.
+    // The paper divided out: the gain between the cells' centres, the ring
+    // around the grid taking the outer half cells.
     const int pw = gw + 2, ph = gh + 2;
     std::vector<int> x0(w);
     std::vector<float> fx(w);
@@ -431,25 +441,26 @@ QImage linesOf(GreyPlane &lum, const GreyPlane &outside, int speckArea, QString 
     auto gainAt = [&](const std::vector<float> &gain, int x) {
         return gain[x0[x]] * (1 - fx[x]) + gain[x0[x] + 1] * fx[x];
     };
+    // The normalised brightness's histogram, from every other pixel of every
+    // other row: as good as all of them, for a quarter of the work.
     std::array<std::int64_t, 256> hist{};
     std::mutex histMutex;
-    inBands(h, [&](int from, int to) {
+    const int sampledRows = (h + 1) / 2;
+    inBands(sampledRows, [&](int from, int to) {
         std::array<std::int64_t, 256> part{};
         std::vector<float> gain(pw);
-        for (int y = from; y < to; ++y) {
+        for (int i = from; i < to; ++i) {
+            const int y = 2 * i;
             gainsOfRow(y, gain);
-            std::uint8_t *row = lum.row(y);
+            const std::uint8_t *row = lum.row(y);
             const std::uint8_t *off = masked ? outside.row(y) : nullptr;
-            for (int x = 0; x < w; ++x) {
-                const int n = std::min(255, int(row[x] * gainAt(gain, x) + 0.5f));
-                row[x] = std::uint8_t(n);
+            for (int x = 0; x < w; x += 2)
                 if (!off || !off[x])
-                    ++part[n];
-            }
+                    ++part[std::min(255, int(row[x] * gainAt(gain, x) + 0.5f))];
         }
         const std::lock_guard lock(histMutex);
-        for (int i = 0; i < 256; ++i)
-            hist[i] += part[i];
+        for (int k = 0; k < 256; ++k)
+            hist[k] += part[k];
     });
 
     // Ink and paper levels either side of Otsu's split; the ramp between
@@ -466,9 +477,11 @@ QImage linesOf(GreyPlane &lum, const GreyPlane &outside, int speckArea, QString 
             inkCount += hist[i];
     }
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    inBands(h, [&](int from, int to) {
+        for (int y = from; y < to; ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(out.scanLine(y)), w, QRgb(0));
+    });
     if (paper - ink < 30 || inkCount * 10000 < pageCount * 5) {
-        // Blank paper.
-        out.fill(Qt::transparent);
         report = QStringLiteral("blank paper");
         return out;
     }
@@ -482,7 +495,7 @@ QImage linesOf(GreyPlane &lum, const GreyPlane &outside, int speckArea, QString 
     // usual paper's.
     std::vector<float> gains = grid;
     std::nth_element(gains.begin(), gains.begin() + gains.size() / 2, gains.end());
-    const float usualGain = gains[gains.size() / 2];
+    const float perUsualGain = 1 / gains[gains.size() / 2];
     std::array<std::array<std::uint8_t, 256>, kNoiseSteps> alphaOf{};
     for (int step = 0; step < kNoiseSteps; ++step) {
         const int top = std::max(lo + 8, hi - 3 * noise * step / kNoiseStepsPerGain);
@@ -491,6 +504,7 @@ QImage linesOf(GreyPlane &lum, const GreyPlane &outside, int speckArea, QString 
                                : n >= top ? 0
                                           : std::uint8_t((255 * (top - n) + (top - lo) / 2) / (top - lo));
     }
+    // The brightness made the lines' opacity, in place.
     inBands(h, [&](int from, int to) {
         std::vector<float> gain(pw);
         for (int y = from; y < to; ++y) {
@@ -498,23 +512,16 @@ QImage linesOf(GreyPlane &lum, const GreyPlane &outside, int speckArea, QString 
             std::uint8_t *row = lum.row(y);
             const std::uint8_t *off = masked ? outside.row(y) : nullptr;
             for (int x = 0; x < w; ++x) {
-                const float over = gainAt(gain, x) / usualGain - 1;
+                const float g = gainAt(gain, x);
+                const int n = std::min(255, int(row[x] * g + 0.5f));
+                const float over = g * perUsualGain - 1;
                 const int step = over <= 0 ? 0 : std::min(kNoiseSteps - 1, int(over * kNoiseStepsPerGain));
-                row[x] = off && off[x] ? 0 : alphaOf[step][row[x]];
+                row[x] = off && off[x] ? 0 : alphaOf[step][n];
             }
         }
     });
 
-    dropSpecks(lum.pixels, w, h, speckArea);
-
-    inBands(h, [&](int from, int to) {
-        for (int y = from; y < to; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-            const std::uint8_t *row = lum.row(y);
-            for (int x = 0; x < w; ++x)
-                line[x] = QRgb(row[x]) << 24;
-        }
-    });
+    writeInkWithoutSpecks(lum, speckArea, out);
     report =
         QStringLiteral("ink %1 paper %2 noise %3 ramp %4..%5").arg(ink).arg(paper).arg(noise).arg(lo).arg(hi);
     return out;
