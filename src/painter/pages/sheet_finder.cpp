@@ -11,9 +11,11 @@
 
 namespace {
 
-// Lines up to twice this wide (cells) are closed over, threads and grain of
-// the surround this fine are smoothed out.
-constexpr int kSmoothing = 3;
+// Dark lines up to twice this wide (cells) are closed over; light threads
+// and grain of the surround up to twice the second wide are smoothed out,
+// the sheet's light margin around a printed frame kept.
+constexpr int kLineClosing = 3;
+constexpr int kTextureOpening = 1;
 // The sheet covers at least this share of the picture; the surround at
 // least the second.
 constexpr double kLeastSheet = 0.1;
@@ -96,32 +98,34 @@ int otsu(const std::array<std::int64_t, 256> &hist)
 
 constexpr std::array<std::array<int, 2>, 4> kSteps{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
 
-// Marks (with `mark`) the cells of value `from` 4-connected to `seeds`;
-// returns how many.
-std::int64_t flood(GreyPlane &labels, std::vector<int> seeds, std::uint8_t from, std::uint8_t mark)
+// Marks (with `mark`) the cells that `takes` and that are 4-connected to
+// `seeds` through such cells (seeds it does not take are left); returns how
+// many.
+template <typename Takes>
+std::int64_t flood(GreyPlane &labels, const std::vector<int> &seeds, Takes takes, std::uint8_t mark)
 {
-    std::int64_t count = 0;
-    for (int s : seeds)
-        if (labels.pixels[s] == from) {
-            labels.pixels[s] = mark;
-            ++count;
-        }
     std::vector<int> queue;
     for (int s : seeds)
-        if (labels.pixels[s] == mark)
+        if (takes(labels.pixels[s])) {
+            labels.pixels[s] = mark;
             queue.push_back(s);
+        }
     for (std::size_t q = 0; q < queue.size(); ++q) {
         const int x = queue[q] % labels.width, y = queue[q] / labels.width;
         for (const auto &d : kSteps) {
             const int nx = x + d[0], ny = y + d[1];
-            if (nx < 0 || ny < 0 || nx >= labels.width || ny >= labels.height || labels.at(nx, ny) != from)
+            if (nx < 0 || ny < 0 || nx >= labels.width || ny >= labels.height || !takes(labels.at(nx, ny)))
                 continue;
             labels.at(nx, ny) = mark;
-            ++count;
             queue.push_back(ny * labels.width + nx);
         }
     }
-    return count;
+    return std::int64_t(queue.size());
+}
+
+auto valued(std::uint8_t v)
+{
+    return [v](std::uint8_t l) { return l == v; };
 }
 
 // Per cell, its 4-connected distance (1 .. cap) to the nearest cell of the
@@ -354,60 +358,83 @@ SheetOutline SheetFinder::find(const GreyPlane &whiteness, int cell)
 {
     const int w = whiteness.width, h = whiteness.height;
     const std::int64_t cells = std::int64_t(w) * h;
-    if (w < 8 * kSmoothing || h < 8 * kSmoothing)
+    if (w < 8 * kLineClosing || h < 8 * kLineClosing)
         return {};
     GreyPlane smooth = whiteness;
-    rankFilter(smooth, kSmoothing, Extreme::Max);
-    rankFilter(smooth, kSmoothing, Extreme::Min);
-    rankFilter(smooth, kSmoothing, Extreme::Min);
-    rankFilter(smooth, kSmoothing, Extreme::Max);
+    rankFilter(smooth, kLineClosing, Extreme::Max);
+    rankFilter(smooth, kLineClosing, Extreme::Min);
+    rankFilter(smooth, kTextureOpening, Extreme::Min);
+    rankFilter(smooth, kTextureOpening, Extreme::Max);
 
     std::array<std::int64_t, 256> hist{};
     for (std::uint8_t v : smooth.pixels)
         ++hist[v];
     const int split = otsu(hist);
 
-    // 0: surround, 1: light, 2: the sheet.
+    enum : std::uint8_t { Surround, Light, Dark, Seed, Sheet };
     GreyPlane labels(w, h);
     for (std::size_t i = 0; i < smooth.pixels.size(); ++i)
-        labels.pixels[i] = smooth.pixels[i] > split ? 1 : 0;
-    const int middle = (h / 2) * w + w / 2;
-    std::int64_t sheetArea = 0;
-    if (labels.pixels[middle] == 1) {
-        sheetArea = flood(labels, {middle}, 1, 2);
-    } else {
-        // The largest light area.
-        GreyPlane trial = labels;
-        int bestSeed = -1;
-        std::int64_t best = 0;
-        for (int i = 0; i < int(cells); ++i)
-            if (trial.pixels[i] == 1)
-                if (const std::int64_t n = flood(trial, {i}, 1, 3); n > best) {
-                    best = n;
-                    bestSeed = i;
-                }
-        if (bestSeed >= 0)
-            sheetArea = flood(labels, {bestSeed}, 1, 2);
-    }
-    if (sheetArea < kLeastSheet * double(cells))
-        return {};
-    // Holes in the sheet (large dark shapes printed on it) are the sheet:
-    // what the picture's border does not reach around it.
-    // 1: the sheet, 2: not yet known, 0: the surround.
-    GreyPlane sheet(w, h);
-    for (std::size_t i = 0; i < labels.pixels.size(); ++i)
-        sheet.pixels[i] = labels.pixels[i] == 2 ? 1 : 2;
+        labels.pixels[i] = smooth.pixels[i] > split ? Light : Dark;
     std::vector<int> border;
     for (int x = 0; x < w; ++x)
         border.insert(border.end(), {x, (h - 1) * w + x});
     for (int y = 0; y < h; ++y)
         border.insert(border.end(), {y * w, y * w + w - 1});
-    const std::int64_t surround = flood(sheet, border, 2, 0);
-    if (surround < kLeastSurround * double(cells))
+
+    // The sheet's light: the light area around the middle, or else the
+    // largest, rather one clear of the picture's border.
+    const int middle = (h / 2) * w + w / 2;
+    if (labels.pixels[middle] == Light) {
+        flood(labels, {middle}, valued(Light), Seed);
+    } else {
+        // Light reaching the picture's border is rather no sheet.
+        GreyPlane touching = labels;
+        flood(touching, border, valued(Light), Surround);
+        int bestSeed = -1;
+        for (const bool clear : {true, false}) {
+            GreyPlane pieces = labels;
+            std::int64_t best = 0;
+            for (int i = 0; i < int(cells); ++i) {
+                if (pieces.pixels[i] != Light || (clear && touching.pixels[i] != Light))
+                    continue;
+                if (const std::int64_t n = flood(pieces, {i}, valued(Light), Seed); n > best) {
+                    best = n;
+                    bestSeed = i;
+                }
+            }
+            if (bestSeed >= 0)
+                break;
+        }
+        if (bestSeed < 0)
+            return {};
+        flood(labels, {bestSeed}, valued(Light), Seed);
+    }
+    // The surround: other light reaching the picture's border (a light table,
+    // a page's empty margin around a photo) and the dark reached from the
+    // border or from that light through dark. Dark shapes printed on the
+    // sheet, however large, lie within its light margin and stay with it.
+    flood(labels, border, valued(Light), Surround);
+    std::vector<int> darkSeeds = border;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (labels.at(x, y) == Dark)
+                for (const auto &s : kSteps) {
+                    const int nx = x + s[0], ny = y + s[1];
+                    if (nx >= 0 && ny >= 0 && nx < w && ny < h && labels.at(nx, ny) == Surround) {
+                        darkSeeds.push_back(y * w + x);
+                        break;
+                    }
+                }
+    flood(labels, darkSeeds, valued(Dark), Surround);
+    // The sheet: what is left joined to its light.
+    const int seed = int(std::find(labels.pixels.begin(), labels.pixels.end(), Seed) - labels.pixels.begin());
+    const std::int64_t sheetArea = flood(
+        labels, {seed}, [](std::uint8_t l) { return l != Surround && l != Sheet; }, Sheet);
+    if (sheetArea < kLeastSheet * double(cells) || cells - sheetArea < kLeastSurround * double(cells))
         return {};
-    for (std::uint8_t &v : sheet.pixels)
-        v = v ? 1 : 0;
-    sheetArea = cells - surround;
+    GreyPlane sheet(w, h);
+    for (std::size_t i = 0; i < labels.pixels.size(); ++i)
+        sheet.pixels[i] = labels.pixels[i] == Sheet ? 1 : 0;
 
     // A sheet against a surround, or light and shade on one sheet?
     const std::vector<std::uint8_t> distance = distanceToOtherSide(sheet, 16);
