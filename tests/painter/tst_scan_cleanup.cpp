@@ -190,16 +190,34 @@ void verifyFillsStayInShapes(const QImage &page, const QList<Shape> &inShapes, c
     }
 }
 
-// The fill sees about the sheet's regions as on the clean page drawn
-// through `sheetToPage` (one more or less where a star's tip is pinched off
-// or not), never the many of a speckled surround or paper.
+// The fill sees about the regions of `clean` (the page as drawn) on
+// `page`: one more or less where a star's tip is pinched off or not, never
+// the many of a speckled surround or paper.
+void verifyRegionsLike(const QImage &page, const QImage &clean)
+{
+    const int drawn = regionCount(clean);
+    const int cleaned = regionCount(page);
+    QVERIFY2(std::abs(cleaned - drawn) <= 2,
+             qPrintable(QStringLiteral("%1 regions, %2 on the clean page").arg(cleaned).arg(drawn)));
+}
+
 void verifyRegionsOfTheSheet(const QImage &page, const QTransform &sheetToPage)
 {
-    const int clean =
-        regionCount(ScannedPage::sheetLines(page.size(), sheetToPage, ScannedPage::sheetLineWidth));
-    const int cleaned = regionCount(page);
-    QVERIFY2(std::abs(cleaned - clean) <= 2,
-             qPrintable(QStringLiteral("%1 regions, %2 on the clean page").arg(cleaned).arg(clean)));
+    verifyRegionsLike(page, ScannedPage::sheetLines(page.size(), sheetToPage, ScannedPage::sheetLineWidth));
+}
+
+// Width over height of `page` matches the A4 sheet's.
+bool hasSheetProportions(const QImage &page)
+{
+    const QSizeF sheet = ScannedPage::sheetSize;
+    return std::abs(page.width() * sheet.height() / (page.height() * sheet.width()) - 1) < 0.02;
+}
+
+// The page's pixels per sheet unit, straightened.
+QTransform sheetToStraightPage(const QImage &page)
+{
+    return QTransform::fromScale(page.width() / ScannedPage::sheetSize.width(),
+                                 page.height() / ScannedPage::sheetSize.height());
 }
 
 } // namespace
@@ -344,9 +362,7 @@ private slots:
         const QImage page = ScanCleanup::clean(photo);
         QCOMPARE(page.format(), QImage::Format_ARGB32_Premultiplied);
 
-        // A4's proportions, and about the sheet's size in the photo.
-        const QSizeF sheet = ScannedPage::sheetSize;
-        QVERIFY2(std::abs(page.width() * sheet.height() / (page.height() * sheet.width()) - 1) < 0.02,
+        QVERIFY2(hasSheetProportions(page),
                  qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
 
         // No frame: the page's border holds no ink.
@@ -355,8 +371,7 @@ private slots:
         QCOMPARE(inkIn(page, page.rect()) - inkIn(page, inner), 0);
 
         // Straight: each corner mark lies where the sheet has it.
-        const QTransform toPage =
-            QTransform::fromScale(page.width() / sheet.width(), page.height() / sheet.height());
+        const QTransform toPage = sheetToStraightPage(page);
         const qreal tolerance = 0.01 * std::max(page.width(), page.height());
         for (const QPointF &mark : ScannedPage::cornerMarks()) {
             const QPointF expected = toPage.map(mark);
@@ -386,6 +401,48 @@ private slots:
             ScannedPage::sheetLines(page.size(), toPage,
                                     ScannedPage::sheetLineWidth + 2 * tolerance / toPage.m11()));
         verifyRegionsOfTheSheet(page, toPage);
+    }
+
+    // A sheet with a heavy frame printed near its edge: the frame is the
+    // sheet's, not the edge of the table, and comes out whole with it.
+    void printedFrameStaysWithTheSheet()
+    {
+        const ScannedPage::Photo photo =
+            ScannedPage::photo(QSize(900, 1200), Surround::DarkWood, Camera{}, 1, true);
+        const QImage page = ScanCleanup::clean(photo.image);
+        QVERIFY2(hasSheetProportions(page),
+                 qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
+        const QTransform toPage = sheetToStraightPage(page);
+        const int tolerance = std::max(page.width(), page.height()) / 100;
+        QPainterPath frame;
+        frame.addRect(ScannedPage::printedFrameRect);
+        for (int i = 0; i < 400; ++i) {
+            const QPoint at = toPage.map(frame.pointAtPercent(i / 400.0)).toPoint();
+            int darkest = 0;
+            for (int dy = -tolerance; dy <= tolerance; ++dy)
+                for (int dx = -tolerance; dx <= tolerance; ++dx)
+                    if (page.rect().contains(at + QPoint(dx, dy)))
+                        darkest = std::max(darkest, alphaAt(page, at.x() + dx, at.y() + dy));
+            QVERIFY2(darkest == 255,
+                     qPrintable(QStringLiteral("frame missing at %1,%2").arg(at.x()).arg(at.y())));
+        }
+        // Between the frame and the sheet's edge, paper.
+        const QRectF frameRect = ScannedPage::printedFrameRect;
+        const int margin =
+            int(toPage.m11() * (frameRect.left() - ScannedPage::printedFrameWidth / 2)) - tolerance;
+        QVERIFY(margin > 0);
+        const QRect inner = page.rect().adjusted(margin, margin, -margin, -margin);
+        QCOMPARE(inkIn(page, page.rect()) - inkIn(page, inner), 0);
+
+        QImage clean = ScannedPage::sheetLines(page.size(), toPage, ScannedPage::sheetLineWidth);
+        {
+            QPainter p(&clean);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setTransform(toPage);
+            p.setPen(QPen(Qt::black, ScannedPage::printedFrameWidth));
+            p.drawRect(frameRect);
+        }
+        verifyRegionsLike(page, clean);
     }
 
     // A photo in which the sheet runs off the picture: no corners to

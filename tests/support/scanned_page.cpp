@@ -302,7 +302,7 @@ QImage sheetLines(QSize size, const QTransform &sheetToPage, qreal width)
     return lines;
 }
 
-Photo photo(QSize frame, Surround surround, const Camera &camera, quint32 seed)
+Photo photo(QSize frame, Surround surround, const Camera &camera, quint32 seed, bool printedFrame)
 {
     QRandomGenerator random(seed);
     QImage image(frame, QImage::Format_RGB32);
@@ -334,6 +334,11 @@ Photo photo(QSize frame, Surround surround, const Camera &camera, quint32 seed)
     p.setTransform(toPhoto);
     p.fillRect(QRectF(QPointF(), sheetSize), QColor(238, 234, 224));
     drawSheet(p, kPrintInk, sheetLineWidth);
+    if (printedFrame) {
+        p.setPen(QPen(kPrintInk, printedFrameWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(printedFrameRect);
+    }
     p.end();
     const qreal w = frame.width(), h = frame.height();
     lightAndNoise(image, random, 4, [w, h](int x, int y) {

@@ -79,8 +79,14 @@ struct Photo {
     QTransform sheetToPhoto;
 };
 // A photo of `frame` pixels of the sheet lying on `surround`, saved as a
-// JPEG at quality 85.
-Photo photo(QSize frame, Surround surround, const Camera &camera = {}, quint32 seed = 1);
+// JPEG at quality 85; with `printedFrame`, the sheet has a heavy frame
+// printed around its shapes, near its edge.
+Photo photo(QSize frame, Surround surround, const Camera &camera = {}, quint32 seed = 1,
+            bool printedFrame = false);
+// That frame, in sheet units: the rectangle its pen follows, and the pen's
+// width.
+inline const QRectF printedFrameRect{32, 32, sheetSize.width() - 64, sheetSize.height() - 64};
+constexpr qreal printedFrameWidth = 22;
 
 // A flat scan of the sheet at `size` pixels: `paper` tinted, lit a little
 // unevenly, the left edge darkened to `bindingShadow` of the light where the
