@@ -5,6 +5,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -14,8 +15,11 @@ constexpr std::array<double, 4> kSheetProportions{0.70710678, 0.77272727, 1.4142
 // Proportions this close to a common sheet's are that sheet's.
 constexpr double kSnap = 0.035;
 // A camera's focal length, in shares of the photo's long side, when the
-// corners do not tell it.
+// corners do not tell it, and the range of lenses (a phone's wide camera to
+// a zoom, a photo cropped).
 constexpr double kUsualFocal = 0.9;
+constexpr double kShortestFocal = 0.55;
+constexpr double kLongestFocal = 2.5;
 
 struct Vec3 {
     double x, y, z;
@@ -35,7 +39,8 @@ double SheetStraightener::proportions(const std::array<QPointF, 4> &corners, QSi
 {
     // The corners seen from the picture's middle (where the camera looked),
     // as rays: the rectangle's corners m1 (top-left), m2 (top-right), m3
-    // (bottom-left) and m4 (bottom-right).
+    // (bottom-left) and m4 (bottom-right). The rectangle's sides are then
+    // along n2 and n3; their lengths' ratio depends on the focal length.
     const QPointF centre(page.width() / 2.0, page.height() / 2.0);
     auto ray = [&](QPointF p) { return Vec3{p.x() - centre.x(), p.y() - centre.y(), 1}; };
     const Vec3 m1 = ray(corners[0]), m2 = ray(corners[1]), m3 = ray(corners[3]), m4 = ray(corners[2]);
@@ -44,26 +49,47 @@ double SheetStraightener::proportions(const std::array<QPointF, 4> &corners, QSi
     const Vec3 n2{k2 * m2.x - m1.x, k2 * m2.y - m1.y, k2 * m2.z - m1.z};
     const Vec3 n3{k3 * m3.x - m1.x, k3 * m3.y - m1.y, k3 * m3.z - m1.z};
     const double longSide = std::max(page.width(), page.height());
+    auto ratioAt = [&](double focal2) {
+        const double across = n2.x * n2.x + n2.y * n2.y + focal2 * n2.z * n2.z;
+        const double down = n3.x * n3.x + n3.y * n3.y + focal2 * n3.z * n3.z;
+        const double ratio = std::sqrt(across / down);
+        return down > 0 && across > 0 && std::isfinite(ratio) ? ratio : 0.0;
+    };
+    // The corners tell the focal length only roughly (not at all when the
+    // sides are near parallel); a length out of the lenses' range is noise.
     double focal2 = kUsualFocal * kUsualFocal * longSide * longSide;
-    // Sides near parallel do not tell the focal length; a length out of
-    // reason is noise in the corners.
     if (std::abs(n2.z * n3.z) > 1e-12) {
         const double f2 = -(n2.x * n3.x + n2.y * n3.y) / (n2.z * n3.z);
-        if (f2 > 0.09 * longSide * longSide && f2 < 25 * longSide * longSide)
+        if (f2 >= kShortestFocal * kShortestFocal * longSide * longSide &&
+            f2 <= kLongestFocal * kLongestFocal * longSide * longSide)
             focal2 = f2;
     }
-    const double across = n2.x * n2.x + n2.y * n2.y + focal2 * n2.z * n2.z;
-    const double down = n3.x * n3.x + n3.y * n3.y + focal2 * n3.z * n3.z;
-    double ratio = down > 0 && across > 0 ? std::sqrt(across / down) : 0;
-    if (!std::isfinite(ratio) || ratio <= 0) {
+    double ratio = ratioAt(focal2);
+    if (ratio <= 0) {
         const double top = QLineF(corners[0], corners[1]).length() + QLineF(corners[3], corners[2]).length();
         const double side = QLineF(corners[0], corners[3]).length() + QLineF(corners[1], corners[2]).length();
-        ratio = side > 0 ? top / side : 1;
+        return side > 0 ? top / side : 1;
     }
-    for (const double sheet : kSheetProportions)
-        if (std::abs(ratio / sheet - 1) < kSnap)
-            return sheet;
-    return ratio;
+    // A common sheet that some lens in the range shows so is that sheet:
+    // the nearest such to the estimate.
+    double low = ratio, high = ratio;
+    for (double f = kShortestFocal; f <= kLongestFocal; f += 0.05) {
+        if (const double r = ratioAt(f * f * longSide * longSide); r > 0) {
+            low = std::min(low, r);
+            high = std::max(high, r);
+        }
+    }
+    double best = ratio;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const double sheet : kSheetProportions) {
+        if (std::abs(std::clamp(sheet, low, high) / sheet - 1) >= kSnap)
+            continue;
+        if (const double off = std::abs(std::log(sheet / ratio)); off < nearest) {
+            best = sheet;
+            nearest = off;
+        }
+    }
+    return best;
 }
 
 QSize SheetStraightener::straightSize(const std::array<QPointF, 4> &corners, QSize page)
