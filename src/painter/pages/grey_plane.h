@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <thread>
@@ -21,6 +22,35 @@ struct GreyPlane {
     std::uint8_t &at(int x, int y) { return pixels[std::size_t(y) * width + x]; }
     std::uint8_t at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
 };
+
+// Otsu's split of a 256-level histogram: the level that best separates two
+// classes (the level itself in the darker one).
+inline int otsuSplit(const std::array<std::int64_t, 256> &hist)
+{
+    double total = 0, sum = 0;
+    for (int i = 0; i < 256; ++i) {
+        total += double(hist[i]);
+        sum += double(i) * double(hist[i]);
+    }
+    double wB = 0, sumB = 0, best = -1;
+    int split = 128;
+    for (int t = 0; t < 256; ++t) {
+        wB += double(hist[t]);
+        if (wB == 0)
+            continue;
+        const double wF = total - wB;
+        if (wF == 0)
+            break;
+        sumB += double(t) * double(hist[t]);
+        const double mB = sumB / wB, mF = (sum - sumB) / wF;
+        const double between = wB * wF * (mB - mF) * (mB - mF);
+        if (between > best) {
+            best = between;
+            split = t;
+        }
+    }
+    return split;
+}
 
 // Runs work(begin, end) over 0 .. count cut in a few parts, each on a thread
 // of its own (the calling thread takes the first): for passes over the rows

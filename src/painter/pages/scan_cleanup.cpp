@@ -236,38 +236,6 @@ std::vector<float> paperGrid(const GreyPlane &lum, int cell, int gw, int gh)
     return padded(grid, gw, gh, floor);
 }
 
-// Otsu's split of a histogram: the level that best separates two classes.
-int otsu(const std::array<std::int64_t, 256> &hist)
-{
-    double total = 0;
-    double sum = 0;
-    for (int i = 0; i < 256; ++i) {
-        total += double(hist[i]);
-        sum += double(i) * double(hist[i]);
-    }
-    double wB = 0;
-    double sumB = 0;
-    double best = -1;
-    int split = 128;
-    for (int t = 0; t < 256; ++t) {
-        wB += double(hist[t]);
-        if (wB == 0)
-            continue;
-        const double wF = total - wB;
-        if (wF == 0)
-            break;
-        sumB += double(t) * double(hist[t]);
-        const double mB = sumB / wB;
-        const double mF = (sum - sumB) / wF;
-        const double between = wB * wF * (mB - mF) * (mB - mF);
-        if (between > best) {
-            best = between;
-            split = t;
-        }
-    }
-    return split;
-}
-
 // The level below which `share` of the pixels in [from, to] lie.
 int percentile(const std::array<std::int64_t, 256> &hist, int from, int to, double share)
 {
@@ -466,7 +434,7 @@ QImage linesOf(GreyPlane &lum, const GreyPlane &outside, int speckArea, QString 
     // Ink and paper levels either side of Otsu's split; the ramp between
     // them keeps the lines' anti-aliasing, and starts below the paper's
     // noise so the paper comes out fully transparent.
-    const int split = otsu(hist);
+    const int split = otsuSplit(hist);
     const int paper = percentile(hist, split + 1, 255, 0.5);
     const int paperLow = percentile(hist, split + 1, 255, 0.16);
     const int ink = percentile(hist, 0, split, 0.5);

@@ -29,7 +29,9 @@ public:
     static constexpr int kReferenceSide = 1024;
 
     // True when `page` needs no cleanup: transparent around its lines, or
-    // pure white paper. Looks at a sample of the pixels only.
+    // pure white paper, with little of it light but not white (a photo on a
+    // transparent page, or a scan whose paper was made translucent, needs
+    // cleanup). Looks at a sample of the pixels only.
     static bool isCleanLineArt(const QImage &page);
 
     // `page` cleaned up, as Format_ARGB32_Premultiplied: of the same size,

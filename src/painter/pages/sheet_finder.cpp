@@ -69,33 +69,6 @@ void rankFilter(GreyPlane &plane, int radius, Extreme extreme)
         }
 }
 
-int otsu(const std::array<std::int64_t, 256> &hist)
-{
-    double total = 0, sum = 0;
-    for (int i = 0; i < 256; ++i) {
-        total += double(hist[i]);
-        sum += double(i) * double(hist[i]);
-    }
-    double wB = 0, sumB = 0, best = -1;
-    int split = 128;
-    for (int t = 0; t < 256; ++t) {
-        wB += double(hist[t]);
-        if (wB == 0)
-            continue;
-        const double wF = total - wB;
-        if (wF == 0)
-            break;
-        sumB += double(t) * double(hist[t]);
-        const double mB = sumB / wB, mF = (sum - sumB) / wF;
-        const double between = wB * wF * (mB - mF) * (mB - mF);
-        if (between > best) {
-            best = between;
-            split = t;
-        }
-    }
-    return split;
-}
-
 constexpr std::array<std::array<int, 2>, 4> kSteps{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
 
 // Marks (with `mark`) the cells that `takes` and that are 4-connected to
@@ -369,7 +342,7 @@ SheetOutline SheetFinder::find(const GreyPlane &whiteness, int cell)
     std::array<std::int64_t, 256> hist{};
     for (std::uint8_t v : smooth.pixels)
         ++hist[v];
-    const int split = otsu(hist);
+    const int split = otsuSplit(hist);
 
     enum : std::uint8_t { Surround, Light, Dark, Seed, Sheet };
     GreyPlane labels(w, h);
