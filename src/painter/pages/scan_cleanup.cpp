@@ -122,10 +122,12 @@ void unbias(std::vector<float> &grid, int w, int h)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const float dx =
-                (at(x + 1, y) - at(x - 1, y)) / float(std::min(x + 1, w - 1) - std::max(x - 1, 0));
+                w > 1 ? (at(x + 1, y) - at(x - 1, y)) / float(std::min(x + 1, w - 1) - std::max(x - 1, 0))
+                      : 0;
             const float dy =
-                (at(x, y + 1) - at(x, y - 1)) / float(std::min(y + 1, h - 1) - std::max(y - 1, 0));
-            const float slope = std::sqrt((w > 1 ? dx * dx : 0) + (h > 1 ? dy * dy : 0));
+                h > 1 ? (at(x, y + 1) - at(x, y - 1)) / float(std::min(y + 1, h - 1) - std::max(y - 1, 0))
+                      : 0;
+            const float slope = std::sqrt(dx * dx + dy * dy);
             grid[std::size_t(y) * w + x] = v[std::size_t(y) * w + x] - kPercentileOffset * slope;
         }
 }
