@@ -31,18 +31,20 @@ QImage scannedPage(QColor paper, qreal darkCorner)
     return QImage::fromData(ScannedPage::jpeg(paper, darkCorner), "JPEG");
 }
 
-// Clean line art: anti-aliased black lines on transparency or white paper.
-QImage lineArt(bool onWhite, bool coloured = false)
+// Clean line art: anti-aliased black lines on transparency or white paper,
+// the shapes left empty, filled in colours or shaded in flat light grey.
+enum class Fills { None, Coloured, Grey };
+QImage lineArt(bool onWhite, Fills fills = Fills::None)
 {
     QImage page(QSize(640, 480), onWhite ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     page.fill(onWhite ? Qt::white : Qt::transparent);
     QPainter p(&page);
     p.setRenderHint(QPainter::Antialiasing);
-    if (coloured) {
+    if (fills != Fills::None) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(230, 60, 40));
+        p.setBrush(fills == Fills::Coloured ? QColor(230, 60, 40) : QColor(222, 222, 222));
         p.drawPath(circle(QPointF(180, 200), 120));
-        p.setBrush(QColor(40, 120, 220));
+        p.setBrush(fills == Fills::Coloured ? QColor(40, 120, 220) : QColor(200, 200, 196));
         p.drawPath(star(QPointF(460, 260), 160, 70));
     }
     p.setPen(QPen(Qt::black, 3));
@@ -494,7 +496,10 @@ private slots:
         QTest::newRow("black on white") << lineArt(true);
         QTest::newRow("black on transparent, through PNG") << throughPng(lineArt(false));
         QTest::newRow("black on white, through PNG") << throughPng(lineArt(true));
-        QTest::newRow("coloured picture on white") << lineArt(true, true);
+        QTest::newRow("coloured picture on white") << lineArt(true, Fills::Coloured);
+        QTest::newRow("grey shading on transparent") << lineArt(false, Fills::Grey);
+        QTest::newRow("grey shading, paper made transparent")
+            << paperMadeTransparent(lineArt(true, Fills::Grey));
         QImage sheet(QSize(707, 1000), QImage::Format_RGB32);
         sheet.fill(Qt::white);
         {

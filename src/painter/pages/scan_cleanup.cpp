@@ -63,51 +63,61 @@ QImage asResult(const QImage &page)
                : page.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// A premultiplied (or opaque) pixel as it shows on white.
+inline std::array<int, 3> overWhite(QRgb p)
+{
+    const int cover = 255 - qAlpha(p);
+    return {qRed(p) + cover, qGreen(p) + cover, qBlue(p) + cover};
+}
+
 bool isClean(const QImage &src)
 {
     const int w = src.width();
     const int h = src.height();
     // Some 250 000 pixels on a regular lattice.
     const int step = std::max(1, int(std::sqrt(double(w) * h / 250000.0)));
-    const bool alpha = src.hasAlphaChannel();
     std::int64_t samples = 0;
     std::int64_t transparent = 0;
     std::int64_t white = 0;
     std::int64_t offWhite = 0;
+    std::int64_t grainyOffWhite = 0;
     for (int y = step / 2; y < h; y += step) {
         const auto *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
         for (int x = step / 2; x < w; x += step) {
             const QRgb p = line[x];
             ++samples;
-            if (alpha && qAlpha(p) == 0) {
+            if (qAlpha(p) == 0) {
                 ++transparent;
                 continue;
             }
-            const int cover = alpha ? 255 - qAlpha(p) : 0;
-            const int r = qRed(p) + cover;
-            const int g = qGreen(p) + cover;
-            const int b = qBlue(p) + cover;
+            const auto [r, g, b] = overWhite(p);
             const int lo = std::min({r, g, b});
             const int hi = std::max({r, g, b});
-            if (lo >= 250)
+            if (lo >= 250) {
                 ++white;
-            // Grey or yellowed paper, light but not white (pale colours of a
-            // coloured picture are too saturated to count).
-            else if (lo >= 160 && hi - lo <= 48)
+            } else if (lo >= 160 && hi - lo <= 48) {
+                // Grey or yellowed paper, light but not white (pale colours
+                // of a coloured picture are too saturated to count); grainy
+                // where it differs from its neighbour as a photo's or a
+                // scan's paper does, and a drawing's flat tint does not.
                 ++offWhite;
+                if (x + 1 < w) {
+                    const auto [nr, ng, nb] = overWhite(line[x + 1]);
+                    grainyOffWhite += std::max({std::abs(nr - r), std::abs(ng - g), std::abs(nb - b)}) > 2;
+                }
+            }
         }
     }
     if (samples == 0)
         return true;
-    // Transparency shows as white paper. Little of the paper off white (the
-    // anti-aliased edges of the lines and a compressed file's ringing next
-    // to them): a photo on a transparent page, or a scan whose paper was
-    // made translucent, is no line art.
+    // Lines on transparency, unless a photo or a scan lies on it (on a
+    // transparent page, or with its paper made translucent).
     const std::int64_t clear = white + transparent;
-    if (offWhite * 10 > clear)
-        return false;
-    // Lines on transparency, or on pure white paper.
-    return transparent * 100 >= samples || clear * 5 >= samples;
+    if (transparent * 100 >= samples)
+        return grainyOffWhite * 10 <= clear;
+    // Pure white paper, little of it off white (the anti-aliased edges of
+    // the lines and a compressed file's ringing next to them).
+    return clear * 5 >= samples && offWhite * 10 <= clear;
 }
 
 // A cell's high percentile reads the paper on its lighter side where the
