@@ -28,10 +28,10 @@ public:
     static constexpr int kSpeckArea = 6;
     static constexpr int kReferenceSide = 1024;
 
-    // True when `page` needs no cleanup: transparent around its lines, or
-    // pure white paper, with little of it light but not white (a photo on a
-    // transparent page, or a scan whose paper was made translucent, needs
-    // cleanup). Looks at a sample of the pixels only.
+    // True when `page` needs no cleanup: transparent around its lines (flat
+    // tints allowed, but not a photo's or a scan's grainy paper on a
+    // transparent page or made translucent), or pure white paper with
+    // little of it off white. Looks at a sample of the pixels only.
     static bool isCleanLineArt(const QImage &page);
 
     // `page` cleaned up, as Format_ARGB32_Premultiplied: of the same size,
