@@ -142,11 +142,9 @@ PictureTimes timePicture(const char *name, const QString &path, PageFileReader &
         QFuture<PageFileReader::Page> future = reader.read(path);
         future.waitForFinished();
         const QImage read = future.result().image;
-        QImage page;
         if (read.isNull()) {
             std::printf("%s not read: %s\n", name, qPrintable(future.result().error.message()));
-        } else {
-            page = ScanCleanup::clean(read);
+        } else if (!ScanCleanup::clean(read).isNull()) {
             openMs.append(timer.nsecsElapsed() / 1e6);
         }
         timer.restart();
