@@ -535,13 +535,13 @@ QImage ScanCleanup::clean(const QImage &page)
     const SheetOutline outline = SheetFinder::find(planes.whiteness, cell);
     GreyPlane outside;
     GreyPlane &lum = planes.brightness;
-    GreyPlane straight;
     const char *found = "no sheet outline";
     switch (outline.found) {
     case SheetOutline::Found::Corners: {
-        // The sheet cut out and made a rectangle again.
+        // The sheet cut out and made a rectangle again (the photo's
+        // brightness let go of).
         const QSize size = SheetStraightener::straightSize(outline.corners, page.size());
-        straight = SheetStraightener::warp(lum, outline, size, outside);
+        lum = SheetStraightener::warp(lum, outline, size, outside);
         found = "sheet straightened";
         break;
     }
@@ -561,9 +561,8 @@ QImage ScanCleanup::clean(const QImage &page)
     case SheetOutline::Found::Nothing:
         break;
     }
-    GreyPlane &grey = straight.isEmpty() ? lum : straight;
     QString report;
-    QImage out = linesOf(grey, outside, speckAreaFor(QSize(grey.width, grey.height)), report);
+    QImage out = linesOf(lum, outside, speckAreaFor(QSize(lum.width, lum.height)), report);
     qCDebug(lcPainter) << "scan cleaned up:" << page.size() << found << "to" << out.size() << report << "in"
                        << timer.elapsed() << "ms";
     return out;

@@ -28,10 +28,12 @@ struct SheetOutline {
 };
 
 // Finds the sheet in a photo from a reduced picture of it: the paper is the
-// large light area around the middle, its lines closed over, with a sharp
-// edge against a clearly darker or textured surround (a soft shadow at a
-// book's binding is no edge). Its four sides are fitted to that edge where
-// they are straight and all in the picture.
+// large light area around the middle (its lines closed over) with all it
+// encloses, the surround what the picture's border reaches through dark or
+// through other light (a table, a page's empty margin around the photo).
+// The sheet must meet the surround at a sharp edge and be clearly lighter
+// (a soft shadow at a book's binding is no edge). Its four sides are fitted
+// to that edge where they are straight and all in the picture.
 class SheetFinder {
 public:
     // The reduced picture's long side, about.
