@@ -6,17 +6,25 @@
 //    scan_cleanup_ms.
 // 2. A 40-page vector PDF opened as a PdfBook, until its first thumbnail
 //    (256 px) is ready.
+// 3. A 600 dpi A4 scan (4960 x 7016, tinted paper, a shadow at the
+//    binding) and a 12-megapixel photo of an A4 page lying on a dark table,
+//    both JPEGs: decoding the file alone (a4_600dpi_decode_ms,
+//    photo_decode_ms), reading it through PageFileReader and cleaning it up
+//    (..._open_ms), the cleanup alone (..._cleanup_ms).
 // Each the median of 5 runs. The last line is
-// "summary: open_picture_ms=X pdf_first_page_ms=Y scan_cleanup_ms=Z".
+// "summary: open_picture_ms=X pdf_first_page_ms=Y scan_cleanup_ms=Z
+// a4_600dpi_decode_ms=... photo_cleanup_ms=..." on one line.
 #include "painter/pages/scan_cleanup.h"
 #include "platform/pages/page_file_reader.h"
 #include "platform/pages/pdf_book.h"
+#include "support/scanned_page.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
@@ -109,6 +117,52 @@ QByteArray scannedPage()
     return jpeg;
 }
 
+// The medians of decoding a picture file alone, of reading and cleaning it
+// up, and of the cleanup alone.
+struct PictureTimes {
+    double decodeMs = -1;
+    double openMs = -1;
+    double cleanupMs = -1;
+};
+
+PictureTimes timePicture(const char *name, const QString &path, PageFileReader &reader)
+{
+    QList<double> decodeMs, openMs, cleanupMs;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QImageReader alone(path);
+        const QImage decoded = alone.read();
+        decodeMs.append(timer.nsecsElapsed() / 1e6);
+        if (decoded.isNull()) {
+            std::printf("%s not decoded: %s\n", name, qPrintable(alone.errorString()));
+            return {};
+        }
+        timer.restart();
+        QFuture<PageFileReader::Page> future = reader.read(path);
+        future.waitForFinished();
+        const QImage read = future.result().image;
+        if (read.isNull()) {
+            std::printf("%s not read: %s\n", name, qPrintable(future.result().error.message()));
+        } else if (!ScanCleanup::clean(read).isNull()) {
+            openMs.append(timer.nsecsElapsed() / 1e6);
+        }
+        timer.restart();
+        const QImage cleaned = ScanCleanup::clean(decoded);
+        cleanupMs.append(timer.nsecsElapsed() / 1e6);
+        std::printf("%s run %d: decode %.1f ms, open %.1f ms, cleanup %.1f ms (%d x %d to %d x %d)\n", name,
+                    i + 1, decodeMs.last(), openMs.isEmpty() ? -1.0 : openMs.last(), cleanupMs.last(),
+                    decoded.width(), decoded.height(), cleaned.width(), cleaned.height());
+    }
+    return {median(decodeMs), openMs.isEmpty() ? -1 : median(openMs), median(cleanupMs)};
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QByteArray pdfBook(int pages)
 {
     QByteArray bytes;
@@ -178,7 +232,26 @@ int main(int argc, char **argv)
             return 1;
         std::printf("pdf run %d: %.1f ms (%d pages)\n", i + 1, pdfMs.last(), book.pageCount());
     }
-    std::printf("summary: open_picture_ms=%.0f pdf_first_page_ms=%.0f scan_cleanup_ms=%.0f\n", median(pictureMs),
-                median(pdfMs), median(cleanupMs));
+
+    // Decoding a 600 dpi scan needs more than the image reader's default
+    // allocation limit.
+    QImageReader::setAllocationLimit(1024);
+    const QString a4Path = dir.filePath(QStringLiteral("a4-600dpi.jpg"));
+    const QString photoPath = dir.filePath(QStringLiteral("photo.jpg"));
+    if (!writeFile(a4Path, ScannedPage::jpegOf(
+                               ScannedPage::flatScan(QSize(4960, 7016), QColor(236, 226, 200), 0.35), 85)) ||
+        !writeFile(photoPath, ScannedPage::photo(QSize(3000, 4000), ScannedPage::Surround::DarkWood).jpeg))
+        return 1;
+    std::printf("600 dpi A4 scan %lld bytes, photo of a page on a table %lld bytes\n",
+                qint64(QFileInfo(a4Path).size()), qint64(QFileInfo(photoPath).size()));
+    const PictureTimes a4 = timePicture("600 dpi A4 scan", a4Path, reader);
+    const PictureTimes photo = timePicture("photo on a table", photoPath, reader);
+
+    std::printf(
+        "summary: open_picture_ms=%.0f pdf_first_page_ms=%.0f scan_cleanup_ms=%.0f a4_600dpi_decode_ms=%.0f "
+        "a4_600dpi_open_ms=%.0f a4_600dpi_cleanup_ms=%.0f photo_decode_ms=%.0f photo_open_ms=%.0f "
+        "photo_cleanup_ms=%.0f\n",
+        median(pictureMs), median(pdfMs), median(cleanupMs), a4.decodeMs, a4.openMs, a4.cleanupMs,
+        photo.decodeMs, photo.openMs, photo.cleanupMs);
     return 0;
 }

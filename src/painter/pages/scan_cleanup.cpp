@@ -1,12 +1,16 @@
 #include "painter/pages/scan_cleanup.h"
 
 #include "logging/log_categories.h"
+#include "painter/pages/grey_plane.h"
+#include "painter/pages/sheet_finder.h"
+#include "painter/pages/sheet_straightener.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -18,8 +22,17 @@ constexpr float kPaperLevel = 200.0f;
 // Share of a grid cell that must be paper for its brightness to read as the
 // paper's: the cell's brightness is this high a percentile.
 constexpr int kPaperPercentile = 90;
+// How far (in cells) from a cell's middle that percentile reads the paper
+// where the light changes evenly across the cell.
+constexpr float kPercentileOffset = 0.4f;
+// A cell this much darker than its neighbour has no paper of its own.
+constexpr float kNoPaperDrop = 0.5f;
+// The ramp's top steps down this many times as the gain grows by the usual
+// paper's, up to this many steps.
+constexpr int kNoiseStepsPerGain = 4;
+constexpr int kNoiseSteps = 16;
 // The paper estimate never falls below this share of the page's brightest
-// paper: a solid black area wider than the estimate's reach stays ink.
+// paper.
 constexpr float kDarkestPaper = 0.3f;
 
 // Brightness of a premultiplied pixel laid over white.
@@ -27,6 +40,13 @@ inline int brightnessOverWhite(QRgb p)
 {
     const int cover = 255 - qAlpha(p);
     return ((qRed(p) + cover) * 77 + (qGreen(p) + cover) * 150 + (qBlue(p) + cover) * 29 + 128) >> 8;
+}
+
+// Its darkest channel laid over white: light for white and grey paper,
+// dark for a brown table.
+inline int whitenessOverWhite(QRgb p)
+{
+    return std::min({qRed(p), qGreen(p), qBlue(p)}) + 255 - qAlpha(p);
 }
 
 QImage readable(const QImage &page)
@@ -43,164 +63,189 @@ QImage asResult(const QImage &page)
                : page.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// A premultiplied (or opaque) pixel as it shows on white.
+inline std::array<int, 3> overWhite(QRgb p)
+{
+    const int cover = 255 - qAlpha(p);
+    return {qRed(p) + cover, qGreen(p) + cover, qBlue(p) + cover};
+}
+
 bool isClean(const QImage &src)
 {
     const int w = src.width();
     const int h = src.height();
     // Some 250 000 pixels on a regular lattice.
     const int step = std::max(1, int(std::sqrt(double(w) * h / 250000.0)));
-    const bool alpha = src.hasAlphaChannel();
     std::int64_t samples = 0;
     std::int64_t transparent = 0;
     std::int64_t white = 0;
     std::int64_t offWhite = 0;
+    std::int64_t grainyOffWhite = 0;
     for (int y = step / 2; y < h; y += step) {
         const auto *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
         for (int x = step / 2; x < w; x += step) {
             const QRgb p = line[x];
             ++samples;
-            if (alpha && qAlpha(p) == 0) {
+            if (qAlpha(p) == 0) {
                 ++transparent;
                 continue;
             }
-            const int cover = alpha ? 255 - qAlpha(p) : 0;
-            const int r = qRed(p) + cover;
-            const int g = qGreen(p) + cover;
-            const int b = qBlue(p) + cover;
+            const auto [r, g, b] = overWhite(p);
             const int lo = std::min({r, g, b});
             const int hi = std::max({r, g, b});
-            if (lo >= 250)
+            if (lo >= 250) {
                 ++white;
-            // Grey or yellowed paper, light but not white (pale colours of a
-            // coloured picture are too saturated to count).
-            else if (lo >= 160 && hi - lo <= 48)
+            } else if (lo >= 160 && hi - lo <= 48) {
+                // Grey or yellowed paper, light but not white (pale colours
+                // of a coloured picture are too saturated to count); grainy
+                // where it differs from its neighbour as a photo's or a
+                // scan's paper does, and a drawing's flat tint does not.
                 ++offWhite;
+                if (x + 1 < w) {
+                    const auto [nr, ng, nb] = overWhite(line[x + 1]);
+                    grainyOffWhite += std::max({std::abs(nr - r), std::abs(ng - g), std::abs(nb - b)}) > 2;
+                }
+            }
         }
     }
     if (samples == 0)
         return true;
-    // Lines on transparency.
+    // Lines on transparency, unless a photo or a scan lies on it (on a
+    // transparent page, or with its paper made translucent).
+    const std::int64_t clear = white + transparent;
     if (transparent * 100 >= samples)
-        return true;
+        return grainyOffWhite * 10 <= clear;
     // Pure white paper, little of it off white (the anti-aliased edges of
     // the lines and a compressed file's ringing next to them).
-    return white * 5 >= samples && offWhite * 10 <= white;
+    return clear * 5 >= samples && offWhite * 10 <= clear;
 }
 
-// Separable maximum over a radius, then a box blur, on a w x h grid.
-void maxFilter(std::vector<float> &grid, int w, int h, int radius)
+// A cell's high percentile reads the paper on its lighter side where the
+// light changes across it (a shadow at the binding): moved back to the
+// cell's middle, by the change to its neighbours.
+void unbias(std::vector<float> &grid, int w, int h)
 {
-    std::vector<float> tmp(grid.size());
+    const std::vector<float> v = grid;
+    auto at = [&](int x, int y) {
+        return v[std::size_t(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)];
+    };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float m = 0;
-            for (int k = std::max(0, x - radius); k <= std::min(w - 1, x + radius); ++k)
-                m = std::max(m, grid[std::size_t(y) * w + k]);
-            tmp[std::size_t(y) * w + x] = m;
-        }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float m = 0;
-            for (int k = std::max(0, y - radius); k <= std::min(h - 1, y + radius); ++k)
-                m = std::max(m, tmp[std::size_t(k) * w + x]);
-            grid[std::size_t(y) * w + x] = m;
-        }
-}
-
-void boxBlur(std::vector<float> &grid, int w, int h, int radius)
-{
-    std::vector<float> tmp(grid.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float s = 0;
-            int n = 0;
-            for (int k = std::max(0, x - radius); k <= std::min(w - 1, x + radius); ++k, ++n)
-                s += grid[std::size_t(y) * w + k];
-            tmp[std::size_t(y) * w + x] = s / n;
-        }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float s = 0;
-            int n = 0;
-            for (int k = std::max(0, y - radius); k <= std::min(h - 1, y + radius); ++k, ++n)
-                s += tmp[std::size_t(k) * w + x];
-            grid[std::size_t(y) * w + x] = s / n;
+            const float dx =
+                w > 1 ? (at(x + 1, y) - at(x - 1, y)) / float(std::min(x + 1, w - 1) - std::max(x - 1, 0))
+                      : 0;
+            const float dy =
+                h > 1 ? (at(x, y + 1) - at(x, y - 1)) / float(std::min(y + 1, h - 1) - std::max(y - 1, 0))
+                      : 0;
+            const float slope = std::sqrt(dx * dx + dy * dy);
+            grid[std::size_t(y) * w + x] = v[std::size_t(y) * w + x] - kPercentileOffset * slope;
         }
 }
 
-// The paper's brightness on a grid of cells of `cell` pixels: a high
-// percentile per cell (ink and dust fall below it), spread over the
-// neighbouring cells (cells mostly ink take their neighbours' paper) and
-// smoothed.
-std::vector<float> paperGrid(const std::vector<std::uint8_t> &lum, int w, int h, int cell, int gw, int gh)
+// The grid with a ring of cells around it carried on in a straight line
+// from the two cells inside (at least `floor`): the page's outer half cells
+// then follow the paper's change to the edge.
+std::vector<float> padded(const std::vector<float> &grid, int w, int h, float floor)
 {
+    const int pw = w + 2, ph = h + 2;
+    std::vector<float> out(std::size_t(pw) * ph);
+    auto carried = [floor](float edge, float inner) { return std::clamp(2 * edge - inner, floor, 255.0f); };
+    for (int y = 0; y < h; ++y) {
+        const float *row = grid.data() + std::size_t(y) * w;
+        float *to = out.data() + std::size_t(y + 1) * pw;
+        std::copy(row, row + w, to + 1);
+        to[0] = carried(row[0], row[std::min(1, w - 1)]);
+        to[pw - 1] = carried(row[w - 1], row[std::max(0, w - 2)]);
+    }
+    for (int x = 0; x < pw; ++x) {
+        out[std::size_t(x)] = carried(out[std::size_t(pw) + x], out[std::size_t(std::min(2, h)) * pw + x]);
+        out[std::size_t(ph - 1) * pw + x] =
+            carried(out[std::size_t(ph - 2) * pw + x], out[std::size_t(std::max(1, ph - 3)) * pw + x]);
+    }
+    return out;
+}
+
+// Cells far darker than a neighbour hold no paper of their own (a solid dark
+// shape, the surround cut away): they take the neighbour's, and pass it on
+// to the cells beyond them. Light and shadow change by less from cell to
+// cell, and stay. Sweeps down and up until nothing changes.
+void fillFromNeighbours(std::vector<float> &grid, int w, int h)
+{
+    for (int sweep = 0; sweep < 2 * (w + h); ++sweep) {
+        bool changed = false;
+        const bool down = sweep % 2 == 0;
+        for (int i = 0; i < h; ++i) {
+            const int y = down ? i : h - 1 - i;
+            const int dy = down ? -1 : 1;
+            for (int j = 0; j < w; ++j) {
+                const int x = down ? j : w - 1 - j;
+                const int dx = down ? -1 : 1;
+                float m = 0;
+                auto look = [&](int nx, int ny) {
+                    if (nx >= 0 && ny >= 0 && nx < w && ny < h)
+                        m = std::max(m, grid[std::size_t(ny) * w + nx]);
+                };
+                look(x + dx, y);
+                look(x - 1, y + dy);
+                look(x, y + dy);
+                look(x + 1, y + dy);
+                float &v = grid[std::size_t(y) * w + x];
+                if (v < kNoPaperDrop * m) {
+                    v = m;
+                    changed = true;
+                }
+            }
+        }
+        if (!changed && sweep > 0)
+            break;
+    }
+}
+
+// The paper's brightness on a grid of cells of `cell` pixels, with a ring of
+// cells around it (see padded()): a high percentile per cell (ink and dust
+// fall below it), cells with no paper filled from their neighbours.
+std::vector<float> paperGrid(const GreyPlane &lum, int cell, int gw, int gh)
+{
+    const int w = lum.width, h = lum.height;
     std::vector<float> grid(std::size_t(gw) * gh);
     std::vector<std::uint16_t> cellOfX(w);
     for (int x = 0; x < w; ++x)
         cellOfX[x] = std::uint16_t(x / cell);
-    std::vector<std::array<std::uint32_t, 256>> hist(gw);
-    for (int gy = 0; gy < gh; ++gy) {
-        for (auto &hi : hist)
-            hi.fill(0);
-        const int y0 = gy * cell;
-        const int y1 = std::min(h, y0 + cell);
-        for (int y = y0; y < y1; ++y) {
-            const std::uint8_t *row = lum.data() + std::size_t(y) * w;
-            for (int x = 0; x < w; ++x)
-                ++hist[cellOfX[x]][row[x]];
-        }
-        for (int gx = 0; gx < gw; ++gx) {
-            const int cw = std::min(w, (gx + 1) * cell) - gx * cell;
-            const std::uint32_t above = std::uint32_t(cw * (y1 - y0) * (100 - kPaperPercentile) / 100);
-            std::uint32_t seen = 0;
-            int v = 255;
-            for (; v > 0; --v) {
-                seen += hist[gx][v];
-                if (seen > above)
-                    break;
+    inBands(gh, [&](int from, int to) {
+        std::vector<std::array<std::uint32_t, 256>> hist(gw);
+        for (int gy = from; gy < to; ++gy) {
+            for (auto &hi : hist)
+                hi.fill(0);
+            const int y0 = gy * cell;
+            const int y1 = std::min(h, y0 + cell);
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t *row = lum.row(y);
+                for (int x = 0; x < w; ++x)
+                    ++hist[cellOfX[x]][row[x]];
             }
-            grid[std::size_t(gy) * gw + gx] = float(v);
+            for (int gx = 0; gx < gw; ++gx) {
+                const int cw = std::min(w, (gx + 1) * cell) - gx * cell;
+                const std::uint32_t above = std::uint32_t(cw * (y1 - y0) * (100 - kPaperPercentile) / 100);
+                std::uint32_t seen = 0;
+                int v = 255;
+                for (; v > 0; --v) {
+                    seen += hist[gx][v];
+                    if (seen > above)
+                        break;
+                }
+                grid[std::size_t(gy) * gw + gx] = float(v);
+            }
         }
-    }
-    maxFilter(grid, gw, gh, 3);
+    });
+    fillFromNeighbours(grid, gw, gh);
     const float brightest = *std::max_element(grid.begin(), grid.end());
     const float floor = std::max(1.0f, brightest * kDarkestPaper);
     for (float &v : grid)
         v = std::max(v, floor);
-    boxBlur(grid, gw, gh, 2);
-    return grid;
-}
-
-// Otsu's split of a histogram: the level that best separates two classes.
-int otsu(const std::array<std::int64_t, 256> &hist)
-{
-    double total = 0;
-    double sum = 0;
-    for (int i = 0; i < 256; ++i) {
-        total += double(hist[i]);
-        sum += double(i) * double(hist[i]);
-    }
-    double wB = 0;
-    double sumB = 0;
-    double best = -1;
-    int split = 128;
-    for (int t = 0; t < 256; ++t) {
-        wB += double(hist[t]);
-        if (wB == 0)
-            continue;
-        const double wF = total - wB;
-        if (wF == 0)
-            break;
-        sumB += double(t) * double(hist[t]);
-        const double mB = sumB / wB;
-        const double mF = (sum - sumB) / wF;
-        const double between = wB * wF * (mB - mF) * (mB - mF);
-        if (between > best) {
-            best = between;
-            split = t;
-        }
-    }
-    return split;
+    unbias(grid, gw, gh);
+    for (float &v : grid)
+        v = std::max(v, floor);
+    return padded(grid, gw, gh, floor);
 }
 
 // The level below which `share` of the pixels in [from, to] lie.
@@ -219,12 +264,13 @@ int percentile(const std::array<std::int64_t, 256> &hist, int from, int to, doub
     return to;
 }
 
-// Clears the ink blobs (8-connected pixels with any ink) holding less ink
-// than `minArea` opaque pixels' worth: a speck blurred by the camera or the
-// file's compression counts as the dot it was. Works on runs of ink along the
-// rows.
-void dropSpecks(std::vector<std::uint8_t> &alpha, int w, int h, int minArea)
+// Writes the ink of `alpha` into `out` (transparent, of its size) as black,
+// but for the blobs (8-connected pixels with any ink) holding less ink than
+// `minArea` opaque pixels' worth: a speck blurred by the camera or the file's
+// compression counts as the dot it was. Works on runs of ink along the rows.
+void writeInkWithoutSpecks(const GreyPlane &alpha, int minArea, QImage &out)
 {
+    const int w = alpha.width, h = alpha.height;
     struct Run {
         int y;
         int x0;
@@ -235,7 +281,7 @@ void dropSpecks(std::vector<std::uint8_t> &alpha, int w, int h, int minArea)
     std::vector<std::size_t> rowStart(std::size_t(h) + 1);
     for (int y = 0; y < h; ++y) {
         rowStart[y] = runs.size();
-        const std::uint8_t *row = alpha.data() + std::size_t(y) * w;
+        const std::uint8_t *row = alpha.row(y);
         int x = 0;
         while (x < w) {
             while (x < w && row[x] == 0)
@@ -281,8 +327,184 @@ void dropSpecks(std::vector<std::uint8_t> &alpha, int w, int h, int minArea)
     const std::int64_t minInk = std::int64_t(minArea) * 255;
     for (std::size_t r = 0; r < runs.size(); ++r) {
         if (ink[find(std::uint32_t(r))] < minInk)
-            std::fill_n(alpha.data() + std::size_t(runs[r].y) * w + runs[r].x0, runs[r].x1 - runs[r].x0, 0);
+            continue;
+        const Run &run = runs[r];
+        const std::uint8_t *from = alpha.row(run.y);
+        auto *to = reinterpret_cast<QRgb *>(out.scanLine(run.y));
+        for (int x = run.x0; x < run.x1; ++x)
+            to[x] = QRgb(from[x]) << 24;
     }
+}
+
+// The page's brightness, and its whiteness reduced by `cell` (the mean over
+// each cell of cell x cell pixels).
+struct Planes {
+    GreyPlane brightness;
+    GreyPlane whiteness;
+};
+
+Planes planesOf(const QImage &src, int cell)
+{
+    const int w = src.width(), h = src.height();
+    const int sw = (w + cell - 1) / cell, sh = (h + cell - 1) / cell;
+    Planes planes{GreyPlane(w, h), GreyPlane(sw, sh)};
+    std::vector<std::uint16_t> cellOfX(w);
+    for (int x = 0; x < w; ++x)
+        cellOfX[x] = std::uint16_t(x / cell);
+    inBands(sh, [&](int from, int to) {
+        std::vector<std::uint32_t> sums(sw);
+        for (int sy = from; sy < to; ++sy) {
+            std::fill(sums.begin(), sums.end(), 0);
+            const int y0 = sy * cell, y1 = std::min(h, y0 + cell);
+            for (int y = y0; y < y1; ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
+                std::uint8_t *row = planes.brightness.row(y);
+                for (int x = 0; x < w; ++x) {
+                    row[x] = std::uint8_t(brightnessOverWhite(line[x]));
+                    sums[cellOfX[x]] += std::uint32_t(whitenessOverWhite(line[x]));
+                }
+            }
+            std::uint8_t *small = planes.whiteness.row(sy);
+            for (int sx = 0; sx < sw; ++sx) {
+                const int cw = std::min(w, (sx + 1) * cell) - sx * cell;
+                small[sx] = std::uint8_t(sums[sx] / std::uint32_t(cw * (y1 - y0)));
+            }
+        }
+    });
+    return planes;
+}
+
+// Lines on transparency from the page's brightness; pixels marked in
+// `outside` (when not empty) are no part of the page and come out clear.
+QImage linesOf(GreyPlane &lum, const GreyPlane &outside, int speckArea, QString &report)
+{
+    const int w = lum.width;
+    const int h = lum.height;
+    const bool masked = !outside.isEmpty();
+    // What is not the page shows no paper to the estimate.
+    if (masked)
+        inBands(h, [&](int from, int to) {
+            for (std::size_t i = std::size_t(from) * w; i < std::size_t(to) * w; ++i)
+                if (outside.pixels[i])
+                    lum.pixels[i] = 0;
+        });
+
+    // Cells of some 1/128 of the page's long side: wider than the lines, far
+    // narrower than the light's changes.
+    const int cell = std::max(8, std::max(w, h) / 128);
+    const int gw = (w + cell - 1) / cell;
+    const int gh = (h + cell - 1) / cell;
+    std::vector<float> grid = paperGrid(lum, cell, gw, gh);
+    for (float &v : grid)
+        v = kPaperLevel / v;
+
+    // The paper divided out: the gain between the cells' centres, the ring
+    // around the grid taking the outer half cells.
+    const int pw = gw + 2, ph = gh + 2;
+    std::vector<int> x0(w);
+    std::vector<float> fx(w);
+    for (int x = 0; x < w; ++x) {
+        const float gx = (x + 0.5f) / cell + 0.5f;
+        x0[x] = std::min(int(gx), pw - 2);
+        fx[x] = gx - float(x0[x]);
+    }
+    // The gain between the cells' centres for row y, into `gain` (pw).
+    auto gainsOfRow = [&](int y, std::vector<float> &gain) {
+        const float gy = (y + 0.5f) / cell + 0.5f;
+        const int y0 = std::min(int(gy), ph - 2);
+        const float fy = gy - float(y0);
+        const float *above = grid.data() + std::size_t(y0) * pw;
+        const float *below = above + pw;
+        for (int gx = 0; gx < pw; ++gx)
+            gain[gx] = above[gx] * (1 - fy) + below[gx] * fy;
+    };
+    auto gainAt = [&](const std::vector<float> &gain, int x) {
+        return gain[x0[x]] * (1 - fx[x]) + gain[x0[x] + 1] * fx[x];
+    };
+    // The normalised brightness's histogram, from every other pixel of every
+    // other row: as good as all of them, for a quarter of the work.
+    std::array<std::int64_t, 256> hist{};
+    std::mutex histMutex;
+    const int sampledRows = (h + 1) / 2;
+    inBands(sampledRows, [&](int from, int to) {
+        std::array<std::int64_t, 256> part{};
+        std::vector<float> gain(pw);
+        for (int i = from; i < to; ++i) {
+            const int y = 2 * i;
+            gainsOfRow(y, gain);
+            const std::uint8_t *row = lum.row(y);
+            const std::uint8_t *off = masked ? outside.row(y) : nullptr;
+            for (int x = 0; x < w; x += 2)
+                if (!off || !off[x])
+                    ++part[std::min(255, int(row[x] * gainAt(gain, x) + 0.5f))];
+        }
+        const std::lock_guard lock(histMutex);
+        for (int k = 0; k < 256; ++k)
+            hist[k] += part[k];
+    });
+
+    // Ink and paper levels either side of Otsu's split; the ramp between
+    // them keeps the lines' anti-aliasing, and starts below the paper's
+    // noise so the paper comes out fully transparent.
+    const int split = otsuSplit(hist);
+    const int paper = percentile(hist, split + 1, 255, 0.5);
+    const int paperLow = percentile(hist, split + 1, 255, 0.16);
+    const int ink = percentile(hist, 0, split, 0.5);
+    std::int64_t inkCount = 0, pageCount = 0;
+    for (int i = 0; i < 256; ++i) {
+        pageCount += hist[i];
+        if (i <= split)
+            inkCount += hist[i];
+    }
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    inBands(h, [&](int from, int to) {
+        for (int y = from; y < to; ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(out.scanLine(y)), w, QRgb(0));
+    });
+    if (paper - ink < 30 || inkCount * 10000 < pageCount * 5) {
+        report = QStringLiteral("blank paper");
+        return out;
+    }
+    const int noise = std::max(1, paper - paperLow);
+    const int lo = ink + (paper - ink) / 4;
+    int hi = std::min(paper - 3 * noise, paper - (paper - ink) / 10);
+    hi = std::max(hi, lo + 8);
+    // Where the paper was darker than most (a shadow), its noise grew with
+    // the gain that lifted it: the ramp's top moves down as far, so that
+    // paper comes out clear too. One ramp per step of the gain over the
+    // usual paper's.
+    std::vector<float> gains = grid;
+    std::nth_element(gains.begin(), gains.begin() + gains.size() / 2, gains.end());
+    const float perUsualGain = 1 / gains[gains.size() / 2];
+    std::array<std::array<std::uint8_t, 256>, kNoiseSteps> alphaOf{};
+    for (int step = 0; step < kNoiseSteps; ++step) {
+        const int top = std::max(lo + 8, hi - 3 * noise * step / kNoiseStepsPerGain);
+        for (int n = 0; n < 256; ++n)
+            alphaOf[step][n] = n <= lo    ? 255
+                               : n >= top ? 0
+                                          : std::uint8_t((255 * (top - n) + (top - lo) / 2) / (top - lo));
+    }
+    // The brightness made the lines' opacity, in place.
+    inBands(h, [&](int from, int to) {
+        std::vector<float> gain(pw);
+        for (int y = from; y < to; ++y) {
+            gainsOfRow(y, gain);
+            std::uint8_t *row = lum.row(y);
+            const std::uint8_t *off = masked ? outside.row(y) : nullptr;
+            for (int x = 0; x < w; ++x) {
+                const float g = gainAt(gain, x);
+                const int n = std::min(255, int(row[x] * g + 0.5f));
+                const float over = g * perUsualGain - 1;
+                const int step = over <= 0 ? 0 : std::min(kNoiseSteps - 1, int(over * kNoiseStepsPerGain));
+                row[x] = off && off[x] ? 0 : alphaOf[step][n];
+            }
+        }
+    });
+
+    writeInkWithoutSpecks(lum, speckArea, out);
+    report =
+        QStringLiteral("ink %1 paper %2 noise %3 ramp %4..%5").arg(ink).arg(paper).arg(noise).arg(lo).arg(hi);
+    return out;
 }
 
 } // namespace
@@ -308,88 +530,40 @@ QImage ScanCleanup::clean(const QImage &page)
     if (isClean(src))
         return asResult(page);
 
-    const int w = src.width();
-    const int h = src.height();
-    std::vector<std::uint8_t> lum(std::size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
-        std::uint8_t *row = lum.data() + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x)
-            row[x] = std::uint8_t(brightnessOverWhite(line[x]));
+    const int cell = SheetFinder::cellFor(page.size());
+    Planes planes = planesOf(src, cell);
+    const SheetOutline outline = SheetFinder::find(planes.whiteness, cell);
+    GreyPlane outside;
+    GreyPlane &lum = planes.brightness;
+    const char *found = "no sheet outline";
+    switch (outline.found) {
+    case SheetOutline::Found::Corners: {
+        // The sheet cut out and made a rectangle again (the photo's
+        // brightness let go of).
+        const QSize size = SheetStraightener::straightSize(outline.corners, page.size());
+        lum = SheetStraightener::warp(lum, outline, size, outside);
+        found = "sheet straightened";
+        break;
     }
-
-    // Cells of some 1/128 of the page's long side: wider than the lines, far
-    // narrower than the light's changes.
-    const int cell = std::max(8, std::max(w, h) / 128);
-    const int gw = (w + cell - 1) / cell;
-    const int gh = (h + cell - 1) / cell;
-    std::vector<float> grid = paperGrid(lum, w, h, cell, gw, gh);
-    for (float &v : grid)
-        v = kPaperLevel / v;
-
-    // Divide the paper out (bilinearly between the cells' centres) and take
-    // the normalised brightness's histogram.
-    std::vector<int> x0(w);
-    std::vector<float> fx(w);
-    for (int x = 0; x < w; ++x) {
-        const float gx = std::clamp((x + 0.5f) / cell - 0.5f, 0.0f, float(gw - 1));
-        x0[x] = std::min(int(gx), std::max(0, gw - 2));
-        fx[x] = gx - float(x0[x]);
+    case SheetOutline::Found::Paper:
+        // The sheet's outline without corners: all around it is no page.
+        outside = GreyPlane(lum.width, lum.height);
+        inBands(lum.height, [&](int from, int to) {
+            for (int y = from; y < to; ++y) {
+                std::uint8_t *row = outside.row(y);
+                const std::uint8_t *paper = outline.paper.row(y / cell);
+                for (int x = 0; x < lum.width; ++x)
+                    row[x] = paper[x / cell] ? 0 : 1;
+            }
+        });
+        found = "sheet outline";
+        break;
+    case SheetOutline::Found::Nothing:
+        break;
     }
-    std::array<std::int64_t, 256> hist{};
-    std::vector<float> gain(gw);
-    for (int y = 0; y < h; ++y) {
-        const float gy = std::clamp((y + 0.5f) / cell - 0.5f, 0.0f, float(gh - 1));
-        const int y0 = std::min(int(gy), std::max(0, gh - 2));
-        const int y1 = std::min(y0 + 1, gh - 1);
-        const float fy = gy - float(y0);
-        for (int gx = 0; gx < gw; ++gx)
-            gain[gx] = grid[std::size_t(y0) * gw + gx] * (1 - fy) + grid[std::size_t(y1) * gw + gx] * fy;
-        std::uint8_t *row = lum.data() + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const int x1 = std::min(x0[x] + 1, gw - 1);
-            const float g = gain[x0[x]] * (1 - fx[x]) + gain[x1] * fx[x];
-            const int n = std::min(255, int(row[x] * g + 0.5f));
-            row[x] = std::uint8_t(n);
-            ++hist[n];
-        }
-    }
-
-    // Ink and paper levels either side of Otsu's split; the ramp between
-    // them keeps the lines' anti-aliasing, and starts below the paper's
-    // noise so the paper comes out fully transparent.
-    const int split = otsu(hist);
-    const int paper = percentile(hist, split + 1, 255, 0.5);
-    const int paperLow = percentile(hist, split + 1, 255, 0.16);
-    const int ink = percentile(hist, 0, split, 0.5);
-    std::int64_t inkCount = 0;
-    for (int i = 0; i <= split; ++i)
-        inkCount += hist[i];
-    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (paper - ink < 30 || inkCount * 10000 < std::int64_t(w) * h * 5) {
-        // Blank paper.
-        out.fill(Qt::transparent);
-        return out;
-    }
-    const int noise = std::max(1, paper - paperLow);
-    const int lo = ink + (paper - ink) / 4;
-    int hi = std::min(paper - 3 * noise, paper - (paper - ink) / 10);
-    hi = std::max(hi, lo + 8);
-    std::array<std::uint8_t, 256> alphaOf{};
-    for (int n = 0; n < 256; ++n)
-        alphaOf[n] = n <= lo ? 255 : n >= hi ? 0 : std::uint8_t((255 * (hi - n) + (hi - lo) / 2) / (hi - lo));
-    for (std::uint8_t &v : lum)
-        v = alphaOf[v];
-
-    dropSpecks(lum, w, h, speckAreaFor(page.size()));
-
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        const std::uint8_t *row = lum.data() + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x)
-            line[x] = QRgb(row[x]) << 24;
-    }
-    qCDebug(lcPainter) << "scan cleaned up:" << page.size() << "ink" << ink << "paper" << paper << "noise"
-                       << noise << "ramp" << lo << hi << "in" << timer.elapsed() << "ms";
+    QString report;
+    QImage out = linesOf(lum, outside, speckAreaFor(QSize(lum.width, lum.height)), report);
+    qCDebug(lcPainter) << "scan cleaned up:" << page.size() << found << "to" << out.size() << report << "in"
+                       << timer.elapsed() << "ms";
     return out;
 }

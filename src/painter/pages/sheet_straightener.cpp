@@ -1,0 +1,153 @@
+#include "painter/pages/sheet_straightener.h"
+
+#include <QLineF>
+#include <QPolygonF>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Width over height of the common sheets, portrait and landscape: A sizes,
+// US Letter.
+constexpr std::array<double, 4> kSheetProportions{0.70710678, 0.77272727, 1.41421356, 1.29411765};
+// Proportions this close to a common sheet's are that sheet's.
+constexpr double kSnap = 0.035;
+// A camera's focal length, in shares of the photo's long side, when the
+// corners do not tell it, and the range of lenses (a phone's wide camera to
+// a zoom, a photo cropped).
+constexpr double kUsualFocal = 0.9;
+constexpr double kShortestFocal = 0.55;
+constexpr double kLongestFocal = 2.5;
+
+struct Vec3 {
+    double x, y, z;
+};
+Vec3 crossOf(Vec3 a, Vec3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+} // namespace
+
+double SheetStraightener::proportions(const std::array<QPointF, 4> &corners, QSize page)
+{
+    // The corners seen from the picture's middle (where the camera looked),
+    // as rays: the rectangle's corners m1 (top-left), m2 (top-right), m3
+    // (bottom-left) and m4 (bottom-right). The rectangle's sides are then
+    // along n2 and n3; their lengths' ratio depends on the focal length.
+    const QPointF centre(page.width() / 2.0, page.height() / 2.0);
+    auto ray = [&](QPointF p) { return Vec3{p.x() - centre.x(), p.y() - centre.y(), 1}; };
+    const Vec3 m1 = ray(corners[0]), m2 = ray(corners[1]), m3 = ray(corners[3]), m4 = ray(corners[2]);
+    const double k2 = dot(crossOf(m1, m4), m3) / dot(crossOf(m2, m4), m3);
+    const double k3 = dot(crossOf(m1, m4), m2) / dot(crossOf(m3, m4), m2);
+    const Vec3 n2{k2 * m2.x - m1.x, k2 * m2.y - m1.y, k2 * m2.z - m1.z};
+    const Vec3 n3{k3 * m3.x - m1.x, k3 * m3.y - m1.y, k3 * m3.z - m1.z};
+    const double longSide = std::max(page.width(), page.height());
+    auto ratioAt = [&](double focal2) {
+        const double across = n2.x * n2.x + n2.y * n2.y + focal2 * n2.z * n2.z;
+        const double down = n3.x * n3.x + n3.y * n3.y + focal2 * n3.z * n3.z;
+        const double ratio = std::sqrt(across / down);
+        return down > 0 && across > 0 && std::isfinite(ratio) ? ratio : 0.0;
+    };
+    // The corners tell the focal length only roughly (not at all when the
+    // sides are near parallel); a length out of the lenses' range is noise.
+    double focal2 = kUsualFocal * kUsualFocal * longSide * longSide;
+    if (std::abs(n2.z * n3.z) > 1e-12) {
+        const double f2 = -(n2.x * n3.x + n2.y * n3.y) / (n2.z * n3.z);
+        if (f2 >= kShortestFocal * kShortestFocal * longSide * longSide &&
+            f2 <= kLongestFocal * kLongestFocal * longSide * longSide)
+            focal2 = f2;
+    }
+    double ratio = ratioAt(focal2);
+    if (ratio <= 0) {
+        const double top = QLineF(corners[0], corners[1]).length() + QLineF(corners[3], corners[2]).length();
+        const double side = QLineF(corners[0], corners[3]).length() + QLineF(corners[1], corners[2]).length();
+        return side > 0 ? top / side : 1;
+    }
+    // A common sheet that some lens in the range shows so is that sheet:
+    // the nearest such to the estimate.
+    double low = ratio, high = ratio;
+    for (double f = kShortestFocal; f <= kLongestFocal; f += 0.05) {
+        if (const double r = ratioAt(f * f * longSide * longSide); r > 0) {
+            low = std::min(low, r);
+            high = std::max(high, r);
+        }
+    }
+    double best = ratio;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const double sheet : kSheetProportions) {
+        if (std::abs(std::clamp(sheet, low, high) / sheet - 1) >= kSnap)
+            continue;
+        if (const double off = std::abs(std::log(sheet / ratio)); off < nearest) {
+            best = sheet;
+            nearest = off;
+        }
+    }
+    return best;
+}
+
+QSize SheetStraightener::straightSize(const std::array<QPointF, 4> &corners, QSize page)
+{
+    const double ratio = proportions(corners, page);
+    const double height =
+        std::max(QLineF(corners[0], corners[3]).length(), QLineF(corners[1], corners[2]).length());
+    double w = height * ratio, h = height;
+    const double most = double(page.width()) * page.height();
+    if (w * h > most) {
+        const double shrink = std::sqrt(most / (w * h));
+        w *= shrink;
+        h *= shrink;
+    }
+    return QSize(std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))));
+}
+
+GreyPlane SheetStraightener::warp(const GreyPlane &brightness, const SheetOutline &outline, QSize size,
+                                  GreyPlane &outside)
+{
+    const int ow = size.width(), oh = size.height();
+    GreyPlane out(ow, oh);
+    outside = GreyPlane(ow, oh);
+    const QPolygonF rect{QPointF(0, 0), QPointF(ow, 0), QPointF(ow, oh), QPointF(0, oh)};
+    const QPolygonF sheet{outline.corners[0], outline.corners[1], outline.corners[2], outline.corners[3]};
+    QTransform t;
+    if (!QTransform::quadToQuad(rect, sheet, t)) {
+        std::fill(outside.pixels.begin(), outside.pixels.end(), 1);
+        return out;
+    }
+    const int w = brightness.width, h = brightness.height;
+    inBands(oh, [&](int from, int to) {
+        for (int v = from; v < to; ++v) {
+            std::uint8_t *row = out.row(v);
+            std::uint8_t *off = outside.row(v);
+            const double cy = v + 0.5;
+            for (int u = 0; u < ow; ++u) {
+                const double cx = u + 0.5;
+                const double z = t.m13() * cx + t.m23() * cy + t.m33();
+                // Page pixel centres sit at half pixels.
+                const double x = (t.m11() * cx + t.m21() * cy + t.m31()) / z - 0.5;
+                const double y = (t.m12() * cx + t.m22() * cy + t.m32()) / z - 0.5;
+                if (!(x >= -0.5 && y >= -0.5 && x < w - 0.5 && y < h - 0.5) ||
+                    !outline.isPaperAt(int(x + 0.5), int(y + 0.5))) {
+                    off[u] = 1;
+                    continue;
+                }
+                const int x0 = std::clamp(int(std::floor(x)), 0, std::max(0, w - 2));
+                const int y0 = std::clamp(int(std::floor(y)), 0, std::max(0, h - 2));
+                const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+                const double fx = std::clamp(x - x0, 0.0, 1.0), fy = std::clamp(y - y0, 0.0, 1.0);
+                const std::uint8_t *r0 = brightness.row(y0);
+                const std::uint8_t *r1 = brightness.row(y1);
+                const double top = r0[x0] + (r0[x1] - r0[x0]) * fx;
+                const double bottom = r1[x0] + (r1[x1] - r1[x0]) * fx;
+                row[u] = std::uint8_t(top + (bottom - top) * fy + 0.5);
+            }
+        }
+    });
+    return out;
+}
