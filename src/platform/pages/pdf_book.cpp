@@ -31,7 +31,7 @@ struct PdfBook::Renderer {
 namespace {
 QSize capped(QSizeF size)
 {
-    size = PageFileReader::withinLimits(size);
+    size = PageLimits::within(size);
     return QSize(qMax(1, int(size.width())), qMax(1, int(size.height())));
 }
 } // namespace

@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
@@ -79,7 +80,20 @@ void PageOpener::openFiles(const QStringList &paths)
     for (int i = 0; i < taken; ++i)
         readPath(paths.at(i), i == 0);
     if (paths.size() > taken)
-        fail(tr_("pagesSkipped").arg(paths.size() - taken));
+        fail(skippedNotice(paths.mid(taken)));
+}
+
+QString PageOpener::skippedNotice(const QStringList &skipped)
+{
+    // The first few by name: enough to find where the rest begins.
+    constexpr int named = 3;
+    QStringList names;
+    for (const QString &path : skipped.first(qMin<qsizetype>(named, skipped.size())))
+        names.append(QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName()));
+    QString list = names.join(QStringLiteral(", "));
+    if (skipped.size() > named)
+        list += QStringLiteral(", …");
+    return tr_("pagesSkipped").arg(skipped.size()).arg(list);
 }
 
 void PageOpener::readPath(const QString &path, bool open)
@@ -126,12 +140,16 @@ bool PageOpener::openMimeData(const QMimeData *data)
         }
     }
     if (data->hasImage()) {
+        // Encoded on a worker: a pasted screenshot can be large.
         const QImage image = qvariant_cast<QImage>(data->imageData());
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        openBytes(png, tr_("pastedPage"));
+        const QString name = tr_("pastedPage");
+        QtConcurrent::run(m_reader->pool(), [image] {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return png;
+        }).then(this, [this, name](const QByteArray &png) { openBytes(png, name); });
         return true;
     }
     return false;
@@ -139,36 +157,17 @@ bool PageOpener::openMimeData(const QMimeData *data)
 
 QString PageOpener::noticeFor(const PageFileError &error)
 {
-    const char *key = nullptr;
-    switch (error.kind()) {
-    case PageFileError::Kind::None:
-        return QString();
-    case PageFileError::Kind::Folder:
-        key = "pageIsFolder";
-        break;
-    case PageFileError::Kind::Unreadable:
-        key = "pageUnreadable";
-        break;
-    case PageFileError::Kind::Empty:
-        key = "pageEmpty";
-        break;
-    case PageFileError::Kind::NotAPage:
-        key = "pageNotAPage";
-        break;
-    case PageFileError::Kind::Truncated:
-        key = "pageTruncated";
-        break;
-    case PageFileError::Kind::TooLarge:
-        key = "pageTooLarge";
-        break;
-    case PageFileError::Kind::Broken:
-        key = "pageBroken";
-        break;
-    case PageFileError::Kind::NeedsPassword:
-        key = "pageNeedsPassword";
-        break;
-    }
-    return tr_(key).arg(error.fileName());
+    using Kind = PageFileError::Kind;
+    static const QHash<Kind, const char *> keys{
+        {Kind::Folder, "pageIsFolder"},       {Kind::NotAFile, "pageNotAFile"},
+        {Kind::Unreadable, "pageUnreadable"}, {Kind::Empty, "pageEmpty"},
+        {Kind::NotAPage, "pageNotAPage"},     {Kind::Truncated, "pageTruncated"},
+        {Kind::TooLarge, "pageTooLarge"},     {Kind::Broken, "pageBroken"},
+        {Kind::NeedsPassword, "pageNeedsPassword"}, {Kind::TimedOut, "pageTimedOut"},
+        {Kind::NoLines, "pageNoLines"},
+    };
+    const char *key = keys.value(error.kind());
+    return key ? tr_(key).arg(error.fileName()) : QString();
 }
 
 void PageOpener::fail(const QString &notice)

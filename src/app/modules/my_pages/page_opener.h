@@ -23,7 +23,8 @@ class QWidget;
 class PageOpener : public QObject {
     Q_OBJECT
 public:
-    // Files opened at once; the others are skipped, and the notice says how many.
+    // Files opened at once; the others are skipped, and the notice says how
+    // many and names the first of them.
     static constexpr int maxFilesAtOnce = 20;
 
     explicit PageOpener(QObject *parent = nullptr);
@@ -55,6 +56,8 @@ public:
     static QString noticeFor(const PageFileError &error);
     // Whether a paste or a drop would give something to open.
     static bool canOpen(const QMimeData *data);
+    // The notice for files left out of one opening (paths), naming the first.
+    static QString skippedNotice(const QStringList &skipped);
 
 signals:
     // A PDF book's screen was laid over the current one.

@@ -21,7 +21,7 @@ QSize devicePixels(const QTransform &toDevice, const QRectF &target)
 {
     const QPointF origin = toDevice.map(target.topLeft());
     const QSizeF size =
-        PageFileReader::withinLimits(QSizeF(QLineF(origin, toDevice.map(target.topRight())).length(),
+        PageLimits::within(QSizeF(QLineF(origin, toDevice.map(target.topRight())).length(),
                                             QLineF(origin, toDevice.map(target.bottomLeft())).length()));
     return QSize(qMax(1, qRound(size.width())), qMax(1, qRound(size.height())));
 }
