@@ -132,6 +132,8 @@ QByteArray pdfBook(int pages)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("KELVORY_PDF_WORKER"))
+        qputenv("KELVORY_PDF_WORKER", KELVORY_PDF_WORKER_PATH);
     QTemporaryDir dir;
     const QString picturePath = dir.filePath(QStringLiteral("page.jpg"));
     {
@@ -167,8 +169,9 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         PdfBook book;
-        if (!book.open(pdf, QStringLiteral("book.pdf"))) {
-            std::printf("book not opened: %s\n", qPrintable(book.error().message()));
+        const PageFileError opened = book.open(pdf, QStringLiteral("book.pdf")).result();
+        if (opened.isError()) {
+            std::printf("book not opened: %s\n", qPrintable(opened.message()));
             return 1;
         }
         QFuture<QImage> thumbnail = book.render(0, QSize(256, 256));

@@ -305,7 +305,8 @@ private slots:
         QVERIFY(PageId::fromDigest(file.digest, 0) != PageId::fromDigest(file.digest, 1));
 
         PdfBook book;
-        QVERIFY2(book.open(file.bytes, QStringLiteral("book.pdf")), qPrintable(book.error().message()));
+        const PageFileError opened = TestSupport::await(book.open(file.bytes, QStringLiteral("book.pdf")));
+        QVERIFY2(!opened.isError(), qPrintable(opened.message()));
         QCOMPARE(book.pageCount(), 3);
         for (int i = 0; i < sizes.size(); ++i) {
             const QSizeF expected = sizes[i].size(QPageSize::Point);
@@ -317,13 +318,13 @@ private slots:
         }
         QVERIFY(book.pageSize(3).isEmpty());
 
-        // At document resolution, the line dark and crisp, the paper gone.
+        // At document resolution on white paper, the line dark and crisp.
         const QImage page = TestSupport::await(book.renderPage(0));
         const QSizeF a4 = sizes[0].size(QPageSize::Point) * (PdfBook::documentDpi / 72);
         QVERIFY(qAbs(page.width() - a4.width()) <= 2 && qAbs(page.height() - a4.height()) <= 2);
         const QPoint onLine(page.width() / 2, page.height() / 2);
         QVERIFY(darkAndOpaque(page.pixel(onLine)));
-        QCOMPARE(qAlpha(page.pixel(page.width() * 3 / 4, page.height() / 4)), 0);
+        QCOMPARE(page.pixel(page.width() * 3 / 4, page.height() / 4), qRgb(255, 255, 255));
 
         // A thumbnail fits its box, proportions kept.
         const QImage thumbnail = TestSupport::await(book.render(2, QSize(120, 120)));
@@ -338,7 +339,8 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         PdfBook book;
-        QVERIFY2(book.open(bytes, QStringLiteral("many.pdf")), qPrintable(book.error().message()));
+        const PageFileError opened = TestSupport::await(book.open(bytes, QStringLiteral("many.pdf")));
+        QVERIFY2(!opened.isError(), qPrintable(opened.message()));
         const qint64 openMs = timer.elapsed();
         QCOMPARE(book.pageCount(), 5000);
         qInfo("opened 5000 pages in %lld ms", openMs);
@@ -369,7 +371,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(Kind, expected);
         PdfBook book;
-        QVERIFY(!book.open(bytes, QStringLiteral("book.pdf")));
+        const PageFileError error = TestSupport::await(book.open(bytes, QStringLiteral("book.pdf")));
+        QCOMPARE(error.kind(), expected);
         QCOMPARE(book.error().kind(), expected);
         QVERIFY(book.error().message().contains(QStringLiteral("book.pdf")));
         QCOMPARE(book.pageCount(), 0);

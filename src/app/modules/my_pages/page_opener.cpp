@@ -185,25 +185,31 @@ void PageOpener::handle(PageFileReader::Page page, const QString &name, bool ope
         return;
     }
     if (page.type == PageFileReader::Type::Pdf) {
+        // Loaded off this thread, within its bound: a file the PDF library
+        // cannot get through is refused with a notice.
         auto book = std::make_shared<PdfBook>();
-        if (!book->open(page.bytes, name)) {
-            fail(noticeFor(book->error()));
-            return;
-        }
-        const QSize size = book->documentPixelSize(0).scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
         QByteArray digest = page.digest;
         QByteArray bytes = page.bytes;
-        book->render(0, size).then(this, [this, book, name, digest, bytes, open](const QImage &first) {
-            MyPage entry;
-            entry.id = bookId(digest);
-            entry.name = name;
-            entry.isBook = true;
-            entry.addedTime = QDateTime::currentMSecsSinceEpoch();
-            entry.thumbnail = thumbnailOf(first);
-            entry.bytes = bytes;
-            DraftImageProvider::db().myPages().add(entry).then(this, [this, id = entry.id] { emit pageKept(id); });
-            if (open)
-                openPdf(book, name);
+        book->open(bytes, name).then(this, [this, book, name, digest, bytes, open](const PageFileError &error) {
+            if (error.isError()) {
+                fail(noticeFor(error));
+                return;
+            }
+            const QSize size =
+                book->documentPixelSize(0).scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
+            book->render(0, size).then(this, [this, book, name, digest, bytes, open](const QImage &first) {
+                MyPage entry;
+                entry.id = bookId(digest);
+                entry.name = name;
+                entry.isBook = true;
+                entry.addedTime = QDateTime::currentMSecsSinceEpoch();
+                entry.thumbnail = thumbnailOf(first);
+                entry.bytes = bytes;
+                DraftImageProvider::db().myPages().add(entry).then(this,
+                                                                   [this, id = entry.id] { emit pageKept(id); });
+                if (open)
+                    openPdf(book, name);
+            });
         });
         return;
     }
@@ -277,13 +283,23 @@ void PageOpener::withBookPage(const std::shared_ptr<PdfBook> &book, const QStrin
                               std::function<void(const QImage &, const PageLineSource &)> use)
 {
     const QByteArray bytes = book->bytes();
-    book->renderPage(index).then(context, [this, name, index, bytes, use](const QImage &page) {
-        if (page.isNull()) {
-            fail(noticeFor(PageFileError(PageFileError::Kind::Broken, name)));
-            return;
-        }
-        use(page, PageLineSource::pdfPage(bytes, index));
-    });
+    book->renderPage(index)
+        .then(m_reader->pool(),
+              [bytes, index](const QImage &onPaper) {
+                  // Line art keeps its page to print from; a scanned or
+                  // photographed page is cleaned up as a picture file is,
+                  // and prints from its cleaned picture.
+                  if (onPaper.isNull() || ScanCleanup::isCleanLineArt(onPaper))
+                      return Cleaned{PdfBook::paperToTransparent(onPaper), {}, PageLineSource::pdfPage(bytes, index)};
+                  return Cleaned{ScanCleanup::clean(onPaper), {}, {}};
+              })
+        .then(context, [this, name, use](const Cleaned &page) {
+            if (page.page.isNull()) {
+                fail(noticeFor(PageFileError(PageFileError::Kind::Broken, name)));
+                return;
+            }
+            use(page.page, page.lines);
+        });
 }
 
 void PageOpener::openStored(qint64 id, const QString &name)
