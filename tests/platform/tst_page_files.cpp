@@ -364,6 +364,8 @@ private slots:
                                            {})
                                   << Kind::Broken;
         QTest::newRow("a picture") << TestSupport::pngOf(lineArt(QSize(20, 20))) << Kind::NotAPage;
+        // Cut off at its bound, in the worker process that loops on it.
+        QTest::newRow("page tree that contains itself") << TestSupport::selfReferencingPdf() << Kind::TimedOut;
         QTest::newRow("empty") << QByteArray() << Kind::Empty;
     }
     void pdfBooksThatDoNotOpen()
@@ -371,7 +373,10 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(Kind, expected);
         PdfBook book;
+        QElapsedTimer timer;
+        timer.start();
         const PageFileError error = TestSupport::await(book.open(bytes, QStringLiteral("book.pdf")));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(error.kind(), expected);
         QCOMPARE(book.error().kind(), expected);
         QVERIFY(book.error().message().contains(QStringLiteral("book.pdf")));

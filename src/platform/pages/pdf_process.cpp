@@ -111,11 +111,12 @@ PdfProcess::Structure PdfProcess::open(const QByteArray &pdf, const QString &pas
         structure.detail = QStringLiteral("the PDF worker did not start");
         return structure;
     }
+    const int bound = loadBoundMs(pdf.size());
     qint32 outcome = 0, pages = 0;
-    bool whole = readValue(outcome, loadBoundMs, true) && readValue(pages, loadBoundMs, true);
+    bool whole = readValue(outcome, bound, true) && readValue(pages, bound, true);
     for (qint32 page = 0; whole && page < pages; ++page) {
         QSizeF size;
-        whole = readValue(size, loadBoundMs, true);
+        whole = readValue(size, bound, true);
         structure.pageSizes.append(size);
     }
     if (!whole) {
@@ -127,7 +128,7 @@ PdfProcess::Structure PdfProcess::open(const QByteArray &pdf, const QString &pas
             structure.detail = QStringLiteral("given up");
         } else if (running) {
             structure.error = PageFileError::Kind::TimedOut;
-            structure.detail = QStringLiteral("nothing loaded for %1 ms").arg(loadBoundMs);
+            structure.detail = QStringLiteral("nothing loaded for %1 ms").arg(bound);
         } else {
             structure.error = PageFileError::Kind::Broken;
             structure.detail = QStringLiteral("the PDF library stopped on it");
@@ -167,14 +168,14 @@ QImage PdfProcess::render(int page, const QSize &pixels)
         // Ended by an earlier bound: loaded again, its structure known.
         if (!start())
             return {};
+        const int bound = loadBoundMs(m_pdf.size());
         qint32 outcome = 0, pages = 0;
-        if (!readValue(outcome, loadBoundMs, true) || !readValue(pages, loadBoundMs, true) ||
-            pages != m_pageCount) {
+        if (!readValue(outcome, bound, true) || !readValue(pages, bound, true) || pages != m_pageCount) {
             end();
             return {};
         }
         QByteArray sizes(qint64(pages) * 16, Qt::Uninitialized);
-        if (!readExactly(sizes.data(), sizes.size(), loadBoundMs, true)) {
+        if (!readExactly(sizes.data(), sizes.size(), bound, true)) {
             end();
             return {};
         }

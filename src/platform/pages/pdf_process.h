@@ -23,8 +23,10 @@ class QProcess;
 class PdfProcess {
 public:
     // While loading, the worker tells its progress (the page count, then
-    // sizes by the few hundred): a load silent for this long is ended.
-    static constexpr int loadBoundMs = 1500;
+    // sizes by the few hundred): a load silent for longer than this is
+    // ended. A little more for a large file, which the library may scan
+    // whole when its cross-reference table is damaged.
+    static int loadBoundMs(qint64 fileBytes) { return 1200 + int(fileBytes / 100'000); }
     // A page renders within this, or its render is ended.
     static constexpr int renderBoundMs = 60'000;
 

@@ -14,6 +14,7 @@
 #include "logging/log_categories.h"
 #include "painter/pages/scan_cleanup.h"
 #include "platform/pages/page_id.h"
+#include "platform/pages/page_ink.h"
 #include "platform/pages/pdf_book.h"
 
 #include <QBuffer>
@@ -49,6 +50,24 @@ struct Cleaned {
     QByteArray thumbnail;
     PageLineSource lines;
 };
+
+// A picture (or an SVG document drawn) made ready to color: light lines
+// on transparency made dark, a photographed or scanned page made into
+// lines on transparency; its lines print from its SVG document only when
+// it is shown as drawn. A null page when nothing of it would show.
+Cleaned readyToColor(const PageFileReader::Page &read)
+{
+    Cleaned out;
+    const bool light = PageInk::isLightOnTransparency(read.image);
+    const QImage shown = light ? PageInk::inverted(read.image) : read.image;
+    out.page = ScanCleanup::clean(shown);
+    if (!PageInk::showsLines(out.page))
+        return {};
+    out.thumbnail = thumbnailOf(shown);
+    if (!light)
+        out.lines = PageLineSource::of(read);
+    return out;
+}
 } // namespace
 
 PageOpener::PageOpener(QObject *parent) : QObject(parent), m_reader(new PageFileReader(this))
@@ -215,11 +234,13 @@ void PageOpener::handle(PageFileReader::Page page, const QString &name, bool ope
     }
     // A photographed page becomes lines on transparency before anyone sees
     // it; an SVG document's lines are kept to print from.
-    QtConcurrent::run([read = page] {
-        return Cleaned{ScanCleanup::clean(read.image), thumbnailOf(read.image), PageLineSource::of(read)};
-    })
+    QtConcurrent::run(m_reader->pool(), [read = page] { return readyToColor(read); })
         .then(this, [this, page = std::move(page), name, open](const Cleaned &cleaned) mutable {
             page.image = QImage();
+            if (cleaned.page.isNull()) {
+                fail(noticeFor(PageFileError(PageFileError::Kind::NoLines, name)));
+                return;
+            }
             MyPage entry;
             entry.id = PageId::fromDigest(page.digest);
             entry.name = name;
@@ -289,13 +310,20 @@ void PageOpener::withBookPage(const std::shared_ptr<PdfBook> &book, const QStrin
                   // Line art keeps its page to print from; a scanned or
                   // photographed page is cleaned up as a picture file is,
                   // and prints from its cleaned picture.
-                  if (onPaper.isNull() || ScanCleanup::isCleanLineArt(onPaper))
-                      return Cleaned{PdfBook::paperToTransparent(onPaper), {}, PageLineSource::pdfPage(bytes, index)};
-                  return Cleaned{ScanCleanup::clean(onPaper), {}, {}};
+                  if (onPaper.isNull())
+                      return std::pair{Cleaned{}, PageFileError::Kind::Broken};
+                  Cleaned page = ScanCleanup::isCleanLineArt(onPaper)
+                                     ? Cleaned{PdfBook::paperToTransparent(onPaper), {},
+                                               PageLineSource::pdfPage(bytes, index)}
+                                     : Cleaned{ScanCleanup::clean(onPaper), {}, {}};
+                  if (!PageInk::showsLines(page.page))
+                      return std::pair{Cleaned{}, PageFileError::Kind::NoLines};
+                  return std::pair{page, PageFileError::Kind::None};
               })
-        .then(context, [this, name, use](const Cleaned &page) {
-            if (page.page.isNull()) {
-                fail(noticeFor(PageFileError(PageFileError::Kind::Broken, name)));
+        .then(context, [this, name, use](const std::pair<Cleaned, PageFileError::Kind> &result) {
+            const auto &[page, error] = result;
+            if (error != PageFileError::Kind::None) {
+                fail(noticeFor(PageFileError(error, name)));
                 return;
             }
             use(page.page, page.lines);
