@@ -112,13 +112,15 @@ private slots:
         QTest::newRow("jpeg") << QByteArray("jpeg") << QStringLiteral("page");
         QTest::newRow("bmp") << QByteArray("bmp") << QStringLiteral("page.png");
         QTest::newRow("webp") << QByteArray("webp") << QStringLiteral("page.webp");
+        QTest::newRow("tiff") << QByteArray("tiff") << QStringLiteral("scan.tif");
     }
     void picturesDecodeOffTheCallingThread()
     {
         QFETCH(QByteArray, format);
         QFETCH(QString, fileName);
-        if (!QImageWriter::supportedImageFormats().contains(format))
-            QSKIP("no plugin for this format here");
+        // Every format a page comes in is there: the install script brings
+        // the plugins of those Qt's base does not have.
+        QVERIFY2(QImageWriter::supportedImageFormats().contains(format), format.constData());
         const QSize size(600, 400);
         const QByteArray bytes = encoded(lineArt(size), format.constData());
         const QString path = writeFile(m_dir, fileName, bytes);

@@ -198,7 +198,8 @@ PageFileReader::Type PageFileReader::typeOf(const QByteArray &bytes)
     const QByteArray format = QImageReader::imageFormat(&buffer);
     if (format == "svg")
         return Type::Svg;
-    if (format == "png" || format == "jpeg" || format == "jpg" || format == "webp" || format == "bmp")
+    static const QList<QByteArray> pictures{"png", "jpeg", "jpg", "webp", "bmp", "tiff"};
+    if (pictures.contains(format))
         return Type::Picture;
     return Type::NotAPage;
 }

@@ -88,7 +88,7 @@ void PageOpener::chooseFiles(QWidget *parent)
 {
     openFiles(QFileDialog::getOpenFileNames(
         parent, tr_("openPages"), QString(),
-        tr_("pageFiles") + QStringLiteral(" (*.png *.jpg *.jpeg *.webp *.bmp *.svg *.pdf)")));
+        tr_("pageFiles") + QStringLiteral(" (*.png *.jpg *.jpeg *.webp *.bmp *.tif *.tiff *.svg *.pdf)")));
 }
 
 void PageOpener::openFiles(const QStringList &paths)
