@@ -61,6 +61,8 @@ bool isEmbeddedPicture(QStringView href, qint64 &pixelsLeft)
     return true;
 }
 
+const QString xlinkNamespace = QStringLiteral("http://www.w3.org/1999/xlink");
+
 NetworkImageLoader *s_instance = nullptr;
 
 // "Info: <Class> <Class>(0x...) <message>", the form of every diagnostic line.
@@ -363,15 +365,26 @@ QByteArray NetworkImageLoader::withoutExternalReferences(const QByteArray &svg)
             }
             writer.writeStartElement(in.qualifiedName().toString());
             open.append(in.name().toString());
+            bool declaresXlink = false;
             for (const QXmlStreamNamespaceDeclaration &ns : in.namespaceDeclarations()) {
                 const QString name = ns.prefix().isEmpty()
                                          ? QStringLiteral("xmlns")
                                          : QStringLiteral("xmlns:") + ns.prefix().toString();
+                declaresXlink |= ns.prefix() == QLatin1String("xlink");
                 writer.writeAttribute(name, ns.namespaceUri().toString());
             }
+            // The renderer reads an image's picture from xlink:href only: a
+            // plain href (SVG 2) is handed to it under that name.
+            const bool plainHref = isImage && !attributes.hasAttribute(xlinkNamespace, QStringLiteral("href")) &&
+                                   attributes.hasAttribute(QStringLiteral("href"));
+            if (plainHref && !declaresXlink)
+                writer.writeAttribute(QStringLiteral("xmlns:xlink"), xlinkNamespace);
             for (const QXmlStreamAttribute &a : attributes) {
-                if (!leaves(a))
-                    writer.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+                if (leaves(a))
+                    continue;
+                const bool renamed = plainHref && a.qualifiedName() == QLatin1String("href");
+                writer.writeAttribute(renamed ? QStringLiteral("xlink:href") : a.qualifiedName().toString(),
+                                      a.value().toString());
             }
             break;
         }

@@ -153,7 +153,10 @@ class TestHostileFiles : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_home.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+    }
 
     void refusedInTimeAndTheWindowCloses_data()
     {
@@ -218,8 +221,8 @@ private slots:
         QVERIFY2(valueAfter(output, "longest-turn") < longestTurnMs, output.constData());
         const qint64 peak = valueAfter(output, "peak-mb");
         QVERIFY2(peak < memoryBoundMb, output.constData());
-        qInfo("%s refused after %lld ms, longest UI turn %lld ms, peak %lld MB", qPrintable(hostile.first()), refusedAt,
-              valueAfter(output, "longest-turn"), peak);
+        qInfo("%s refused after %lld ms, longest UI turn %lld ms, peak %lld MB", qPrintable(hostile.first()),
+              refusedAt, valueAfter(output, "longest-turn"), peak);
     }
 };
 
