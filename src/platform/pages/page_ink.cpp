@@ -1,5 +1,7 @@
 #include "platform/pages/page_ink.h"
 
+#include "painter/pages/scan_cleanup.h"
+
 #include <cmath>
 
 namespace {
@@ -66,4 +68,13 @@ bool PageInk::showsLines(const QImage &page)
                 return true;
     }
     return false;
+}
+
+QImage PageInk::readyToColor(const QImage &picture, bool *inverted)
+{
+    const bool light = isLightOnTransparency(picture);
+    if (inverted)
+        *inverted = light;
+    QImage page = ScanCleanup::clean(light ? PageInk::inverted(picture) : picture);
+    return showsLines(page) ? page : QImage();
 }

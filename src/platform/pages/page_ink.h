@@ -16,4 +16,12 @@ public:
     // Whether anything of `page` shows on white paper: a few pixels at
     // least clearly darker than it.
     static bool showsLines(const QImage &page);
+
+    // A picture read from a file (or an SVG document drawn) as it is
+    // colored: light lines on transparency made dark, a photographed or
+    // scanned page made into lines on transparency (ScanCleanup), clean
+    // line art as it is. Null when nothing of it would show. `inverted`
+    // tells whether its colours were turned (its source then no longer
+    // draws what is shown).
+    static QImage readyToColor(const QImage &picture, bool *inverted = nullptr);
 };

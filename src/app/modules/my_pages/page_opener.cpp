@@ -58,13 +58,12 @@ struct Cleaned {
 Cleaned readyToColor(const PageFileReader::Page &read)
 {
     Cleaned out;
-    const bool light = PageInk::isLightOnTransparency(read.image);
-    const QImage shown = light ? PageInk::inverted(read.image) : read.image;
-    out.page = ScanCleanup::clean(shown);
-    if (!PageInk::showsLines(out.page))
+    bool inverted = false;
+    out.page = PageInk::readyToColor(read.image, &inverted);
+    if (out.page.isNull())
         return {};
-    out.thumbnail = thumbnailOf(shown);
-    if (!light)
+    out.thumbnail = thumbnailOf(inverted ? out.page : read.image);
+    if (!inverted)
         out.lines = PageLineSource::of(read);
     return out;
 }
