@@ -4,12 +4,16 @@
 //    PageFileReader and cleaned up into lines on transparency, until the
 //    page can be colored (open_picture_ms); the cleanup alone is
 //    scan_cleanup_ms.
-// 2. A 40-page vector PDF opened as a PdfBook, until its first thumbnail
-//    (256 px) is ready.
-// Each the median of 5 runs. The last line is
-// "summary: open_picture_ms=X pdf_first_page_ms=Y scan_cleanup_ms=Z".
+// 2. A 40-page vector PDF opened as a PdfBook (in its worker process), until
+//    its first thumbnail (256 px) is ready.
+// 3. An A4 page scanned at 600 dpi (4960 x 7016, 35 megapixels), read and
+//    made ready to color as the opener does (scan_a4_ready_ms), against
+//    decoding the file alone with QImageReader (scan_a4_decode_ms).
+// Each the median of 5 runs. The last line is "summary: open_picture_ms=X
+// pdf_first_page_ms=Y scan_cleanup_ms=Z scan_a4_decode_ms=D scan_a4_ready_ms=R".
 #include "painter/pages/scan_cleanup.h"
 #include "platform/pages/page_file_reader.h"
+#include "platform/pages/page_ink.h"
 #include "platform/pages/pdf_book.h"
 
 #include <QBuffer>
@@ -17,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,9 +61,10 @@ void drawLineArt(QPainter &painter, const QSizeF &size, int seed)
     }
 }
 
-// A 12-megapixel scan of a printed page: circles and stars in 12-pixel lines
-// on yellowed paper, lit unevenly, with noise, saved as a JPEG at quality 60.
-QByteArray scannedPage()
+// A scan of a printed page (12 megapixels unless told): circles and stars
+// in lines of a 333th of its width on yellowed paper, lit unevenly, with
+// noise, saved as a JPEG at quality 60.
+QByteArray scannedPage(int kWidth = ::kWidth, int kHeight = ::kHeight)
 {
     QRandomGenerator random(21);
     QImage ink(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
@@ -66,10 +72,11 @@ QByteArray scannedPage()
     {
         QPainter p(&ink);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::black, 12));
+        const double scale = kWidth / 4000.0;
+        p.setPen(QPen(Qt::black, 12 * scale));
         for (int i = 0; i < 40; ++i) {
             const QPointF centre(random.bounded(double(kWidth)), random.bounded(double(kHeight)));
-            const double radius = 60 + random.bounded(500.0);
+            const double radius = (60 + random.bounded(500.0)) * scale;
             if (i % 3 == 0) {
                 QPainterPath star;
                 for (int k = 0; k < 10; ++k) {
@@ -181,7 +188,41 @@ int main(int argc, char **argv)
             return 1;
         std::printf("pdf run %d: %.1f ms (%d pages)\n", i + 1, pdfMs.last(), book.pageCount());
     }
-    std::printf("summary: open_picture_ms=%.0f pdf_first_page_ms=%.0f scan_cleanup_ms=%.0f\n", median(pictureMs),
-                median(pdfMs), median(cleanupMs));
+
+    const QString a4Path = dir.filePath(QStringLiteral("a4-600dpi.jpg"));
+    const QSize a4(4960, 7016);
+    {
+        QFile file(a4Path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(scannedPage(a4.width(), a4.height())) < 0)
+            return 1;
+    }
+    std::printf("600 dpi A4 scan: %lld bytes\n", qint64(QFileInfo(a4Path).size()));
+    QList<double> a4DecodeMs, a4ReadyMs;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QImageReader plain(a4Path);
+        plain.setAutoTransform(true);
+        const QImage decoded = plain.read();
+        a4DecodeMs.append(timer.nsecsElapsed() / 1e6);
+        if (decoded.size() != a4) {
+            std::printf("the scan does not decode alone: %s\n", qPrintable(plain.errorString()));
+            return 1;
+        }
+        timer.restart();
+        QFuture<PageFileReader::Page> future = reader.read(a4Path);
+        future.waitForFinished();
+        const QImage ready = PageInk::readyToColor(future.result().image);
+        a4ReadyMs.append(timer.nsecsElapsed() / 1e6);
+        if (ready.size() != a4) {
+            std::printf("scan not read: %s\n", qPrintable(future.result().error.message()));
+            return 1;
+        }
+        std::printf("600 dpi A4 run %d: decode alone %.1f ms, ready to color %.1f ms\n", i + 1, a4DecodeMs.last(),
+                    a4ReadyMs.last());
+    }
+    std::printf("summary: open_picture_ms=%.0f pdf_first_page_ms=%.0f scan_cleanup_ms=%.0f scan_a4_decode_ms=%.0f "
+                "scan_a4_ready_ms=%.0f\n",
+                median(pictureMs), median(pdfMs), median(cleanupMs), median(a4DecodeMs), median(a4ReadyMs));
     return 0;
 }

@@ -6,7 +6,8 @@
 #include "platform/pages/pdf_process.h"
 
 #include <QPainter>
-#include <QtConcurrent>
+#include <QPromise>
+#include <type_traits>
 
 // What the book's thread owns: the worker process, made and ended there.
 struct PdfBook::Worker {
@@ -15,6 +16,22 @@ struct PdfBook::Worker {
 };
 
 namespace {
+// Runs `work` on `pool`'s thread, always: a future of QtConcurrent::run may
+// be run by a thread that waits for it before it starts, and the worker
+// process belongs to the book's thread.
+template <class Work> auto onThread(QThreadPool &pool, Work work) -> QFuture<std::invoke_result_t<Work>>
+{
+    using Result = std::invoke_result_t<Work>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    pool.start([promise, work = std::move(work)]() mutable {
+        promise->addResult(work());
+        promise->finish();
+    });
+    return future;
+}
+
 QSize capped(QSizeF size)
 {
     size = PageLimits::within(size);
@@ -62,7 +79,7 @@ QFuture<PageFileError> PdfBook::open(const QByteArray &bytes, const QString &nam
         return QtFuture::makeReadyFuture(settle(PageFileError(PageFileError::Kind::NotAPage, name)));
     if (!m_worker)
         m_worker = std::make_shared<Worker>(m_cancelled);
-    return QtConcurrent::run(&m_pool, [this, worker = m_worker, bytes, name, password, settle] {
+    return onThread(m_pool, [this, worker = m_worker, bytes, name, password, settle] {
         const PdfProcess::Structure structure = worker->process.open(bytes, password);
         if (structure.error == PageFileError::Kind::None) {
             QMutexLocker lock(&m_mutex);
@@ -106,7 +123,7 @@ QFuture<QImage> PdfBook::drawn(int page, const QSize &size, QImage (*finish)(QIm
     if (points.isEmpty() || size.isEmpty() || !m_worker)
         return QtFuture::makeReadyFuture(QImage());
     const QSize pixels = capped(points.scaled(QSizeF(size), Qt::KeepAspectRatio));
-    return QtConcurrent::run(&m_pool, [worker = m_worker, page, pixels, finish] {
+    return onThread(m_pool, [worker = m_worker, page, pixels, finish] {
         return finish(worker->process.render(page, pixels));
     });
 }

@@ -205,17 +205,30 @@ void PageOpener::handle(PageFileReader::Page page, const QString &name, bool ope
     if (page.type == PageFileReader::Type::Pdf) {
         // Loaded off this thread, within its bound: a file the PDF library
         // cannot get through is refused with a notice.
+        // Held here while it opens, never by the continuations: a book is
+        // let go on this thread, whatever becomes of them.
         auto book = std::make_shared<PdfBook>();
+        m_openingBooks.append(book);
+        PdfBook *opening = book.get();
         QByteArray digest = page.digest;
         QByteArray bytes = page.bytes;
-        book->open(bytes, name).then(this, [this, book, name, digest, bytes, open](const PageFileError &error) {
+        auto done = [this, opening] {
+            for (qsizetype i = 0; i < m_openingBooks.size(); ++i)
+                if (m_openingBooks.at(i).get() == opening)
+                    return m_openingBooks.takeAt(i);
+            return std::shared_ptr<PdfBook>();
+        };
+        opening->open(bytes, name).then(this, [this, opening, done, name, digest, bytes,
+                                               open](const PageFileError &error) {
             if (error.isError()) {
+                done();
                 fail(noticeFor(error));
                 return;
             }
             const QSize size =
-                book->documentPixelSize(0).scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
-            book->render(0, size).then(this, [this, book, name, digest, bytes, open](const QImage &first) {
+                opening->documentPixelSize(0).scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
+            opening->render(0, size).then(this, [this, done, name, digest, bytes, open](const QImage &first) {
+                const std::shared_ptr<PdfBook> book = done();
                 MyPage entry;
                 entry.id = bookId(digest);
                 entry.name = name;
@@ -225,7 +238,7 @@ void PageOpener::handle(PageFileReader::Page page, const QString &name, bool ope
                 entry.bytes = bytes;
                 DraftImageProvider::db().myPages().add(entry).then(this,
                                                                    [this, id = entry.id] { emit pageKept(id); });
-                if (open)
+                if (open && book)
                     openPdf(book, name);
             });
         });

@@ -10,6 +10,7 @@
 #include "platform/pages/page_file_reader.h"
 
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -84,4 +85,6 @@ private:
     void fail(const QString &notice);
 
     PageFileReader *m_reader;
+    // The PDF books being opened.
+    QList<std::shared_ptr<PdfBook>> m_openingBooks;
 };
