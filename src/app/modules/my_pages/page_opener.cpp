@@ -37,7 +37,12 @@ QByteArray thumbnailOf(const QImage &image)
 {
     if (image.isNull())
         return QByteArray();
-    QImage small = image.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // A large page comes down in a fast step first: smoothing all of a
+    // scan's pixels costs more than decoding them.
+    const QImage near = qMax(image.width(), image.height()) > 4 * kThumbnailSide
+                            ? image.scaled(4 * kThumbnailSide, 4 * kThumbnailSide, Qt::KeepAspectRatio)
+                            : image;
+    QImage small = near.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -47,7 +52,6 @@ QByteArray thumbnailOf(const QImage &image)
 
 struct Cleaned {
     QImage page;
-    QByteArray thumbnail;
     PageLineSource lines;
 };
 
@@ -60,12 +64,16 @@ Cleaned readyToColor(const PageFileReader::Page &read)
     Cleaned out;
     bool inverted = false;
     out.page = PageInk::readyToColor(read.image, &inverted);
-    if (out.page.isNull())
-        return {};
-    out.thumbnail = thumbnailOf(inverted ? out.page : read.image);
-    if (!inverted)
+    if (!out.page.isNull() && !inverted)
         out.lines = PageLineSource::of(read);
     return out;
+}
+
+// The tile of a picture in My pages: as read, light lines made dark.
+QByteArray tileOf(const QImage &read)
+{
+    const QImage shown = PageInk::isLightOnTransparency(read) ? PageInk::inverted(read) : read;
+    return thumbnailOf(shown);
 }
 } // namespace
 
@@ -245,9 +253,12 @@ void PageOpener::handle(PageFileReader::Page page, const QString &name, bool ope
         return;
     }
     // A photographed page becomes lines on transparency before anyone sees
-    // it; an SVG document's lines are kept to print from.
+    // it; an SVG document's lines are kept to print from. Its tile is made
+    // beside it, on the reader's other thread: the page opens without
+    // waiting for it.
+    QFuture<QByteArray> tile = QtConcurrent::run(m_reader->pool(), [read = page.image] { return tileOf(read); });
     QtConcurrent::run(m_reader->pool(), [read = page] { return readyToColor(read); })
-        .then(this, [this, page = std::move(page), name, open](const Cleaned &cleaned) mutable {
+        .then(this, [this, page = std::move(page), tile, name, open](const Cleaned &cleaned) mutable {
             page.image = QImage();
             if (cleaned.page.isNull()) {
                 fail(noticeFor(PageFileError(PageFileError::Kind::NoLines, name)));
@@ -257,9 +268,12 @@ void PageOpener::handle(PageFileReader::Page page, const QString &name, bool ope
             entry.id = PageId::fromDigest(page.digest);
             entry.name = name;
             entry.addedTime = QDateTime::currentMSecsSinceEpoch();
-            entry.thumbnail = cleaned.thumbnail;
             entry.bytes = page.bytes;
-            DraftImageProvider::db().myPages().add(entry).then(this, [this, id = entry.id] { emit pageKept(id); });
+            tile.then(this, [this, entry](const QByteArray &thumbnail) mutable {
+                entry.thumbnail = thumbnail;
+                DraftImageProvider::db().myPages().add(entry).then(this,
+                                                                   [this, id = entry.id] { emit pageKept(id); });
+            });
             if (open)
                 openPicture(entry.id, cleaned.page, cleaned.lines);
         });
@@ -325,9 +339,9 @@ void PageOpener::withBookPage(const std::shared_ptr<PdfBook> &book, const QStrin
                   if (onPaper.isNull())
                       return std::pair{Cleaned{}, PageFileError::Kind::Broken};
                   Cleaned page = ScanCleanup::isCleanLineArt(onPaper)
-                                     ? Cleaned{PdfBook::paperToTransparent(onPaper), {},
+                                     ? Cleaned{PdfBook::paperToTransparent(onPaper),
                                                PageLineSource::pdfPage(bytes, index)}
-                                     : Cleaned{ScanCleanup::clean(onPaper), {}, {}};
+                                     : Cleaned{ScanCleanup::clean(onPaper), {}};
                   if (!PageInk::showsLines(page.page))
                       return std::pair{Cleaned{}, PageFileError::Kind::NoLines};
                   return std::pair{page, PageFileError::Kind::None};
