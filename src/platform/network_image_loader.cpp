@@ -375,7 +375,8 @@ QByteArray NetworkImageLoader::withoutExternalReferences(const QByteArray &svg)
             }
             // The renderer reads an image's picture from xlink:href only: a
             // plain href (SVG 2) is handed to it under that name.
-            const bool plainHref = isImage && !attributes.hasAttribute(xlinkNamespace, QStringLiteral("href")) &&
+            const bool plainHref = isImage &&
+                                   !attributes.hasAttribute(xlinkNamespace, QStringLiteral("href")) &&
                                    attributes.hasAttribute(QStringLiteral("href"));
             if (plainHref && !declaresXlink)
                 writer.writeAttribute(QStringLiteral("xmlns:xlink"), xlinkNamespace);

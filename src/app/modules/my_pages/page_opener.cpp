@@ -185,11 +185,16 @@ QString PageOpener::noticeFor(const PageFileError &error)
 {
     using Kind = PageFileError::Kind;
     static const QHash<Kind, const char *> keys{
-        {Kind::Folder, "pageIsFolder"},       {Kind::NotAFile, "pageNotAFile"},
-        {Kind::Unreadable, "pageUnreadable"}, {Kind::Empty, "pageEmpty"},
-        {Kind::NotAPage, "pageNotAPage"},     {Kind::Truncated, "pageTruncated"},
-        {Kind::TooLarge, "pageTooLarge"},     {Kind::Broken, "pageBroken"},
-        {Kind::NeedsPassword, "pageNeedsPassword"}, {Kind::TimedOut, "pageTimedOut"},
+        {Kind::Folder, "pageIsFolder"},
+        {Kind::NotAFile, "pageNotAFile"},
+        {Kind::Unreadable, "pageUnreadable"},
+        {Kind::Empty, "pageEmpty"},
+        {Kind::NotAPage, "pageNotAPage"},
+        {Kind::Truncated, "pageTruncated"},
+        {Kind::TooLarge, "pageTooLarge"},
+        {Kind::Broken, "pageBroken"},
+        {Kind::NeedsPassword, "pageNeedsPassword"},
+        {Kind::TimedOut, "pageTimedOut"},
         {Kind::NoLines, "pageNoLines"},
     };
     const char *key = keys.value(error.kind());
@@ -218,65 +223,77 @@ void PageOpener::handle(PageFileReader::Page page, const QString &name, bool ope
         auto book = std::make_shared<PdfBook>();
         m_openingBooks.append(book);
         PdfBook *opening = book.get();
-        QByteArray digest = page.digest;
-        QByteArray bytes = page.bytes;
-        auto done = [this, opening] {
-            for (qsizetype i = 0; i < m_openingBooks.size(); ++i)
-                if (m_openingBooks.at(i).get() == opening)
-                    return m_openingBooks.takeAt(i);
-            return std::shared_ptr<PdfBook>();
-        };
-        opening->open(bytes, name).then(this, [this, opening, done, name, digest, bytes,
-                                               open](const PageFileError &error) {
-            if (error.isError()) {
-                done();
-                fail(noticeFor(error));
-                return;
-            }
-            const QSize size =
-                opening->documentPixelSize(0).scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
-            opening->render(0, size).then(this, [this, done, name, digest, bytes, open](const QImage &first) {
-                const std::shared_ptr<PdfBook> book = done();
-                MyPage entry;
-                entry.id = bookId(digest);
-                entry.name = name;
-                entry.isBook = true;
-                entry.addedTime = QDateTime::currentMSecsSinceEpoch();
-                entry.thumbnail = thumbnailOf(first);
-                entry.bytes = bytes;
-                DraftImageProvider::db().myPages().add(entry).then(this,
-                                                                   [this, id = entry.id] { emit pageKept(id); });
-                if (open && book)
-                    openPdf(book, name);
+        opening->open(page.bytes, name)
+            .then(this, [this, opening, name, digest = page.digest, open](const PageFileError &error) {
+                std::shared_ptr<PdfBook> book = takeOpeningBook(opening);
+                if (error.isError())
+                    fail(noticeFor(error));
+                else if (book)
+                    keepBook(std::move(book), name, digest, open);
             });
-        });
         return;
     }
     // A photographed page becomes lines on transparency before anyone sees
     // it; an SVG document's lines are kept to print from. Its tile is made
     // beside it, on the reader's other thread: the page opens without
     // waiting for it.
-    QFuture<QByteArray> tile = QtConcurrent::run(m_reader->pool(), [read = page.image] { return tileOf(read); });
-    QtConcurrent::run(m_reader->pool(), [read = page] { return readyToColor(read); })
-        .then(this, [this, page = std::move(page), tile, name, open](const Cleaned &cleaned) mutable {
-            page.image = QImage();
-            if (cleaned.page.isNull()) {
-                fail(noticeFor(PageFileError(PageFileError::Kind::NoLines, name)));
-                return;
-            }
-            MyPage entry;
-            entry.id = PageId::fromDigest(page.digest);
-            entry.name = name;
-            entry.addedTime = QDateTime::currentMSecsSinceEpoch();
-            entry.bytes = page.bytes;
-            tile.then(this, [this, entry](const QByteArray &thumbnail) mutable {
-                entry.thumbnail = thumbnail;
-                DraftImageProvider::db().myPages().add(entry).then(this,
-                                                                   [this, id = entry.id] { emit pageKept(id); });
-            });
-            if (open)
-                openPicture(entry.id, cleaned.page, cleaned.lines);
+    QFuture<QByteArray> tile =
+        QtConcurrent::run(m_reader->pool(), [read = page.image] { return tileOf(read); });
+    QtConcurrent::run(m_reader->pool(), [read = page] {
+        return readyToColor(read);
+    }).then(this, [this, page = std::move(page), tile, name, open](const Cleaned &cleaned) mutable {
+        page.image = QImage();
+        if (cleaned.page.isNull()) {
+            fail(noticeFor(PageFileError(PageFileError::Kind::NoLines, name)));
+            return;
+        }
+        MyPage entry;
+        entry.id = PageId::fromDigest(page.digest);
+        entry.name = name;
+        entry.addedTime = QDateTime::currentMSecsSinceEpoch();
+        entry.bytes = page.bytes;
+        tile.then(this, [this, entry](const QByteArray &thumbnail) mutable {
+            entry.thumbnail = thumbnail;
+            DraftImageProvider::db().myPages().add(entry).then(this,
+                                                               [this, id = entry.id] { emit pageKept(id); });
         });
+        if (open)
+            openPicture(entry.id, cleaned.page, cleaned.lines);
+    });
+}
+
+std::shared_ptr<PdfBook> PageOpener::takeOpeningBook(PdfBook *book)
+{
+    for (qsizetype i = 0; i < m_openingBooks.size(); ++i)
+        if (m_openingBooks.at(i).get() == book)
+            return m_openingBooks.takeAt(i);
+    return {};
+}
+
+void PageOpener::keepBook(std::shared_ptr<PdfBook> book, const QString &name, const QByteArray &digest,
+                          bool open)
+{
+    const QSize size = book->documentPixelSize(0).scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
+    // Held by this continuation only while the thumbnail renders; the book
+    // screen holds it after.
+    m_openingBooks.append(book);
+    PdfBook *rendering = book.get();
+    rendering->render(0, size).then(this, [this, rendering, name, digest, open](const QImage &first) {
+        const std::shared_ptr<PdfBook> book = takeOpeningBook(rendering);
+        if (!book)
+            return;
+        MyPage entry;
+        entry.id = bookId(digest);
+        entry.name = name;
+        entry.isBook = true;
+        entry.addedTime = QDateTime::currentMSecsSinceEpoch();
+        entry.thumbnail = thumbnailOf(first);
+        entry.bytes = book->bytes();
+        DraftImageProvider::db().myPages().add(entry).then(this,
+                                                           [this, id = entry.id] { emit pageKept(id); });
+        if (open)
+            openPdf(book, name, digest);
+    });
 }
 
 qint64 PageOpener::pdfPageId(const QByteArray &digest, int index)
@@ -290,7 +307,7 @@ qint64 PageOpener::bookId(const QByteArray &digest)
     return PageId::fromDigest(digest, 0);
 }
 
-void PageOpener::openPdf(std::shared_ptr<PdfBook> book, const QString &name)
+void PageOpener::openPdf(std::shared_ptr<PdfBook> book, const QString &name, const QByteArray &digest)
 {
     if (!book || !book->isOpen())
         return;
@@ -298,7 +315,6 @@ void PageOpener::openPdf(std::shared_ptr<PdfBook> book, const QString &name)
     if (!router)
         return;
     // The book's pages as tiles; a tap opens that page at document resolution.
-    const QByteArray digest = PageId::fileDigest(book->bytes());
     auto build = [this, book, name, digest] {
         auto *screen = new PdfBookScreen(book, name);
         screen->setProperty("bookDigest", digest);

@@ -22,7 +22,7 @@ QSize devicePixels(const QTransform &toDevice, const QRectF &target)
     const QPointF origin = toDevice.map(target.topLeft());
     const QSizeF size =
         PageLimits::within(QSizeF(QLineF(origin, toDevice.map(target.topRight())).length(),
-                                            QLineF(origin, toDevice.map(target.bottomLeft())).length()));
+                                  QLineF(origin, toDevice.map(target.bottomLeft())).length()));
     return QSize(qMax(1, qRound(size.width())), qMax(1, qRound(size.height())));
 }
 
