@@ -155,15 +155,31 @@ private slots:
                 "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%1/picture.png\"/>"
                 "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%2\"/>"
                 "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%3\"/>"
+                // Embedded, but a document that reaches out, or a claim of
+                // more than a page: neither is drawn.
+                "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"data:image/svg+xml;base64,%4\"/>"
+                "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" href=\"data:image/png;base64,%5\"/>"
                 "<line x1=\"0\" y1=\"50\" x2=\"200\" y2=\"50\" stroke=\"black\" stroke-width=\"4\"/>"
                 "</svg>")
-                .arg(server.origin(), QUrl::fromLocalFile(redPath).toString(), redPath)
+                .arg(server.origin(), QUrl::fromLocalFile(redPath).toString(), redPath,
+                     QString::fromLatin1(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                                        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"200\" "
+                                                        "height=\"100\"><image width=\"200\" height=\"100\" "
+                                                        "xlink:href=\"%1\"/></svg>")
+                                             .arg(redPath)
+                                             .toUtf8()
+                                             .toBase64()),
+                     QString::fromLatin1(TestSupport::emptyPng(QSize(40000, 40000), true).toBase64()))
                 .toUtf8();
 
+        const bool measured = ProcessMemory::resetPeak();
         PageFileReader reader;
         const PageFileReader::Page page = TestSupport::await(reader.read(svg, QStringLiteral("own.svg")));
         QVERIFY2(!page.error.isError(), qPrintable(page.error.message()));
         QCOMPARE(page.type, Type::Svg);
+        if (measured)
+            QVERIFY2(ProcessMemory::peakResident() < memoryBound,
+                     qPrintable(QString::number(ProcessMemory::peakResident() >> 20) + " MB"));
         // Small documents are drawn larger, proportions kept.
         QCOMPARE(page.image.size(),
                  QSize(PageFileReader::minSvgLongSide, PageFileReader::minSvgLongSide / 2));
