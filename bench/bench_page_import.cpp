@@ -4,18 +4,21 @@
 //    PageFileReader and cleaned up into lines on transparency, until the
 //    page can be colored (open_picture_ms); the cleanup alone is
 //    scan_cleanup_ms.
-// 2. A 40-page vector PDF opened as a PdfBook, until its first thumbnail
-//    (256 px) is ready.
+// 2. A 40-page vector PDF opened as a PdfBook (in its worker process), until
+//    its first thumbnail (256 px) is ready.
 // 3. A 600 dpi A4 scan (4960 x 7016, tinted paper, a shadow at the
 //    binding) and a 12-megapixel photo of an A4 page lying on a dark table,
 //    both JPEGs: decoding the file alone (a4_600dpi_decode_ms,
-//    photo_decode_ms), reading it through PageFileReader and cleaning it up
-//    (..._open_ms), the cleanup alone (..._cleanup_ms).
+//    photo_decode_ms), reading it through PageFileReader and making it ready
+//    to color as the opener does (..._open_ms), the cleanup alone
+//    (..._cleanup_ms).
 // Each the median of 5 runs. The last line is
 // "summary: open_picture_ms=X pdf_first_page_ms=Y scan_cleanup_ms=Z
-// a4_600dpi_decode_ms=... photo_cleanup_ms=..." on one line.
+// a4_600dpi_decode_ms=... photo_cleanup_ms=... a4_open_over_decode=R" on one line.
 #include "painter/pages/scan_cleanup.h"
 #include "platform/pages/page_file_reader.h"
+#include "platform/pages/page_ink.h"
+#include "platform/pages/page_limits.h"
 #include "platform/pages/pdf_book.h"
 #include "support/scanned_page.h"
 
@@ -64,8 +67,9 @@ void drawLineArt(QPainter &painter, const QSizeF &size, int seed)
     }
 }
 
-// A 12-megapixel scan of a printed page: circles and stars in 12-pixel lines
-// on yellowed paper, lit unevenly, with noise, saved as a JPEG at quality 60.
+// A scan of a printed page (12 megapixels unless told): circles and stars
+// in lines of a 333th of its width on yellowed paper, lit unevenly, with
+// noise, saved as a JPEG at quality 60.
 QByteArray scannedPage()
 {
     QRandomGenerator random(21);
@@ -74,10 +78,11 @@ QByteArray scannedPage()
     {
         QPainter p(&ink);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::black, 12));
+        const double scale = kWidth / 4000.0;
+        p.setPen(QPen(Qt::black, 12 * scale));
         for (int i = 0; i < 40; ++i) {
             const QPointF centre(random.bounded(double(kWidth)), random.bounded(double(kHeight)));
-            const double radius = 60 + random.bounded(500.0);
+            const double radius = (60 + random.bounded(500.0)) * scale;
             if (i % 3 == 0) {
                 QPainterPath star;
                 for (int k = 0; k < 10; ++k) {
@@ -144,7 +149,7 @@ PictureTimes timePicture(const char *name, const QString &path, PageFileReader &
         const QImage read = future.result().image;
         if (read.isNull()) {
             std::printf("%s not read: %s\n", name, qPrintable(future.result().error.message()));
-        } else if (!ScanCleanup::clean(read).isNull()) {
+        } else if (!PageInk::readyToColor(read).isNull()) {
             openMs.append(timer.nsecsElapsed() / 1e6);
         }
         timer.restart();
@@ -186,6 +191,8 @@ QByteArray pdfBook(int pages)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("KELVORY_PDF_WORKER"))
+        qputenv("KELVORY_PDF_WORKER", KELVORY_PDF_WORKER_PATH);
     QTemporaryDir dir;
     const QString picturePath = dir.filePath(QStringLiteral("page.jpg"));
     {
@@ -221,8 +228,9 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         PdfBook book;
-        if (!book.open(pdf, QStringLiteral("book.pdf"))) {
-            std::printf("book not opened: %s\n", qPrintable(book.error().message()));
+        const PageFileError opened = book.open(pdf, QStringLiteral("book.pdf")).result();
+        if (opened.isError()) {
+            std::printf("book not opened: %s\n", qPrintable(opened.message()));
             return 1;
         }
         QFuture<QImage> thumbnail = book.render(0, QSize(256, 256));
@@ -233,9 +241,8 @@ int main(int argc, char **argv)
         std::printf("pdf run %d: %.1f ms (%d pages)\n", i + 1, pdfMs.last(), book.pageCount());
     }
 
-    // Decoding a 600 dpi scan needs more than the image reader's default
-    // allocation limit.
-    QImageReader::setAllocationLimit(1024);
+    // Every reader decodes under the page limit's allocation, as in the app.
+    PageLimits::applyToImageReaders();
     const QString a4Path = dir.filePath(QStringLiteral("a4-600dpi.jpg"));
     const QString photoPath = dir.filePath(QStringLiteral("photo.jpg"));
     if (!writeFile(a4Path, ScannedPage::jpegOf(
@@ -250,8 +257,8 @@ int main(int argc, char **argv)
     std::printf(
         "summary: open_picture_ms=%.0f pdf_first_page_ms=%.0f scan_cleanup_ms=%.0f a4_600dpi_decode_ms=%.0f "
         "a4_600dpi_open_ms=%.0f a4_600dpi_cleanup_ms=%.0f photo_decode_ms=%.0f photo_open_ms=%.0f "
-        "photo_cleanup_ms=%.0f\n",
+        "photo_cleanup_ms=%.0f a4_open_over_decode=%.2f\n",
         median(pictureMs), median(pdfMs), median(cleanupMs), a4.decodeMs, a4.openMs, a4.cleanupMs,
-        photo.decodeMs, photo.openMs, photo.cleanupMs);
+        photo.decodeMs, photo.openMs, photo.cleanupMs, a4.openMs / a4.decodeMs);
     return 0;
 }

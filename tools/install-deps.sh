@@ -12,3 +12,5 @@ $SUDO apt-get install -y --no-install-recommends \
     libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins libgl-dev \
     fonts-dejavu-core xvfb xauth \
     libbenchmark-dev tuxpaint-data
+# WebP and TIFF pages (phones, scanners) are read through Qt's image-formats plugins.
+$SUDO apt-get install -y --no-install-recommends qt6-image-formats-plugins

@@ -5,6 +5,7 @@
 #include "app/routes/app_pages.h"
 #include "config/build_settings.h"
 #include "config/theme/app_theme.h"
+#include "platform/pages/page_limits.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -20,6 +21,8 @@ void AppStartup::prepareApplication()
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Toolkit texts (standard buttons, number formats) stay English.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Every picture decoded under the page limit's allocation, from the start.
+    PageLimits::applyToImageReaders();
 }
 
 AppFrame::Settings AppStartup::frameSettings()

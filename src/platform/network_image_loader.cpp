@@ -1,6 +1,7 @@
 #include "platform/network_image_loader.h"
 
 #include "logging/log_categories.h"
+#include "platform/pages/page_limits.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -32,6 +33,35 @@ bool isLocalReference(QStringView href)
 {
     return href.trimmed().startsWith(QLatin1Char('#'));
 }
+
+// A picture embedded in the document ("data:image/png;base64,..."): part of
+// it, and drawn with it, when it is a raster picture (an embedded SVG
+// document could reach outside) whose size, with the others' before it,
+// stays within one page's pixels. Decoded as the SVG renderer decodes it:
+// what follows the last "base64,".
+bool isEmbeddedPicture(QStringView href, qint64 &pixelsLeft)
+{
+    const QStringView trimmed = href.trimmed();
+    if (!trimmed.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return false;
+    const qsizetype at = trimmed.lastIndexOf(QLatin1String("base64,"));
+    if (at < 0)
+        return false;
+    QByteArray bytes = QByteArray::fromBase64(trimmed.mid(at + 7).toLatin1());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    static const QList<QByteArray> raster{"png", "jpeg", "jpg", "gif", "bmp", "webp"};
+    if (!raster.contains(format))
+        return false;
+    const QSize size = QImageReader(&buffer, format).size();
+    if (!PageLimits::fits(size) || qint64(size.width()) * size.height() > pixelsLeft)
+        return false;
+    pixelsLeft -= qint64(size.width()) * size.height();
+    return true;
+}
+
+const QString xlinkNamespace = QStringLiteral("http://www.w3.org/1999/xlink");
 
 NetworkImageLoader *s_instance = nullptr;
 
@@ -309,6 +339,7 @@ QByteArray NetworkImageLoader::withoutExternalReferences(const QByteArray &svg)
     QXmlStreamWriter writer(&out);
     int skipDepth = 0; // > 0 inside a dropped element
     QStringList open;  // local names of the elements written and not yet closed
+    qint64 embeddedPixelsLeft = PageLimits::maxPixels;
     while (!in.atEnd()) {
         switch (in.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -317,25 +348,44 @@ QByteArray NetworkImageLoader::withoutExternalReferences(const QByteArray &svg)
                 break;
             }
             const QXmlStreamAttributes attributes = in.attributes();
-            auto leaves = [](const QXmlStreamAttribute &a) {
-                return a.name() == QLatin1String("href") && !isLocalReference(a.value());
+            const bool isImage = in.name() == QLatin1String("image");
+            QList<QStringView> embedded;
+            if (isImage) {
+                for (const QXmlStreamAttribute &a : attributes)
+                    if (a.name() == QLatin1String("href") && isEmbeddedPicture(a.value(), embeddedPixelsLeft))
+                        embedded.append(a.value());
+            }
+            auto leaves = [&embedded](const QXmlStreamAttribute &a) {
+                return a.name() == QLatin1String("href") && !isLocalReference(a.value()) &&
+                       !embedded.contains(a.value());
             };
-            if (in.name() == QLatin1String("image") &&
-                std::any_of(attributes.cbegin(), attributes.cend(), leaves)) {
+            if (isImage && std::any_of(attributes.cbegin(), attributes.cend(), leaves)) {
                 skipDepth = 1;
                 break;
             }
             writer.writeStartElement(in.qualifiedName().toString());
             open.append(in.name().toString());
+            bool declaresXlink = false;
             for (const QXmlStreamNamespaceDeclaration &ns : in.namespaceDeclarations()) {
                 const QString name = ns.prefix().isEmpty()
                                          ? QStringLiteral("xmlns")
                                          : QStringLiteral("xmlns:") + ns.prefix().toString();
+                declaresXlink |= ns.prefix() == QLatin1String("xlink");
                 writer.writeAttribute(name, ns.namespaceUri().toString());
             }
+            // The renderer reads an image's picture from xlink:href only: a
+            // plain href (SVG 2) is handed to it under that name.
+            const bool plainHref = isImage &&
+                                   !attributes.hasAttribute(xlinkNamespace, QStringLiteral("href")) &&
+                                   attributes.hasAttribute(QStringLiteral("href"));
+            if (plainHref && !declaresXlink)
+                writer.writeAttribute(QStringLiteral("xmlns:xlink"), xlinkNamespace);
             for (const QXmlStreamAttribute &a : attributes) {
-                if (!leaves(a))
-                    writer.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+                if (leaves(a))
+                    continue;
+                const bool renamed = plainHref && a.qualifiedName() == QLatin1String("href");
+                writer.writeAttribute(renamed ? QStringLiteral("xlink:href") : a.qualifiedName().toString(),
+                                      a.value().toString());
             }
             break;
         }

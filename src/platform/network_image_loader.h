@@ -19,7 +19,8 @@
 //   budget is kept scaled down to that size (proportions kept), so every
 //   delivered picture stays in the memory cache and is not decoded again.
 // - SVG pictures are decoded without anything they refer to outside the
-//   document (images, other files); compressed SVG is refused.
+//   document (images, other files; pictures embedded in it are its own);
+//   compressed SVG is refused.
 // - Several requests for one address while it loads share one download.
 #include <QCache>
 #include <QHash>
@@ -104,9 +105,10 @@ public:
     static Decoded decode(const QByteArray &bytes, qint64 maxPixels, qint64 maxDecodedBytes = 0);
     // The SVG document `svg` without DTD, processing instructions and
     // external references: <image> elements that name anything but a
-    // fragment of the document itself are dropped, other href attributes
-    // that leave the document are removed, CSS imports are cut out. Empty
-    // when `svg` is not well-formed XML.
+    // fragment of the document itself or a raster picture embedded in it
+    // (a data: address, within a page's pixels for all of them) are
+    // dropped, other href attributes that leave the document are removed,
+    // CSS imports are cut out. Empty when `svg` is not well-formed XML.
     static QByteArray withoutExternalReferences(const QByteArray &svg);
 
 private:

@@ -18,6 +18,7 @@
 #include "painter/controllers/painter_controller.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include "support/app_texts.h"
+#include "support/test_support.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -247,12 +248,26 @@ private slots:
         expectInside(reopened);
     }
 
+    // A draft kept on a sheet of other proportions than its page's (as
+    // drafts were before pages took their own) keeps its sheet: the margin
+    // beside the page is a region of its own.
     void pictureEdgeBoundsItsRegions()
     {
         QImage page(512, 1024, QImage::Format_ARGB32_Premultiplied);
         page.fill(Qt::transparent);
         QPainter(&page).fillRect(QRect(254, 0, 4, 1024), Qt::black);
-        router()->to<PaintWidget>([page] { return new PaintWidget(new MemoryImageWidget(page), 250); });
+        QImage layer(2048, 2048, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        DraftOpening draft;
+        draft.id = 250;
+        draft.decoded = true;
+        DraftImageLayers layers;
+        layers.colourLayer = TestSupport::pngOf(layer);
+        layers.pagePicture = TestSupport::pngOf(page);
+        draft.layers = layers;
+        draft.colourLayer = layer;
+        draft.picture = page;
+        router()->to<PaintWidget>([draft] { return new PaintWidget(draft); });
         auto *screen = qobject_cast<PaintWidget *>(router()->currentPage());
         QVERIFY(screen);
         screen->applyBackground(QImage(1024, 1024, QImage::Format_RGB32));

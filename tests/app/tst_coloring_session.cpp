@@ -134,6 +134,41 @@ private slots:
         QCOMPARE(reopened->document().renderPicture(), drawn);
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
+
+    // The sheet takes the page's own proportions, whatever the background's:
+    // a landscape page lies on a landscape sheet, a strip on a strip; a page
+    // drawn for the background's proportions keeps the background's size.
+    void sheetTakesThePagesProportions_data()
+    {
+        QTest::addColumn<QSize>("page");
+        QTest::addColumn<QSize>("document");
+        const QSize background(1000, 1414);
+        QTest::newRow("landscape") << QSize(1600, 1000) << QSize(2048, 1280);
+        QTest::newRow("long strip") << QSize(4000, 500) << QSize(2048, 256);
+        QTest::newRow("portrait of other proportions") << QSize(500, 1500) << QSize(682, 2048);
+        QTest::newRow("the background's proportions") << QSize(2000, 2820)
+                                                      << PaintDocument::workingSize(background);
+    }
+    void sheetTakesThePagesProportions()
+    {
+        QFETCH(QSize, page);
+        QFETCH(QSize, document);
+        QImage picture(page, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        HeldPage held(picture);
+        ColoringSession session(ColoringPage::blank(-7), &held);
+        QSignalSpy applied(&session, &ColoringSession::backgroundApplied);
+        session.applyBackground(QImage(1000, 1414, QImage::Format_RGB32));
+        QCOMPARE(session.documentSize(), QSizeF(document));
+        QCOMPARE(applied.size(), 1);
+        const QSize area = applied.constFirst().constFirst().toSize();
+        QVERIFY2(qAbs(qreal(area.width()) / area.height() - qreal(document.width()) / document.height()) < 0.01,
+                 qPrintable(QStringLiteral("%1 x %2").arg(area.width()).arg(area.height())));
+        // The page fills its sheet (to within the proportions kept the same).
+        const QRectF placed = session.document().pageRect();
+        QVERIFY2(placed.width() >= document.width() * 0.99 && placed.height() >= document.height() * 0.99,
+                 qPrintable(QStringLiteral("%1 x %2").arg(placed.width()).arg(placed.height())));
+    }
 };
 
 // The coloring screen with a stroke not saved: closing its window and

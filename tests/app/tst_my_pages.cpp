@@ -33,6 +33,7 @@
 #include "support/draft_rows.h"
 #include "support/pdf_files.h"
 #include "support/scanned_page.h"
+#include "support/large_pages.h"
 #include "support/line_sheets.h"
 #include "support/test_support.h"
 
@@ -153,6 +154,45 @@ QByteArray pngClaiming(QSize size)
     put(20, quint32(size.height()));
     put(29, crc32(png.mid(12, 17)));
     return png;
+}
+
+// An SVG document whose drawing is a picture embedded in it.
+QByteArray svgWithEmbeddedPicture()
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='800'><image width='1000' "
+           "height='800' href='data:image/png;base64," +
+           TestSupport::pngOf(ringPicture()).toBase64() + "'/></svg>";
+}
+
+// The ring in white on transparency, as drawn for a dark background.
+QByteArray whiteRingOnTransparency()
+{
+    QImage image(1000, 800, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 10));
+    const qreal r = kRingRadius * 1000;
+    p.drawEllipse(QPointF(kRingCentre.x() * 1000, kRingCentre.y() * 800), r, r);
+    p.end();
+    return TestSupport::pngOf(image);
+}
+
+// A photographed page saved as a PDF: the photo fills its one page.
+QByteArray scannedPagePdf()
+{
+    const QImage photo = QImage::fromData(ScannedPage::jpeg(QColor(236, 226, 200), 0.65));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageMargins(QMarginsF());
+    writer.setPageSize(QPageSize(QSizeF(ScannedPage::size), QPageSize::Point));
+    QPainter p(&writer);
+    p.drawImage(QRectF(0, 0, writer.width(), writer.height()), photo);
+    p.end();
+    return bytes;
 }
 
 QList<MyPage> storedPages(const QString &path)
@@ -737,6 +777,64 @@ private slots:
         QVERIFY(renderedAt(s, QPointF(0.5, 0.95)) != colour);
     }
 
+    // The pages people bring: opened at their own size (within the page
+    // limit), their lines shown and fillable around, a scan's paper made
+    // clear whatever holds it.
+    void filesPeopleHaveOpen_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("size"); // of the page picture; invalid: not checked
+        QTest::addColumn<QPointF>("onLine");
+        QTest::addColumn<QPointF>("paper");
+        QTest::addColumn<bool>("clearPaper");
+        // The frame of the large pages lies a twentieth in.
+        const QPointF frame(0.05, 0.5), middle(0.5, 0.5);
+        QTest::newRow("A4 scanned at 600 dpi")
+            << LargePages::a4Scan600Dpi() << LargePages::a4Scan600DpiSize << frame << middle << true;
+        QTest::newRow("48 MP photo") << LargePages::photo48Mp() << LargePages::photo48MpSize << frame << middle
+                                     << true;
+        QTest::newRow("8192 x 8192 PNG") << LargePages::png8192() << LargePages::png8192Size << frame << middle
+                                         << false;
+        const QString dir = TestSupport::freshDir(QStringLiteral("files-people-have"));
+        QTest::newRow("SVG with an embedded picture")
+            << write(dir, QStringLiteral("embedded.svg"), svgWithEmbeddedPicture()) << QSize(2048, 1638) << kOnLine
+            << kRingCentre << false;
+        QTest::newRow("white lines on transparency")
+            << write(dir, QStringLiteral("white.png"), whiteRingOnTransparency()) << QSize(1000, 800) << kOnLine
+            << kRingCentre << true;
+        QTest::newRow("WebP") << write(dir, QStringLiteral("ring.webp"), encoded(ringPicture(), "WEBP", 90))
+                              << QSize(1000, 800) << kOnLine << kRingCentre << false;
+        const QSizeF scan(ScannedPage::size);
+        QTest::newRow("PDF of a photographed page")
+            << write(dir, QStringLiteral("scan.pdf"), scannedPagePdf()) << QSize() << QPointF(70 / scan.width(), 260 / scan.height())
+            << QPointF(380 / scan.width(), 600 / scan.height()) << true;
+    }
+    void filesPeopleHaveOpen()
+    {
+        QFETCH(QString, path);
+        QFETCH(QSize, size);
+        QFETCH(QPointF, onLine);
+        QFETCH(QPointF, paper);
+        QFETCH(bool, clearPaper);
+        QVERIFY(!path.isEmpty());
+        PaintWidget *s = openBy(QStringLiteral("openFiles"), path, {});
+        QVERIFY(s);
+        auto *view = s->findChild<MemoryImageWidget *>();
+        QVERIFY(view);
+        const QImage page = view->image();
+        if (size.isValid())
+            QCOMPARE(page.size(), size);
+        // The sheet is the page's.
+        const QSizeF document = s->session()->documentSize();
+        QVERIFY(qAbs(document.width() / document.height() - qreal(page.width()) / page.height()) < 0.01);
+        QVERIFY2(qGray(renderedAt(s, onLine).rgb()) < 110, qPrintable(renderedAt(s, onLine).name()));
+        QVERIFY2(qGray(renderedAt(s, paper).rgb()) > 200, qPrintable(renderedAt(s, paper).name()));
+        if (clearPaper) {
+            const QPoint at(int(paper.x() * page.width()), int(paper.y() * page.height()));
+            QCOMPARE(qAlpha(page.pixel(at)), 0);
+        }
+    }
+
     void badFileIsRefusedByName_data()
     {
         QTest::addColumn<QString>("fileName");
@@ -752,6 +850,10 @@ private slots:
         QTest::newRow("PNG bomb") << "bomb.png" << encoded(bomb, "PNG");
         QTest::newRow("PDF with a password") << "locked.pdf" << TestSupport::encryptedPdf();
         QTest::newRow("broken PDF") << "broken.pdf" << QByteArray("%PDF-1.7\n1 0 obj << /Type /Catalog >>\n%%EOF");
+        // It would open blank.
+        QImage blank(600, 400, QImage::Format_ARGB32);
+        blank.fill(Qt::transparent);
+        QTest::newRow("nothing drawn") << "blank.png" << encoded(blank, "PNG");
         QTest::newRow("a folder") << "folder.png" << QByteArray();
     }
     void badFileIsRefusedByName()

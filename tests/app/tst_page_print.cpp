@@ -133,8 +133,8 @@ SourcedPage linesPage(const QString &kind, int side)
         page.lines = PageLineSource::of(read);
     } else {
         PdfBook book;
-        if (book.open(TestSupport::linesPagePdf(), QStringLiteral("l.pdf")))
-            page.document.pagePicture = TestSupport::await(book.renderPage(0));
+        if (!TestSupport::await(book.open(TestSupport::linesPagePdf(), QStringLiteral("l.pdf"))).isError())
+            page.document.pagePicture = PdfBook::paperToTransparent(TestSupport::await(book.renderPage(0)));
         page.lines = PageLineSource::pdfPage(book.bytes(), 0);
     }
     const QRectF r = page.document.pageRect();

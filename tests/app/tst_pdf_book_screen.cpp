@@ -13,6 +13,7 @@
 #include "framework/translation_service.h"
 #include "platform/pages/pdf_book.h"
 #include "support/pdf_files.h"
+#include "support/test_support.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -60,7 +61,7 @@ QByteArray threeDrawingsPdf()
 std::shared_ptr<PdfBook> openBook(const QByteArray &bytes)
 {
     auto book = std::make_shared<PdfBook>();
-    if (!book->open(bytes, QStringLiteral("book.pdf")))
+    if (TestSupport::await(book->open(bytes, QStringLiteral("book.pdf"))).isError())
         return {};
     return book;
 }

@@ -5,6 +5,7 @@
 #include "platform/pages/pdf_book.h"
 #include "support/hostile_http_server.h"
 #include "support/hostile_pictures.h"
+#include "support/large_pages.h"
 #include "support/pdf_files.h"
 #include "support/process_memory.h"
 #include "support/test_support.h"
@@ -21,6 +22,10 @@
 #include <QSet>
 #include <QTest>
 #include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using Kind = PageFileError::Kind;
 using Type = PageFileReader::Type;
@@ -59,21 +64,6 @@ QString writeFile(const QString &dir, const QString &name, const QByteArray &byt
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return QString();
     return path;
-}
-
-// A JPEG whose frame header claims `size` over the scan of a small picture.
-QByteArray jpegClaiming(QSize size)
-{
-    QByteArray bytes = encoded(lineArt(QSize(64, 64)), "jpeg");
-    const qsizetype frame = bytes.indexOf("\xFF\xC0");
-    if (frame < 0)
-        return {};
-    // FFC0, length (2), precision (1), height (2), width (2).
-    bytes[frame + 5] = char(size.height() >> 8);
-    bytes[frame + 6] = char(size.height() & 0xff);
-    bytes[frame + 7] = char(size.width() >> 8);
-    bytes[frame + 8] = char(size.width() & 0xff);
-    return bytes;
 }
 
 // Pages of different sizes, each with a thick black diagonal, as vectors.
@@ -122,13 +112,15 @@ private slots:
         QTest::newRow("jpeg") << QByteArray("jpeg") << QStringLiteral("page");
         QTest::newRow("bmp") << QByteArray("bmp") << QStringLiteral("page.png");
         QTest::newRow("webp") << QByteArray("webp") << QStringLiteral("page.webp");
+        QTest::newRow("tiff") << QByteArray("tiff") << QStringLiteral("scan.tif");
     }
     void picturesDecodeOffTheCallingThread()
     {
         QFETCH(QByteArray, format);
         QFETCH(QString, fileName);
-        if (!QImageWriter::supportedImageFormats().contains(format))
-            QSKIP("no plugin for this format here");
+        // Every format a page comes in is there: the install script brings
+        // the plugins of those Qt's base does not have.
+        QVERIFY2(QImageWriter::supportedImageFormats().contains(format), format.constData());
         const QSize size(600, 400);
         const QByteArray bytes = encoded(lineArt(size), format.constData());
         const QString path = writeFile(m_dir, fileName, bytes);
@@ -163,15 +155,31 @@ private slots:
                 "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%1/picture.png\"/>"
                 "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%2\"/>"
                 "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%3\"/>"
+                // Embedded, but a document that reaches out, or a claim of
+                // more than a page: neither is drawn.
+                "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"data:image/svg+xml;base64,%4\"/>"
+                "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" href=\"data:image/png;base64,%5\"/>"
                 "<line x1=\"0\" y1=\"50\" x2=\"200\" y2=\"50\" stroke=\"black\" stroke-width=\"4\"/>"
                 "</svg>")
-                .arg(server.origin(), QUrl::fromLocalFile(redPath).toString(), redPath)
+                .arg(server.origin(), QUrl::fromLocalFile(redPath).toString(), redPath,
+                     QString::fromLatin1(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                                        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"200\" "
+                                                        "height=\"100\"><image width=\"200\" height=\"100\" "
+                                                        "xlink:href=\"%1\"/></svg>")
+                                             .arg(redPath)
+                                             .toUtf8()
+                                             .toBase64()),
+                     QString::fromLatin1(TestSupport::emptyPng(QSize(40000, 40000), true).toBase64()))
                 .toUtf8();
 
+        const bool measured = ProcessMemory::resetPeak();
         PageFileReader reader;
         const PageFileReader::Page page = TestSupport::await(reader.read(svg, QStringLiteral("own.svg")));
         QVERIFY2(!page.error.isError(), qPrintable(page.error.message()));
         QCOMPARE(page.type, Type::Svg);
+        if (measured)
+            QVERIFY2(ProcessMemory::peakResident() < memoryBound,
+                     qPrintable(QString::number(ProcessMemory::peakResident() >> 20) + " MB"));
         // Small documents are drawn larger, proportions kept.
         QCOMPARE(page.image.size(),
                  QSize(PageFileReader::minSvgLongSide, PageFileReader::minSvgLongSide / 2));
@@ -204,9 +212,9 @@ private slots:
             << file("huge.png", TestSupport::emptyPng(QSize(40000, 40000))) << Kind::TooLarge;
         QTest::newRow("png bomb") << file("bomb.png", TestSupport::emptyPng(QSize(30000, 30000), true))
                                   << Kind::TooLarge;
-        // JPEG reads scaled while it decodes: the picture comes at 1/8.
-        QTest::newRow("jpeg claiming 40000 x 40000")
-            << file("huge.jpg", jpegClaiming(QSize(40000, 40000))) << Kind::None;
+        // A header over a picture that is not there: refused, not a grey page.
+        QTest::newRow("jpeg of 300 bytes claiming 20000 x 60000")
+            << file("huge.jpg", LargePages::jpegClaiming(QSize(20000, 60000))) << Kind::Truncated;
         QTest::newRow("svg with a huge view box")
             << file("huge.svg",
                     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000000000 500000000\">"
@@ -219,22 +227,39 @@ private slots:
                                     << Kind::Broken;
         QTest::newRow("folder") << m_dir << Kind::Folder;
         QTest::newRow("missing") << QString(m_dir + QStringLiteral("/gone.png")) << Kind::Unreadable;
+        // Read, these would never end, or block a reader until someone writes.
+        QString device, pipe;
+#ifdef Q_OS_UNIX
+        device = m_dir + QStringLiteral("/device.png");
+        if (!QFile::link(QStringLiteral("/dev/zero"), device))
+            device.clear();
+        pipe = m_dir + QStringLiteral("/pipe.png");
+        if (::mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0)
+            pipe.clear();
+#endif
+        QTest::newRow("link to a device") << device << Kind::NotAFile;
+        QTest::newRow("pipe") << pipe << Kind::NotAFile;
     }
     void filesThatLieOrCost()
     {
         QFETCH(QString, path);
         QFETCH(Kind, expected);
+        if (path.isEmpty() && expected == Kind::NotAFile)
+            QSKIP("no pipes or device files on this platform");
         QVERIFY(!path.isEmpty());
         const bool measured = ProcessMemory::resetPeak();
 
         PageFileReader reader;
-        const PageFileReader::Page page = TestSupport::await(reader.read(path));
+        QFuture<PageFileReader::Page> reading = reader.read(path);
+        // Told at once, whatever the file: nothing waits on it.
+        QTRY_VERIFY_WITH_TIMEOUT(reading.isFinished(), 2000);
+        const PageFileReader::Page page = reading.result();
         QCOMPARE(page.error.kind(), expected);
         if (expected == Kind::None) {
             QVERIFY(!page.image.isNull());
-            QVERIFY(page.image.width() <= PageFileReader::maxLongSide);
-            QVERIFY(page.image.height() <= PageFileReader::maxLongSide);
-            QVERIFY(qint64(page.image.width()) * page.image.height() <= PageFileReader::maxPixels);
+            QVERIFY(page.image.width() <= PageLimits::maxLongSide);
+            QVERIFY(page.image.height() <= PageLimits::maxLongSide);
+            QVERIFY(qint64(page.image.width()) * page.image.height() <= PageLimits::maxPixels);
         } else {
             QVERIFY(page.image.isNull());
             QVERIFY(page.bytes.isEmpty());
@@ -251,10 +276,37 @@ private slots:
     void jpegLargerThanThePageIsReadScaled()
     {
         PageFileReader reader;
-        const PageFileReader::Page page =
-            TestSupport::await(reader.read(jpegClaiming(QSize(40000, 30000)), QStringLiteral("huge.jpg")));
+        const PageFileReader::Page page = TestSupport::await(
+            reader.read(LargePages::lineArtJpeg(QSize(9000, 1200)), QStringLiteral("wide.jpg")));
         QVERIFY2(!page.error.isError(), qPrintable(page.error.message()));
-        QCOMPARE(page.image.size(), QSize(5000, 3750));
+        QCOMPARE(page.image.size(), QSize(4500, 600));
+    }
+
+    // The pictures people have most: opened whole, within the page limit.
+    void largePicturesOpenWhole_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("A4 scanned at 600 dpi") << LargePages::a4Scan600Dpi() << LargePages::a4Scan600DpiSize;
+        QTest::newRow("48 MP photo") << LargePages::photo48Mp() << LargePages::photo48MpSize;
+        QTest::newRow("8192 x 8192 PNG") << LargePages::png8192() << LargePages::png8192Size;
+    }
+    void largePicturesOpenWhole()
+    {
+        QFETCH(QString, path);
+        QFETCH(QSize, size);
+        QVERIFY(!path.isEmpty());
+        PageFileReader reader;
+        const PageFileReader::Page page = TestSupport::await(reader.read(path));
+        QVERIFY2(!page.error.isError(), qPrintable(page.error.message()));
+        QCOMPARE(page.image.size(), size);
+        QCOMPARE(page.image.format(), QImage::Format_ARGB32_Premultiplied);
+        // The frame's line, a twentieth in from the left, is there.
+        const int y = size.height() / 2;
+        int darkest = 255;
+        for (int x = size.width() / 20 - 40; x < size.width() / 20 + 40; ++x)
+            darkest = qMin(darkest, qGray(page.image.pixel(x, y)));
+        QVERIFY2(darkest < 90, qPrintable(QString::number(darkest)));
     }
 
     void pdfBookReadsVectorPages()
@@ -271,7 +323,8 @@ private slots:
         QVERIFY(PageId::fromDigest(file.digest, 0) != PageId::fromDigest(file.digest, 1));
 
         PdfBook book;
-        QVERIFY2(book.open(file.bytes, QStringLiteral("book.pdf")), qPrintable(book.error().message()));
+        const PageFileError opened = TestSupport::await(book.open(file.bytes, QStringLiteral("book.pdf")));
+        QVERIFY2(!opened.isError(), qPrintable(opened.message()));
         QCOMPARE(book.pageCount(), 3);
         for (int i = 0; i < sizes.size(); ++i) {
             const QSizeF expected = sizes[i].size(QPageSize::Point);
@@ -283,13 +336,13 @@ private slots:
         }
         QVERIFY(book.pageSize(3).isEmpty());
 
-        // At document resolution, the line dark and crisp, the paper gone.
+        // At document resolution on white paper, the line dark and crisp.
         const QImage page = TestSupport::await(book.renderPage(0));
         const QSizeF a4 = sizes[0].size(QPageSize::Point) * (PdfBook::documentDpi / 72);
         QVERIFY(qAbs(page.width() - a4.width()) <= 2 && qAbs(page.height() - a4.height()) <= 2);
         const QPoint onLine(page.width() / 2, page.height() / 2);
         QVERIFY(darkAndOpaque(page.pixel(onLine)));
-        QCOMPARE(qAlpha(page.pixel(page.width() * 3 / 4, page.height() / 4)), 0);
+        QCOMPARE(page.pixel(page.width() * 3 / 4, page.height() / 4), qRgb(255, 255, 255));
 
         // A thumbnail fits its box, proportions kept.
         const QImage thumbnail = TestSupport::await(book.render(2, QSize(120, 120)));
@@ -304,7 +357,8 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         PdfBook book;
-        QVERIFY2(book.open(bytes, QStringLiteral("many.pdf")), qPrintable(book.error().message()));
+        const PageFileError opened = TestSupport::await(book.open(bytes, QStringLiteral("many.pdf")));
+        QVERIFY2(!opened.isError(), qPrintable(opened.message()));
         const qint64 openMs = timer.elapsed();
         QCOMPARE(book.pageCount(), 5000);
         qInfo("opened 5000 pages in %lld ms", openMs);
@@ -328,6 +382,8 @@ private slots:
                                            {})
                                   << Kind::Broken;
         QTest::newRow("a picture") << TestSupport::pngOf(lineArt(QSize(20, 20))) << Kind::NotAPage;
+        // Cut off at its bound, in the worker process that loops on it.
+        QTest::newRow("page tree that contains itself") << TestSupport::selfReferencingPdf() << Kind::TimedOut;
         QTest::newRow("empty") << QByteArray() << Kind::Empty;
     }
     void pdfBooksThatDoNotOpen()
@@ -335,7 +391,11 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(Kind, expected);
         PdfBook book;
-        QVERIFY(!book.open(bytes, QStringLiteral("book.pdf")));
+        QElapsedTimer timer;
+        timer.start();
+        const PageFileError error = TestSupport::await(book.open(bytes, QStringLiteral("book.pdf")));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(error.kind(), expected);
         QCOMPARE(book.error().kind(), expected);
         QVERIFY(book.error().message().contains(QStringLiteral("book.pdf")));
         QCOMPARE(book.pageCount(), 0);

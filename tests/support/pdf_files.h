@@ -14,4 +14,7 @@ QByteArray pdfOf(const QList<QByteArray> &objects, const QByteArray &trailer = {
 QByteArray manyPagesPdf(int pages);
 // One page encrypted with the standard handler, which no empty password opens.
 QByteArray encryptedPdf();
+// A page tree whose root lists itself among its kids, beside one page:
+// the PDF library walks it for ever.
+QByteArray selfReferencingPdf();
 } // namespace TestSupport

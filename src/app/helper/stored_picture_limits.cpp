@@ -2,7 +2,8 @@
 
 #include "app/data/models/draft_image_layers.h"
 #include "app/modules/widgets/paint/paint_document.h"
-#include "platform/network_image_loader.h"
+#include "platform/pages/page_file_reader.h"
+#include "platform/pages/page_limits.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -17,6 +18,7 @@ bool within(const QSize &size, int side)
 StoredPictureLimits::Decoded decodeWithin(const QByteArray &file, bool (*fits)(const QSize &),
                                           const QSize &box, const char *what)
 {
+    PageLimits::applyToImageReaders();
     QByteArray bytes = file;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -70,9 +72,22 @@ StoredPictureLimits::Decoded StoredPictureLimits::decodeThumbnail(const QByteArr
 
 StoredPictureLimits::Decoded StoredPictureLimits::decodePage(const QByteArray &file)
 {
-    const NetworkImageLoader::Decoded page = NetworkImageLoader::decode(
-        file, NetworkImageLoader::defaultMaxPixels, NetworkImageLoader::defaultMaxDecodedBytes);
+    // What the app stores is a page it took, within the limits: a larger
+    // claim (an SVG document's too) is not read even scaled.
+    PageLimits::applyToImageReaders();
+    QByteArray bytes = file;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer).size();
+    if (size.isValid() && !PageLimits::fits(size))
+        return {{},
+                QStringLiteral("a page picture of %1 x %2, larger than a page")
+                    .arg(size.width())
+                    .arg(size.height())};
+    const PageFileReader::Page page = PageFileReader::decodePicture(file, QStringLiteral("page picture"));
     if (page.image.isNull())
-        return {{}, QStringLiteral("a page picture: ") + page.error};
-    return {page.image.convertToFormat(QImage::Format_ARGB32_Premultiplied), {}};
+        return {{},
+                QStringLiteral("a page picture: ") +
+                    (page.error.isError() ? page.error.message() : QStringLiteral("not a picture"))};
+    return {page.image, {}};
 }

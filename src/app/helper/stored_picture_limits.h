@@ -30,8 +30,9 @@ public:
     static Decoded decodeDocument(const QByteArray &file, const QSize &box = QSize());
     // A stored thumbnail's file, scaled down to fit `box`.
     static Decoded decodeThumbnail(const QByteArray &file, const QSize &box);
-    // A page picture's file, as the picture loader takes pages from the
-    // network: the same formats and cap, SVG without outside references,
-    // large pictures scaled down to what it hands out.
+    // A page picture's file, within the page limits (PageLimits) every
+    // page is read under, as the file reader reads it: any page this app
+    // took reads back, at the size it was taken; one whose header claims
+    // more than a page is refused. SVG without outside references.
     static Decoded decodePage(const QByteArray &file);
 };

@@ -85,7 +85,7 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("pageFiles"), QStringLiteral("Pictures and PDF files")},
         {QStringLiteral("myPages"), QStringLiteral("My pages")},
         {QStringLiteral("pastedPage"), QStringLiteral("Pasted picture")},
-        {QStringLiteral("pagesSkipped"), QStringLiteral("%1 more files were not opened: open fewer at once.")},
+        {QStringLiteral("pagesSkipped"), QStringLiteral("%1 more files were not opened (%2): open fewer at once.")},
         {QStringLiteral("myPagesEmpty"), QStringLiteral("Pages you open from your own files appear here.")},
         {QStringLiteral("removePageTitle"), QStringLiteral("Remove page")},
         {QStringLiteral("removePageDescription"), QStringLiteral("Remove this page from My pages? Its drawing stays in Drafts.")},
@@ -97,6 +97,9 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("pageTooLarge"), QStringLiteral("\"%1\" is too large to color.")},
         {QStringLiteral("pageBroken"), QStringLiteral("\"%1\" is damaged.")},
         {QStringLiteral("pageNeedsPassword"), QStringLiteral("\"%1\" is protected by a password.")},
+        {QStringLiteral("pageNotAFile"), QStringLiteral("\"%1\" is a device or a pipe, not a file.")},
+        {QStringLiteral("pageTimedOut"), QStringLiteral("\"%1\" did not open in time: it may be damaged.")},
+        {QStringLiteral("pageNoLines"), QStringLiteral("\"%1\" has no lines to color: it would open blank.")},
     };
     const QMap<QString, QString> vi{
         {QStringLiteral("appTitle"), QStringLiteral("Kelvory - Tranh tô màu")},
@@ -175,7 +178,7 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("pageFiles"), QStringLiteral("Hình ảnh và tệp PDF")},
         {QStringLiteral("myPages"), QStringLiteral("Trang của tôi")},
         {QStringLiteral("pastedPage"), QStringLiteral("Hình đã dán")},
-        {QStringLiteral("pagesSkipped"), QStringLiteral("%1 tệp khác chưa được mở: hãy mở ít tệp hơn mỗi lần.")},
+        {QStringLiteral("pagesSkipped"), QStringLiteral("%1 tệp khác chưa được mở (%2): hãy mở ít tệp hơn mỗi lần.")},
         {QStringLiteral("myPagesEmpty"), QStringLiteral("Các trang bạn mở từ tệp của mình sẽ hiện ở đây.")},
         {QStringLiteral("removePageTitle"), QStringLiteral("Xóa trang")},
         {QStringLiteral("removePageDescription"), QStringLiteral("Xóa trang này khỏi Trang của tôi? Hình vẽ vẫn còn trong Bản nháp.")},
@@ -187,13 +190,16 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("pageTooLarge"), QStringLiteral("\"%1\" quá lớn để tô màu.")},
         {QStringLiteral("pageBroken"), QStringLiteral("\"%1\" bị hỏng.")},
         {QStringLiteral("pageNeedsPassword"), QStringLiteral("\"%1\" được bảo vệ bằng mật khẩu.")},
+        {QStringLiteral("pageNotAFile"), QStringLiteral("\"%1\" là thiết bị hoặc đường ống, không phải tệp.")},
+        {QStringLiteral("pageTimedOut"), QStringLiteral("\"%1\" không mở kịp: có thể tệp bị hỏng.")},
+        {QStringLiteral("pageNoLines"), QStringLiteral("\"%1\" không có nét nào để tô: trang sẽ trống.")},
     };
     return {{QStringLiteral("en_US"), en}, {QStringLiteral("vi_VN"), vi}};
 }
 
 QStringList AppTranslation::keyOrder()
 {
-    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "brushPen", "brushMarker", "brushCrayon", "brushPencil", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftSomeUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace", "print", "printAsColored", "printBlank", "printBlankPage", "printFailed", "printCancelled", "saveAs", "exportFailed", "exportSaved", "openPages", "pageFiles", "myPages", "pastedPage", "pagesSkipped", "myPagesEmpty", "removePageTitle", "removePageDescription", "pageIsFolder", "pageUnreadable", "pageEmpty", "pageNotAPage", "pageTruncated", "pageTooLarge", "pageBroken", "pageNeedsPassword", "insideLines"};
+    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "brushPen", "brushMarker", "brushCrayon", "brushPencil", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftSomeUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace", "print", "printAsColored", "printBlank", "printBlankPage", "printFailed", "printCancelled", "saveAs", "exportFailed", "exportSaved", "openPages", "pageFiles", "myPages", "pastedPage", "pagesSkipped", "myPagesEmpty", "removePageTitle", "removePageDescription", "pageIsFolder", "pageUnreadable", "pageEmpty", "pageNotAPage", "pageTruncated", "pageTooLarge", "pageBroken", "pageNeedsPassword", "pageNotAFile", "pageTimedOut", "pageNoLines", "insideLines"};
     QStringList list;
     for (const char *k : order)
         list << QString::fromLatin1(k);

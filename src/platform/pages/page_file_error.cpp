@@ -9,6 +9,9 @@ QString PageFileError::message() const
     case Kind::Folder:
         what = QStringLiteral("is a folder, not a file");
         break;
+    case Kind::NotAFile:
+        what = QStringLiteral("is a device or a pipe, not a file");
+        break;
     case Kind::Unreadable:
         what = QStringLiteral("cannot be read");
         break;
@@ -29,6 +32,12 @@ QString PageFileError::message() const
         break;
     case Kind::NeedsPassword:
         what = QStringLiteral("needs a password");
+        break;
+    case Kind::TimedOut:
+        what = QStringLiteral("did not load in time");
+        break;
+    case Kind::NoLines:
+        what = QStringLiteral("has no lines that would show");
         break;
     }
     QString text = QStringLiteral("\"%1\" %2").arg(m_fileName, what);

@@ -11,6 +11,7 @@ public:
     enum class Kind {
         None,
         Folder,        // a folder, not a file
+        NotAFile,      // a device, a pipe or a socket: never opened
         Unreadable,    // missing or not allowed to read
         Empty,         // no bytes at all
         NotAPage,      // neither a picture, an SVG document nor a PDF
@@ -18,6 +19,8 @@ public:
         TooLarge,      // larger than a page may be, and cannot be read scaled
         Broken,        // claims a known format but does not decode
         NeedsPassword, // an encrypted PDF the given password does not open
+        TimedOut,      // a PDF whose structure did not load within its bound
+        NoLines,       // decodes, but nothing of it would show on the page
     };
     Q_ENUM(Kind)
 

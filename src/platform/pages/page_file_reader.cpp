@@ -25,12 +25,6 @@ Page failed(Kind kind, const QString &name, const QString &detail = QString())
     return page;
 }
 
-bool fits(const QSize &size)
-{
-    return size.width() <= PageFileReader::maxLongSide && size.height() <= PageFileReader::maxLongSide &&
-           qint64(size.width()) * size.height() <= PageFileReader::maxPixels;
-}
-
 // The decoders whose scaled reads never hold the full size: libjpeg decodes
 // at 1/2, 1/4 or 1/8 directly.
 bool scalesWhileDecoding(const QByteArray &format)
@@ -38,25 +32,52 @@ bool scalesWhileDecoding(const QByteArray &format)
     return format == "jpeg" || format == "jpg";
 }
 
+// Whether a JPEG's frame is Huffman-coded (arithmetic coding can take less
+// than a bit for a block), found by walking its segments up to the frame.
+bool isHuffmanJpeg(const QByteArray &bytes)
+{
+    qsizetype at = 2; // after SOI
+    while (at + 4 <= bytes.size()) {
+        if (quint8(bytes[at]) != 0xFF)
+            return false;
+        const quint8 marker = quint8(bytes[at + 1]);
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return marker <= 0xC7;
+        at += 2 + (quint8(bytes[at + 2]) << 8 | quint8(bytes[at + 3]));
+    }
+    return false;
+}
+
 // Told apart from damage, and before decoding: the JPEG decoder fills in
 // a missing end with grey and reports success. A PNG must reach its IEND
 // chunk (some tools append bytes after it), a JPEG its EOI after the last
-// scan (an embedded thumbnail has its own, earlier).
-bool isTruncated(const QByteArray &format, const QByteArray &bytes)
+// scan (an embedded thumbnail has its own, earlier), and its scans must be
+// long enough for the size it claims: every 8 x 8 block of a Huffman-coded
+// scan takes at least a bit, so a few hundred bytes claiming 20000 x 60000
+// are a header over a missing picture, not a picture.
+bool isTruncated(const QByteArray &format, const QByteArray &bytes, const QSize &claimed)
 {
     if (format == "png")
         return bytes.lastIndexOf("IEND") < 0;
     if (scalesWhileDecoding(format)) {
-        const qsizetype scan = bytes.lastIndexOf("\xFF\xDA");
-        return scan < 0 || bytes.lastIndexOf("\xFF\xD9") < scan;
+        const qsizetype firstScan = bytes.indexOf("\xFF\xDA");
+        const qsizetype lastScan = bytes.lastIndexOf("\xFF\xDA");
+        const qsizetype end = bytes.lastIndexOf("\xFF\xD9");
+        if (firstScan < 0 || end < lastScan)
+            return true;
+        const qint64 blocks = qint64((claimed.width() + 7) / 8) * ((claimed.height() + 7) / 8);
+        return isHuffmanJpeg(bytes) && qint64(end - firstScan) < blocks / 8;
     }
     return false;
 }
 
 Page decodeRaster(const QByteArray &bytes, const QByteArray &format, const QString &name)
 {
-    if (isTruncated(format, bytes))
-        return failed(Kind::Truncated, name);
+    PageLimits::applyToImageReaders();
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -66,8 +87,10 @@ Page decodeRaster(const QByteArray &bytes, const QByteArray &format, const QStri
     const QSize size = reader.size();
     if (!size.isValid())
         return failed(Kind::Broken, name, QStringLiteral("no size in its header"));
-    if (!fits(size)) {
-        const QString claimed = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+    if (isTruncated(format, bytes, size))
+        return failed(Kind::Truncated, name);
+    const QString claimed = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+    if (!PageLimits::fits(size)) {
         if (!scalesWhileDecoding(format))
             return failed(Kind::TooLarge, name, claimed);
         // Exactly 1/2, 1/4 or 1/8 of the size, so that the decoder's own
@@ -76,7 +99,7 @@ Page decodeRaster(const QByteArray &bytes, const QByteArray &format, const QStri
         for (int denominator : {2, 4, 8}) {
             const QSize candidate((size.width() + denominator - 1) / denominator,
                                   (size.height() + denominator - 1) / denominator);
-            if (fits(candidate)) {
+            if (PageLimits::fits(candidate)) {
                 scaled = candidate;
                 break;
             }
@@ -84,13 +107,22 @@ Page decodeRaster(const QByteArray &bytes, const QByteArray &format, const QStri
         if (!scaled.isValid())
             return failed(Kind::TooLarge, name, claimed);
         reader.setScaledSize(scaled);
+    } else if (PageLimits::decodedBytes(size, reader.imageFormat()) > PageLimits::maxDecodedBytes) {
+        // Within the pixels, but decoded wider than a page may be (16 bits
+        // a channel): the reader would refuse it as it allocates.
+        return failed(Kind::TooLarge, name,
+                      claimed + QStringLiteral(" at %1 bits a pixel")
+                                    .arg(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel()));
     }
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull())
         return failed(Kind::Broken, name, reader.errorString());
+    // In place where the format allows (RGB32 is premultiplied already):
+    // a page may be a quarter of a gigabyte.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
     Page page;
     page.type = PageFileReader::Type::Picture;
-    page.image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    page.image = std::move(image);
     return page;
 }
 
@@ -111,11 +143,10 @@ Page decodeSvg(const QByteArray &bytes, const QString &name)
         return failed(Kind::Broken, name, QStringLiteral("no size"));
     // Drawn at a size within the caps whatever it declares.
     const qreal longSide = qMax(declared.width(), declared.height());
-    qreal scale =
-        qBound<qreal>(PageFileReader::minSvgLongSide, longSide, PageFileReader::maxLongSide) / longSide;
+    qreal scale = qBound<qreal>(PageFileReader::minSvgLongSide, longSide, PageLimits::maxLongSide) / longSide;
     const qreal area = declared.width() * declared.height() * scale * scale;
-    if (area > PageFileReader::maxPixels)
-        scale *= std::sqrt(PageFileReader::maxPixels / area);
+    if (area > PageLimits::maxPixels)
+        scale *= std::sqrt(PageLimits::maxPixels / area);
     const QSize size(qMax(1, qRound(declared.width() * scale)), qMax(1, qRound(declared.height() * scale)));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -156,17 +187,6 @@ QFuture<PageFileReader::Page> PageFileReader::read(const QByteArray &bytes, cons
     return QtConcurrent::run(&m_pool, [bytes, name] { return decode(bytes, name); });
 }
 
-QSizeF PageFileReader::withinLimits(QSizeF size)
-{
-    const qreal longSide = qMax(size.width(), size.height());
-    if (longSide > maxLongSide)
-        size *= maxLongSide / longSide;
-    const qreal area = size.width() * size.height();
-    if (area > maxPixels)
-        size *= std::sqrt(maxPixels / area);
-    return size;
-}
-
 PageFileReader::Type PageFileReader::typeOf(const QByteArray &bytes)
 {
     // A PDF's header may follow a little junk.
@@ -178,7 +198,8 @@ PageFileReader::Type PageFileReader::typeOf(const QByteArray &bytes)
     const QByteArray format = QImageReader::imageFormat(&buffer);
     if (format == "svg")
         return Type::Svg;
-    if (format == "png" || format == "jpeg" || format == "jpg" || format == "webp" || format == "bmp")
+    static const QList<QByteArray> pictures{"png", "jpeg", "jpg", "webp", "bmp", "tiff"};
+    if (pictures.contains(format))
         return Type::Picture;
     return Type::NotAPage;
 }
@@ -191,22 +212,39 @@ PageFileReader::Page PageFileReader::readFile(const QString &path)
         return failed(Kind::Folder, name);
     if (!info.exists())
         return failed(Kind::Unreadable, name, QStringLiteral("no such file"));
+    // Where a link leads counts: a device, a pipe or a socket is never
+    // opened (opening a pipe waits for a writer; a device never ends).
+    if (!info.isFile())
+        return failed(Kind::NotAFile, name);
     if (info.size() > maxFileBytes)
         return failed(Kind::TooLarge, name, QStringLiteral("%1 bytes").arg(info.size()));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failed(Kind::Unreadable, name, file.errorString());
-    if (file.size() > maxFileBytes)
-        return failed(Kind::TooLarge, name, QStringLiteral("%1 bytes").arg(file.size()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return failed(Kind::Unreadable, name, file.errorString());
+    // Read in pieces up to the cap, whatever size the file told: a file
+    // may grow, and some tell none.
+    constexpr qint64 piece = 1 << 20;
+    QByteArray bytes;
+    bytes.reserve(qMin(file.size(), maxFileBytes) + 1);
+    while (bytes.size() <= maxFileBytes) {
+        const qsizetype at = bytes.size();
+        const qint64 wanted = qMin(piece, maxFileBytes + 1 - at);
+        bytes.resize(at + wanted);
+        const qint64 got = file.read(bytes.data() + at, wanted);
+        if (got < 0)
+            return failed(Kind::Unreadable, name, file.errorString());
+        bytes.resize(at + got);
+        if (got == 0)
+            break;
+    }
+    if (bytes.size() > maxFileBytes)
+        return failed(Kind::TooLarge, name, QStringLiteral("more than %1 bytes").arg(maxFileBytes));
     return decode(bytes, name);
 }
 
 PageFileReader::Page PageFileReader::decode(const QByteArray &bytes, const QString &name)
 {
-    Page page = decodeBytes(bytes, name);
+    Page page = decodePicture(bytes, name);
     if (!page.error.isError()) {
         page.bytes = bytes;
         page.digest = PageId::fileDigest(bytes);
@@ -214,7 +252,7 @@ PageFileReader::Page PageFileReader::decode(const QByteArray &bytes, const QStri
     return page;
 }
 
-PageFileReader::Page PageFileReader::decodeBytes(const QByteArray &bytes, const QString &name)
+PageFileReader::Page PageFileReader::decodePicture(const QByteArray &bytes, const QString &name)
 {
     if (bytes.isEmpty())
         return failed(Kind::Empty, name);

@@ -4,13 +4,19 @@
 // QImage on a thread pool of the reader's own. PDF files come back as their
 // bytes, for a PdfBook.
 //
-// Limits hold before anything of the claimed size is allocated: a picture
-// whose header claims more than maxLongSide or maxPixels is read scaled down
-// where the decoder scales while it decodes (JPEG), and refused otherwise;
-// the other decoders allocate the full size first, so a small file claiming
-// a huge size cannot cost its claim. SVG documents are drawn without
-// anything they refer to outside themselves, at a size capped the same way.
+// The page limits (PageLimits) hold before anything of the claimed size is
+// allocated: a picture whose header claims more is read scaled down where
+// the decoder scales while it decodes (JPEG), and refused as too large
+// otherwise; the other decoders allocate the full size first, so a small
+// file claiming a huge size cannot cost its claim. SVG documents are drawn
+// with nothing they refer to outside themselves (pictures embedded in them
+// are theirs), at a size capped the same way.
+//
+// Only regular files are read (never a device, a pipe or a socket, which
+// could block a reader for ever or never end), and never more than
+// maxFileBytes of them, whatever size they tell.
 #include "platform/pages/page_file_error.h"
+#include "platform/pages/page_limits.h"
 
 #include <QFuture>
 #include <QImage>
@@ -35,9 +41,6 @@ public:
         PageFileError error;
     };
 
-    // The longest side and the most pixels a page picture may have.
-    static constexpr int maxLongSide = 8192;
-    static constexpr qint64 maxPixels = qint64(8192) * 8192;
     // Files larger than this are not read at all.
     static constexpr qint64 maxFileBytes = qint64(256) * 1024 * 1024;
     // SVG documents smaller than this are drawn larger: vectors stay crisp.
@@ -51,21 +54,19 @@ public:
     // Decodes bytes already read (paste, drop); `name` is told in errors.
     QFuture<Page> read(const QByteArray &bytes, const QString &name);
 
-    // `size` scaled down (proportions kept) to fit maxLongSide and
-    // maxPixels; as it is when it fits.
-    static QSizeF withinLimits(QSizeF size);
-
     // What `bytes` hold, by their content.
     static Type typeOf(const QByteArray &bytes);
     // The work of read(), on the calling thread. Thread-safe.
     static Page readFile(const QString &path);
     static Page decode(const QByteArray &bytes, const QString &name);
+    // A picture or SVG document decoded within the page limits, neither its
+    // bytes nor its digest kept (a PDF comes back as Type::Pdf without an
+    // image). Thread-safe.
+    static Page decodePicture(const QByteArray &bytes, const QString &name);
 
     QThreadPool *pool() { return &m_pool; }
 
 private:
-    static Page decodeBytes(const QByteArray &bytes, const QString &name);
-
     // Last member: destroyed first, waiting for running reads.
     QThreadPool m_pool;
 };

@@ -2,118 +2,111 @@
 
 #include "logging/log_categories.h"
 #include "platform/pages/page_file_reader.h"
+#include "platform/pages/page_limits.h"
+#include "platform/pages/pdf_process.h"
 
-#include <QPdfDocument>
-#include <QtConcurrent>
-#include <cmath>
+#include <QPainter>
+#include <QPromise>
+#include <type_traits>
 
-// What the render thread owns: its own document over its own buffer, made
-// on first use there and dropped there.
-struct PdfBook::Renderer {
-    QByteArray bytes;
-    QString password;
-    QBuffer buffer;
-    std::unique_ptr<QPdfDocument> document;
-
-    QPdfDocument *open()
-    {
-        if (!document) {
-            buffer.setData(bytes);
-            buffer.open(QIODevice::ReadOnly);
-            document = std::make_unique<QPdfDocument>();
-            document->setPassword(password);
-            document->load(&buffer);
-        }
-        return document->status() == QPdfDocument::Status::Ready ? document.get() : nullptr;
-    }
+// What the book's thread owns: the worker process, made and ended there.
+struct PdfBook::Worker {
+    explicit Worker(std::shared_ptr<const std::atomic_bool> cancelled) : process(std::move(cancelled)) {}
+    PdfProcess process;
 };
 
 namespace {
+// Runs `work` on `pool`'s thread, always: a future of QtConcurrent::run may
+// be run by a thread that waits for it before it starts, and the worker
+// process belongs to the book's thread.
+template <class Work> auto onThread(QThreadPool &pool, Work work) -> QFuture<std::invoke_result_t<Work>>
+{
+    using Result = std::invoke_result_t<Work>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    pool.start([promise, work = std::move(work)]() mutable {
+        promise->addResult(work());
+        promise->finish();
+    });
+    return future;
+}
+
 QSize capped(QSizeF size)
 {
-    size = PageFileReader::withinLimits(size);
+    size = PageLimits::within(size);
     return QSize(qMax(1, int(size.width())), qMax(1, int(size.height())));
 }
 } // namespace
 
-PdfBook::PdfBook(QObject *parent) : QObject(parent)
+PdfBook::PdfBook(QObject *parent) : QObject(parent), m_cancelled(std::make_shared<std::atomic_bool>(false))
 {
-    // One thread that stays: the render thread's document lives on it.
+    // One thread that stays: the worker process belongs to it.
     m_pool.setMaxThreadCount(1);
     m_pool.setExpiryTimeout(-1);
-    m_pool.setObjectName(QStringLiteral("PdfBook render thread"));
+    m_pool.setObjectName(QStringLiteral("PdfBook thread"));
 }
 
 PdfBook::~PdfBook()
 {
-    if (m_renderer) {
-        // The render thread's document goes where it was made.
-        m_pool.start([renderer = std::move(m_renderer)]() mutable { renderer.reset(); });
+    *m_cancelled = true;
+    if (m_worker) {
+        // The process goes where it was made.
+        m_pool.start([worker = std::move(m_worker)]() mutable { worker.reset(); });
     }
     m_pool.waitForDone();
 }
 
-bool PdfBook::open(const QByteArray &bytes, const QString &name, const QString &password)
+QFuture<PageFileError> PdfBook::open(const QByteArray &bytes, const QString &name, const QString &password)
 {
     m_name = name;
     m_bytes = bytes;
-    m_password = password;
-    m_pageCount = 0;
-    m_error = {};
-    m_document.reset();
-    m_buffer.close();
-    if (bytes.isEmpty()) {
-        m_error = PageFileError(PageFileError::Kind::Empty, name);
-    } else if (PageFileReader::typeOf(bytes) != PageFileReader::Type::Pdf) {
-        m_error = PageFileError(PageFileError::Kind::NotAPage, name);
-    } else {
-        m_buffer.setData(m_bytes);
-        m_buffer.open(QIODevice::ReadOnly);
-        m_document = std::make_unique<QPdfDocument>();
-        m_document->setPassword(password);
-        // From memory the document is loaded before load() returns.
-        m_document->load(&m_buffer);
-        switch (m_document->error()) {
-        case QPdfDocument::Error::None:
-            break;
-        case QPdfDocument::Error::IncorrectPassword:
-            m_error = PageFileError(PageFileError::Kind::NeedsPassword, name);
-            break;
-        case QPdfDocument::Error::UnsupportedSecurityScheme:
-            m_error = PageFileError(PageFileError::Kind::NeedsPassword, name,
-                                    QStringLiteral("its protection is not supported"));
-            break;
-        default:
-            m_error = PageFileError(PageFileError::Kind::Broken, name);
-            break;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_error = {};
+        m_pageSizes.clear();
+    }
+    auto settle = [this](const PageFileError &error) {
+        if (error.isError())
+            qCInfo(lcPageFiles) << error.message();
+        QMutexLocker lock(&m_mutex);
+        m_error = error;
+        return error;
+    };
+    if (bytes.isEmpty())
+        return QtFuture::makeReadyFuture(settle(PageFileError(PageFileError::Kind::Empty, name)));
+    if (PageFileReader::typeOf(bytes) != PageFileReader::Type::Pdf)
+        return QtFuture::makeReadyFuture(settle(PageFileError(PageFileError::Kind::NotAPage, name)));
+    if (!m_worker)
+        m_worker = std::make_shared<Worker>(m_cancelled);
+    return onThread(m_pool, [this, worker = m_worker, bytes, name, password, settle] {
+        const PdfProcess::Structure structure = worker->process.open(bytes, password);
+        if (structure.error == PageFileError::Kind::None) {
+            QMutexLocker lock(&m_mutex);
+            m_pageSizes = structure.pageSizes;
         }
-        if (!m_error.isError()) {
-            if (m_document->status() != QPdfDocument::Status::Ready || m_document->pageCount() <= 0)
-                m_error = PageFileError(PageFileError::Kind::Broken, name, QStringLiteral("no pages"));
-            else
-                m_pageCount = m_document->pageCount();
-        }
-    }
-    if (m_error.isError()) {
-        qCInfo(lcPageFiles) << m_error.message();
-        m_document.reset();
-        m_buffer.close();
-        return false;
-    }
-    if (m_renderer) {
-        m_pool.start([renderer = std::move(m_renderer)]() mutable { renderer.reset(); });
-    }
-    m_renderer = std::make_shared<Renderer>();
-    m_renderer->bytes = m_bytes;
-    m_renderer->password = m_password;
-    return true;
+        return settle(PageFileError(structure.error, name, structure.detail));
+    });
+}
+
+PageFileError PdfBook::error() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_error;
+}
+
+int PdfBook::pageCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_pageSizes.size());
 }
 
 QSizeF PdfBook::pageSize(int page) const
 {
-    if (!m_document || page < 0 || page >= m_pageCount)
+    QMutexLocker lock(&m_mutex);
+    if (page < 0 || page >= m_pageSizes.size())
         return {};
-    return m_document->pagePointSize(page);
+    return m_pageSizes.at(page);
 }
 
 QSize PdfBook::documentPixelSize(int page) const
@@ -124,25 +117,37 @@ QSize PdfBook::documentPixelSize(int page) const
     return capped(points * (documentDpi / 72.0));
 }
 
-QFuture<QImage> PdfBook::render(int page, const QSize &size)
+QFuture<QImage> PdfBook::drawn(int page, const QSize &size, QImage (*finish)(QImage))
 {
     const QSizeF points = pageSize(page);
-    if (points.isEmpty() || size.isEmpty() || !m_renderer)
+    if (points.isEmpty() || size.isEmpty() || !m_worker)
         return QtFuture::makeReadyFuture(QImage());
     const QSize pixels = capped(points.scaled(QSizeF(size), Qt::KeepAspectRatio));
-    return QtConcurrent::run(&m_pool, [renderer = m_renderer, page, pixels] {
-        QPdfDocument *document = renderer->open();
-        if (!document)
-            return QImage();
-        QPdfDocumentRenderOptions options;
-        options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-        return paperToTransparent(document->render(page, pixels, options));
+    return onThread(m_pool, [worker = m_worker, page, pixels, finish] {
+        return finish(worker->process.render(page, pixels));
     });
+}
+
+QFuture<QImage> PdfBook::render(int page, const QSize &size)
+{
+    return drawn(page, size, &PdfBook::paperToTransparent);
 }
 
 QFuture<QImage> PdfBook::renderPage(int page)
 {
-    return render(page, documentPixelSize(page));
+    return drawn(page, documentPixelSize(page), &PdfBook::onWhitePaper);
+}
+
+QImage PdfBook::onWhitePaper(QImage drawn)
+{
+    if (drawn.isNull())
+        return {};
+    QImage paper(drawn.size(), QImage::Format_RGB32);
+    if (paper.isNull())
+        return {};
+    paper.fill(Qt::white);
+    QPainter(&paper).drawImage(0, 0, drawn);
+    return paper;
 }
 
 QImage PdfBook::paperToTransparent(QImage image)

@@ -115,6 +115,7 @@ void ColoringSession::onPageChanged()
 {
     if (m_loader)
         m_loader->setPageSize(m_pageView->pagePicture().size());
+    applySheet();
     if (!m_pageReady && m_pageView->isPageReady()) {
         m_pageReady = true;
         // Decoded here: a picture that does not read is found out here too.
@@ -159,6 +160,7 @@ void ColoringSession::applyColourLayer(const QImage &layer)
             std::make_shared<const ImageDrawable>(layer, QRectF(QPointF(0, 0), QSizeF(m_layerSize)))};
         m_controller->setValue(m_controller->value().copyWith(nullptr, m_startDrawables));
         m_journal->setBaseLayer(m_colourLayerFile);
+        applySheet();
     } else {
         qCWarning(lcColoring).noquote() << AppLogger::errorLine(
             this, QStringLiteral("applyColourLayer - error: the draft's colour layer is unreadable"));
@@ -180,13 +182,45 @@ void ColoringSession::noteUnshown(DraftOpening::Loss loss)
 void ColoringSession::applyBackground(const QImage &image)
 {
     m_backgroundImage = image;
-    // The drawing's page space: the painting area's proportions at working
-    // size, unless a reopened draft brought its own.
-    if (m_layerSize.isEmpty())
-        setDocumentSize(PaintDocument::workingSize(image.size()));
     m_controller->setBackground(std::make_shared<const ImageBackgroundDrawable>(image));
-    emit backgroundApplied(image.size());
+    m_sheet = QSize();
+    applySheet();
     startLineAnalysis();
+}
+
+QSize ColoringSession::sheetProportions() const
+{
+    if (!m_layerSize.isEmpty())
+        return m_layerSize;
+    const QSize background = m_backgroundImage ? m_backgroundImage->size() : QSize();
+    const QSize page = m_pageObject ? m_pageView->pagePicture().size() : QSize();
+    if (page.isEmpty() || background.isEmpty() || m_pageView->isPageStretched())
+        return background;
+    // A catalog page drawn for the catalog's sheet keeps it.
+    const qreal pageAspect = qreal(page.width()) / page.height();
+    const qreal sheetAspect = qreal(background.width()) / background.height();
+    if (qAbs(pageAspect / sheetAspect - 1) < sameProportions)
+        return background;
+    return page;
+}
+
+void ColoringSession::applySheet()
+{
+    if (!m_backgroundImage)
+        return;
+    // Once drawn on, a sheet stays as it is: the strokes lie where they
+    // were drawn.
+    if (m_layerSize.isEmpty() && !m_documentSize.isEmpty() && !m_controller->drawables().isEmpty())
+        return;
+    const QSize sheet = sheetProportions();
+    if (sheet.isEmpty() || sheet == m_sheet)
+        return;
+    m_sheet = sheet;
+    // The drawing's page space: the sheet at working size, unless a
+    // reopened draft brought its own.
+    if (m_layerSize.isEmpty())
+        setDocumentSize(PaintDocument::workingSize(sheet));
+    emit backgroundApplied(sheet);
 }
 
 bool ColoringSession::hasChanges() const

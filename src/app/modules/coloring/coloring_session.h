@@ -73,13 +73,20 @@ public:
 signals:
     void documentSizeChanged(const QSizeF &size);
     void contentReady();
-    // The background arrived: the painting area takes its proportions.
+    // The background arrived (or the page, or a draft's colour layer): the
+    // painting area takes the sheet's proportions, `size`.
     void backgroundApplied(const QSize &size);
     // The background could not be loaded and none is in place.
     void backgroundFailed();
 
 private:
     QImage pagePicture(bool *stretched) const;
+    // The sheet the page lies on: a reopened draft's own; else the page's
+    // proportions (a landscape page on a landscape sheet, a strip on a
+    // strip), unless it is not known yet, is stretched to the sheet, or
+    // has the background's proportions already (within sameProportions).
+    QSize sheetProportions() const;
+    void applySheet();
     void setDocumentSize(const QSizeF &size);
     void onPageChanged();
     void applyColourLayer(const QImage &layer);
@@ -105,6 +112,8 @@ private:
     bool m_layerReady = true;
     bool m_confirmReplace = false;
     QSize m_layerSize;
+    QSize m_sheet;
+    static constexpr qreal sameProportions = 0.03;
     QSize m_analysedSize;
     PaintContentLoader *m_loader = nullptr;
     RecoveryJournal *m_journal = nullptr;

@@ -14,6 +14,7 @@
 #include "logging/log_categories.h"
 #include "painter/pages/scan_cleanup.h"
 #include "platform/pages/page_id.h"
+#include "platform/pages/page_ink.h"
 #include "platform/pages/pdf_book.h"
 
 #include <QBuffer>
@@ -21,6 +22,7 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
@@ -35,7 +37,12 @@ QByteArray thumbnailOf(const QImage &image)
 {
     if (image.isNull())
         return QByteArray();
-    QImage small = image.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // A large page comes down in a fast step first: smoothing all of a
+    // scan's pixels costs more than decoding them.
+    const QImage near = qMax(image.width(), image.height()) > 4 * kThumbnailSide
+                            ? image.scaled(4 * kThumbnailSide, 4 * kThumbnailSide, Qt::KeepAspectRatio)
+                            : image;
+    QImage small = near.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -45,9 +52,29 @@ QByteArray thumbnailOf(const QImage &image)
 
 struct Cleaned {
     QImage page;
-    QByteArray thumbnail;
     PageLineSource lines;
 };
+
+// A picture (or an SVG document drawn) made ready to color: light lines
+// on transparency made dark, a photographed or scanned page made into
+// lines on transparency; its lines print from its SVG document only when
+// it is shown as drawn. A null page when nothing of it would show.
+Cleaned readyToColor(const PageFileReader::Page &read)
+{
+    Cleaned out;
+    bool inverted = false;
+    out.page = PageInk::readyToColor(read.image, &inverted);
+    if (!out.page.isNull() && !inverted)
+        out.lines = PageLineSource::of(read);
+    return out;
+}
+
+// The tile of a picture in My pages: as read, light lines made dark.
+QByteArray tileOf(const QImage &read)
+{
+    const QImage shown = PageInk::isLightOnTransparency(read) ? PageInk::inverted(read) : read;
+    return thumbnailOf(shown);
+}
 } // namespace
 
 PageOpener::PageOpener(QObject *parent) : QObject(parent), m_reader(new PageFileReader(this))
@@ -68,7 +95,7 @@ void PageOpener::chooseFiles(QWidget *parent)
 {
     openFiles(QFileDialog::getOpenFileNames(
         parent, tr_("openPages"), QString(),
-        tr_("pageFiles") + QStringLiteral(" (*.png *.jpg *.jpeg *.webp *.bmp *.svg *.pdf)")));
+        tr_("pageFiles") + QStringLiteral(" (*.png *.jpg *.jpeg *.webp *.bmp *.tif *.tiff *.svg *.pdf)")));
 }
 
 void PageOpener::openFiles(const QStringList &paths)
@@ -79,7 +106,20 @@ void PageOpener::openFiles(const QStringList &paths)
     for (int i = 0; i < taken; ++i)
         readPath(paths.at(i), i == 0);
     if (paths.size() > taken)
-        fail(tr_("pagesSkipped").arg(paths.size() - taken));
+        fail(skippedNotice(paths.mid(taken)));
+}
+
+QString PageOpener::skippedNotice(const QStringList &skipped)
+{
+    // The first few by name: enough to find where the rest begins.
+    constexpr int named = 3;
+    QStringList names;
+    for (const QString &path : skipped.first(qMin<qsizetype>(named, skipped.size())))
+        names.append(QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName()));
+    QString list = names.join(QStringLiteral(", "));
+    if (skipped.size() > named)
+        list += QStringLiteral(", …");
+    return tr_("pagesSkipped").arg(skipped.size()).arg(list);
 }
 
 void PageOpener::readPath(const QString &path, bool open)
@@ -126,12 +166,16 @@ bool PageOpener::openMimeData(const QMimeData *data)
         }
     }
     if (data->hasImage()) {
+        // Encoded on a worker: a pasted screenshot can be large.
         const QImage image = qvariant_cast<QImage>(data->imageData());
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        openBytes(png, tr_("pastedPage"));
+        const QString name = tr_("pastedPage");
+        QtConcurrent::run(m_reader->pool(), [image] {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return png;
+        }).then(this, [this, name](const QByteArray &png) { openBytes(png, name); });
         return true;
     }
     return false;
@@ -139,36 +183,22 @@ bool PageOpener::openMimeData(const QMimeData *data)
 
 QString PageOpener::noticeFor(const PageFileError &error)
 {
-    const char *key = nullptr;
-    switch (error.kind()) {
-    case PageFileError::Kind::None:
-        return QString();
-    case PageFileError::Kind::Folder:
-        key = "pageIsFolder";
-        break;
-    case PageFileError::Kind::Unreadable:
-        key = "pageUnreadable";
-        break;
-    case PageFileError::Kind::Empty:
-        key = "pageEmpty";
-        break;
-    case PageFileError::Kind::NotAPage:
-        key = "pageNotAPage";
-        break;
-    case PageFileError::Kind::Truncated:
-        key = "pageTruncated";
-        break;
-    case PageFileError::Kind::TooLarge:
-        key = "pageTooLarge";
-        break;
-    case PageFileError::Kind::Broken:
-        key = "pageBroken";
-        break;
-    case PageFileError::Kind::NeedsPassword:
-        key = "pageNeedsPassword";
-        break;
-    }
-    return tr_(key).arg(error.fileName());
+    using Kind = PageFileError::Kind;
+    static const QHash<Kind, const char *> keys{
+        {Kind::Folder, "pageIsFolder"},
+        {Kind::NotAFile, "pageNotAFile"},
+        {Kind::Unreadable, "pageUnreadable"},
+        {Kind::Empty, "pageEmpty"},
+        {Kind::NotAPage, "pageNotAPage"},
+        {Kind::Truncated, "pageTruncated"},
+        {Kind::TooLarge, "pageTooLarge"},
+        {Kind::Broken, "pageBroken"},
+        {Kind::NeedsPassword, "pageNeedsPassword"},
+        {Kind::TimedOut, "pageTimedOut"},
+        {Kind::NoLines, "pageNoLines"},
+    };
+    const char *key = keys.value(error.kind());
+    return key ? tr_(key).arg(error.fileName()) : QString();
 }
 
 void PageOpener::fail(const QString &notice)
@@ -186,45 +216,84 @@ void PageOpener::handle(PageFileReader::Page page, const QString &name, bool ope
         return;
     }
     if (page.type == PageFileReader::Type::Pdf) {
+        // Loaded off this thread, within its bound: a file the PDF library
+        // cannot get through is refused with a notice.
+        // Held here while it opens, never by the continuations: a book is
+        // let go on this thread, whatever becomes of them.
         auto book = std::make_shared<PdfBook>();
-        if (!book->open(page.bytes, name)) {
-            fail(noticeFor(book->error()));
-            return;
-        }
-        const QSize size = book->documentPixelSize(0).scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
-        QByteArray digest = page.digest;
-        QByteArray bytes = page.bytes;
-        book->render(0, size).then(this, [this, book, name, digest, bytes, open](const QImage &first) {
-            MyPage entry;
-            entry.id = bookId(digest);
-            entry.name = name;
-            entry.isBook = true;
-            entry.addedTime = QDateTime::currentMSecsSinceEpoch();
-            entry.thumbnail = thumbnailOf(first);
-            entry.bytes = bytes;
-            DraftImageProvider::db().myPages().add(entry).then(this, [this, id = entry.id] { emit pageKept(id); });
-            if (open)
-                openPdf(book, name);
-        });
+        m_openingBooks.append(book);
+        PdfBook *opening = book.get();
+        opening->open(page.bytes, name)
+            .then(this, [this, opening, name, digest = page.digest, open](const PageFileError &error) {
+                std::shared_ptr<PdfBook> book = takeOpeningBook(opening);
+                if (error.isError())
+                    fail(noticeFor(error));
+                else if (book)
+                    keepBook(std::move(book), name, digest, open);
+            });
         return;
     }
     // A photographed page becomes lines on transparency before anyone sees
-    // it; an SVG document's lines are kept to print from.
-    QtConcurrent::run([read = page] {
-        return Cleaned{ScanCleanup::clean(read.image), thumbnailOf(read.image), PageLineSource::of(read)};
-    })
-        .then(this, [this, page = std::move(page), name, open](const Cleaned &cleaned) mutable {
-            page.image = QImage();
-            MyPage entry;
-            entry.id = PageId::fromDigest(page.digest);
-            entry.name = name;
-            entry.addedTime = QDateTime::currentMSecsSinceEpoch();
-            entry.thumbnail = cleaned.thumbnail;
-            entry.bytes = page.bytes;
-            DraftImageProvider::db().myPages().add(entry).then(this, [this, id = entry.id] { emit pageKept(id); });
-            if (open)
-                openPicture(entry.id, cleaned.page, cleaned.lines);
+    // it; an SVG document's lines are kept to print from. Its tile is made
+    // beside it, on the reader's other thread: the page opens without
+    // waiting for it.
+    QFuture<QByteArray> tile =
+        QtConcurrent::run(m_reader->pool(), [read = page.image] { return tileOf(read); });
+    QtConcurrent::run(m_reader->pool(), [read = page] {
+        return readyToColor(read);
+    }).then(this, [this, page = std::move(page), tile, name, open](const Cleaned &cleaned) mutable {
+        page.image = QImage();
+        if (cleaned.page.isNull()) {
+            fail(noticeFor(PageFileError(PageFileError::Kind::NoLines, name)));
+            return;
+        }
+        MyPage entry;
+        entry.id = PageId::fromDigest(page.digest);
+        entry.name = name;
+        entry.addedTime = QDateTime::currentMSecsSinceEpoch();
+        entry.bytes = page.bytes;
+        tile.then(this, [this, entry](const QByteArray &thumbnail) mutable {
+            entry.thumbnail = thumbnail;
+            DraftImageProvider::db().myPages().add(entry).then(this,
+                                                               [this, id = entry.id] { emit pageKept(id); });
         });
+        if (open)
+            openPicture(entry.id, cleaned.page, cleaned.lines);
+    });
+}
+
+std::shared_ptr<PdfBook> PageOpener::takeOpeningBook(PdfBook *book)
+{
+    for (qsizetype i = 0; i < m_openingBooks.size(); ++i)
+        if (m_openingBooks.at(i).get() == book)
+            return m_openingBooks.takeAt(i);
+    return {};
+}
+
+void PageOpener::keepBook(std::shared_ptr<PdfBook> book, const QString &name, const QByteArray &digest,
+                          bool open)
+{
+    const QSize size = book->documentPixelSize(0).scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
+    // Held by this continuation only while the thumbnail renders; the book
+    // screen holds it after.
+    m_openingBooks.append(book);
+    PdfBook *rendering = book.get();
+    rendering->render(0, size).then(this, [this, rendering, name, digest, open](const QImage &first) {
+        const std::shared_ptr<PdfBook> book = takeOpeningBook(rendering);
+        if (!book)
+            return;
+        MyPage entry;
+        entry.id = bookId(digest);
+        entry.name = name;
+        entry.isBook = true;
+        entry.addedTime = QDateTime::currentMSecsSinceEpoch();
+        entry.thumbnail = thumbnailOf(first);
+        entry.bytes = book->bytes();
+        DraftImageProvider::db().myPages().add(entry).then(this,
+                                                           [this, id = entry.id] { emit pageKept(id); });
+        if (open)
+            openPdf(book, name, digest);
+    });
 }
 
 qint64 PageOpener::pdfPageId(const QByteArray &digest, int index)
@@ -238,7 +307,7 @@ qint64 PageOpener::bookId(const QByteArray &digest)
     return PageId::fromDigest(digest, 0);
 }
 
-void PageOpener::openPdf(std::shared_ptr<PdfBook> book, const QString &name)
+void PageOpener::openPdf(std::shared_ptr<PdfBook> book, const QString &name, const QByteArray &digest)
 {
     if (!book || !book->isOpen())
         return;
@@ -246,7 +315,6 @@ void PageOpener::openPdf(std::shared_ptr<PdfBook> book, const QString &name)
     if (!router)
         return;
     // The book's pages as tiles; a tap opens that page at document resolution.
-    const QByteArray digest = PageId::fileDigest(book->bytes());
     auto build = [this, book, name, digest] {
         auto *screen = new PdfBookScreen(book, name);
         screen->setProperty("bookDigest", digest);
@@ -278,13 +346,30 @@ void PageOpener::withBookPage(const std::shared_ptr<PdfBook> &book, const QStrin
                               std::function<void(const QImage &, const PageLineSource &)> use)
 {
     const QByteArray bytes = book->bytes();
-    book->renderPage(index).then(context, [this, name, index, bytes, use](const QImage &page) {
-        if (page.isNull()) {
-            fail(noticeFor(PageFileError(PageFileError::Kind::Broken, name)));
-            return;
-        }
-        use(page, PageLineSource::pdfPage(bytes, index));
-    });
+    book->renderPage(index)
+        .then(m_reader->pool(),
+              [bytes, index](const QImage &onPaper) {
+                  // Line art keeps its page to print from; a scanned or
+                  // photographed page is cleaned up as a picture file is,
+                  // and prints from its cleaned picture.
+                  if (onPaper.isNull())
+                      return std::pair{Cleaned{}, PageFileError::Kind::Broken};
+                  Cleaned page = ScanCleanup::isCleanLineArt(onPaper)
+                                     ? Cleaned{PdfBook::paperToTransparent(onPaper),
+                                               PageLineSource::pdfPage(bytes, index)}
+                                     : Cleaned{ScanCleanup::clean(onPaper), {}};
+                  if (!PageInk::showsLines(page.page))
+                      return std::pair{Cleaned{}, PageFileError::Kind::NoLines};
+                  return std::pair{page, PageFileError::Kind::None};
+              })
+        .then(context, [this, name, use](const std::pair<Cleaned, PageFileError::Kind> &result) {
+            const auto &[page, error] = result;
+            if (error != PageFileError::Kind::None) {
+                fail(noticeFor(PageFileError(error, name)));
+                return;
+            }
+            use(page.page, page.lines);
+        });
 }
 
 void PageOpener::openStored(qint64 id, const QString &name)

@@ -10,6 +10,7 @@
 #include "platform/pages/page_file_reader.h"
 
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -23,7 +24,8 @@ class QWidget;
 class PageOpener : public QObject {
     Q_OBJECT
 public:
-    // Files opened at once; the others are skipped, and the notice says how many.
+    // Files opened at once; the others are skipped, and the notice says how
+    // many and names the first of them.
     static constexpr int maxFilesAtOnce = 20;
 
     explicit PageOpener(QObject *parent = nullptr);
@@ -41,9 +43,9 @@ public:
     // What a paste or a drop holds: file URLs, or picture data. False when
     // it holds neither.
     bool openMimeData(const QMimeData *data);
-    // A PDF book of `name`: its first page opens. The book screen takes this
-    // over once it exists.
-    void openPdf(std::shared_ptr<PdfBook> book, const QString &name);
+    // A PDF book of `name` (its bytes' digest `digest`, PageId::fileDigest):
+    // its book screen opens.
+    void openPdf(std::shared_ptr<PdfBook> book, const QString &name, const QByteArray &digest);
     // Reopens a page of My pages from its stored bytes.
     void openStored(qint64 id, const QString &name);
 
@@ -55,6 +57,8 @@ public:
     static QString noticeFor(const PageFileError &error);
     // Whether a paste or a drop would give something to open.
     static bool canOpen(const QMimeData *data);
+    // The notice for files left out of one opening (paths), naming the first.
+    static QString skippedNotice(const QStringList &skipped);
 
 signals:
     // A PDF book's screen was laid over the current one.
@@ -69,6 +73,11 @@ signals:
 private:
     void readPath(const QString &path, bool open);
     void handle(PageFileReader::Page page, const QString &name, bool open);
+    // A PDF book opened: kept in My pages with its first page's thumbnail,
+    // and shown when `open`.
+    void keepBook(std::shared_ptr<PdfBook> book, const QString &name, const QByteArray &digest, bool open);
+    // Lets go of a book being opened (held in m_openingBooks).
+    std::shared_ptr<PdfBook> takeOpeningBook(PdfBook *book);
     // `lines`: where the page's lines print from (its SVG document, its PDF page).
     void openPicture(qint64 id, const QImage &picture, const PageLineSource &lines);
     // Page `index` of `book` at document resolution, handed to `use` (with
@@ -81,4 +90,7 @@ private:
     void fail(const QString &notice);
 
     PageFileReader *m_reader;
+    // The PDF books being opened, held on this thread (not by the
+    // continuations, which may be let go on the book's own thread).
+    QList<std::shared_ptr<PdfBook>> m_openingBooks;
 };

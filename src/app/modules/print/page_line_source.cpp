@@ -4,12 +4,12 @@
 #include "painter/pages/scan_cleanup.h"
 #include "platform/network_image_loader.h"
 #include "platform/pages/pdf_book.h"
+#include "platform/pages/pdf_process.h"
 
 #include <QBuffer>
 #include <QLineF>
 #include <QMutex>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QSvgRenderer>
 #include <cmath>
 #include <memory>
@@ -21,13 +21,13 @@ QSize devicePixels(const QTransform &toDevice, const QRectF &target)
 {
     const QPointF origin = toDevice.map(target.topLeft());
     const QSizeF size =
-        PageFileReader::withinLimits(QSizeF(QLineF(origin, toDevice.map(target.topRight())).length(),
-                                            QLineF(origin, toDevice.map(target.bottomLeft())).length()));
+        PageLimits::within(QSizeF(QLineF(origin, toDevice.map(target.topRight())).length(),
+                                  QLineF(origin, toDevice.map(target.bottomLeft())).length()));
     return QSize(qMax(1, qRound(size.width())), qMax(1, qRound(size.height())));
 }
 
-// One print's rendering of a PDF page: made on the printing thread by a
-// document of its own, kept for the bands that follow.
+// One print's rendering of a PDF page: made on the printing thread, kept
+// for the bands that follow.
 class PdfLines {
 public:
     PdfLines(QByteArray book, int page) : m_book(std::move(book)), m_page(page) {}
@@ -44,20 +44,17 @@ public:
     }
 
 private:
+    // In a worker process of this print's own, waited for here (the
+    // printing thread may wait), within its bounds.
     QImage render(const QSize &pixels) const
     {
-        QBuffer buffer;
-        buffer.setData(m_book);
-        buffer.open(QIODevice::ReadOnly);
-        QPdfDocument document;
-        document.load(&buffer);
-        if (document.status() != QPdfDocument::Status::Ready || m_page >= document.pageCount()) {
+        PdfProcess document;
+        const PdfProcess::Structure structure = document.open(m_book);
+        if (structure.error != PageFileError::Kind::None || m_page >= structure.pageSizes.size()) {
             qCWarning(lcPrint) << "the PDF page to print from did not open:" << m_page;
             return {};
         }
-        QPdfDocumentRenderOptions options;
-        options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-        return PdfBook::paperToTransparent(document.render(m_page, pixels, options));
+        return PdfBook::paperToTransparent(document.render(m_page, pixels));
     }
 
     const QByteArray m_book;

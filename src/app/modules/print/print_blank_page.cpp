@@ -7,9 +7,9 @@
 #include "app/providers/my_pages_store.h"
 #include "framework/translation_service.h"
 #include "logging/log_categories.h"
-#include "painter/pages/scan_cleanup.h"
 #include "platform/network_image_loader.h"
 #include "platform/pages/page_file_reader.h"
+#include "platform/pages/page_ink.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -75,8 +75,10 @@ void PrintBlankPage::openStored(QWidget *parent, qint64 id, const QString &name)
                   const PageFileReader::Page page = PageFileReader::decode(bytes, name);
                   if (page.image.isNull())
                       return stored;
-                  stored.picture = ScanCleanup::clean(page.image);
-                  stored.lines = PageLineSource::of(page);
+                  bool inverted = false;
+                  stored.picture = PageInk::readyToColor(page.image, &inverted);
+                  if (!inverted)
+                      stored.lines = PageLineSource::of(page);
                   return stored;
               })
         .then(parent, [owner, id](const Stored &stored) {

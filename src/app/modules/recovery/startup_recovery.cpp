@@ -16,7 +16,7 @@
 #include "painter/journal/drawable_codec.h"
 #include "painter/journal/drawing_journal.h"
 #include "painter/views/widgets/quillo_painter.h"
-#include "platform/network_image_loader.h"
+#include "platform/pages/page_limits.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -33,13 +33,6 @@ QByteArray transparentLayer(const QSize &size)
     return PngFile::encode(layer);
 }
 
-// A page picture this app takes: no more pixels than the catalog's loader
-// accepts.
-bool fitsPage(const QSize &size)
-{
-    return qint64(size.width()) * size.height() <= NetworkImageLoader::defaultMaxPixels;
-}
-
 [[noreturn]] void refuse(const char *what, const QSize &size)
 {
     throw DrawableCodecError(QStringLiteral("%1 of %2 x %3, larger than this app ever writes")
@@ -53,6 +46,7 @@ bool fitsPage(const QSize &size)
 // when it tells none.
 QSize headerSize(const QByteArray &file)
 {
+    PageLimits::applyToImageReaders();
     QByteArray bytes = file;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -120,7 +114,7 @@ RecoveredDrawing StartupRecovery::replay(const DraftJournal &journal)
     // The page picture is refused here when larger than a page.
     if (!journal.start.pagePicture.isEmpty()) {
         const QSize page = headerSize(journal.start.pagePicture);
-        if (page.isValid() && !fitsPage(page))
+        if (page.isValid() && !PageLimits::fits(page))
             refuse("a page picture", page);
     }
     // Fill masks and pictures lie within the document.
