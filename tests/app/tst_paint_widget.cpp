@@ -79,6 +79,9 @@ private:
         QuilloPainter *view = m_screen->painterView();
         drag(view, QPoint(20, 20), QPoint(view->width() - 20, view->height() / 2));
     }
+    // The page as the view shows it (the view is wider than the page, and
+    // keeps clear of the stroke panel).
+    static QRect shownPage(QuilloPainter *view) { return view->child()->geometry(); }
     // The preferences as the app loads them at start, from a settings file
     // holding `entries`.
     void loadPreferences(const QVariantMap &entries = {})
@@ -190,7 +193,7 @@ private slots:
         auto *screen = qobject_cast<PaintWidget *>(router()->currentPage());
         QTRY_VERIFY(screen->backgroundImage().has_value());
         QTRY_VERIFY(screen->renderCaptureBoundary()->isVisible());
-        const QSize area = screen->draftCaptureBoundary()->size();
+        const QSize area = shownPage(screen->painterView()).size();
         QVERIFY(area.height() > 100);
         QCOMPARE(qRound(area.height() / double(area.width())), 2);
         QVERIFY(screen->controller()->background() != nullptr);
@@ -579,9 +582,9 @@ private slots:
         QFETCH(QString, button);
         m_screen->applyBackground(QImage(400, 400, QImage::Format_RGB32));
         QuilloPainter *view = m_screen->painterView();
-        const QPoint onStroke(view->width() / 4, view->height() / 2);
-        const int viewWidth = view->width(); // the view goes with the screen
-        drag(view, QPoint(10, view->height() / 2), QPoint(view->width() / 2, view->height() / 2));
+        const QRect page = shownPage(view); // the view goes with the screen
+        const QPoint onStroke(page.width() / 4, page.height() / 2);
+        drag(view, page.topLeft() + QPoint(10, page.height() / 2), page.topLeft() + QPoint(page.width() / 2, page.height() / 2));
         QPointer<PaintWidget> screen(m_screen);
         QPointer<PainterController> controller(m_screen->controller());
         QSignalSpy shown(m_frame->notices(), &NoticeService::noticeShown);
@@ -603,7 +606,7 @@ private slots:
         QCOMPARE(drafts.at(0).id, qint64(42));
         QImage picture;
         QVERIFY(picture.loadFromData(*DraftImage::decodePicture(*drafts.at(0).image), "PNG"));
-        QCOMPARE(picture.pixel(onStroke * picture.width() / viewWidth), 0xFF0284C7u);
+        QCOMPARE(picture.pixel(onStroke * picture.width() / page.width()), 0xFF0284C7u);
         QCOMPARE(qAlpha(picture.pixel(picture.width() * 3 / 4, picture.height() / 4)), 0);
     }
 
@@ -634,8 +637,8 @@ private slots:
         m_screen->applyBackground(QImage(400, 500, QImage::Format_RGB32));
         QCoreApplication::processEvents();
         QuilloPainter *view = m_screen->painterView();
-        drag(view, QPoint(view->width() / 4, view->height() / 3),
-             QPoint(view->width() / 2, view->height() / 2));
+        const QRect start = shownPage(view);
+        drag(view, start.topLeft() + QPoint(start.width() / 4, start.height() / 3), start.center());
         const auto stroke =
             std::dynamic_pointer_cast<const PathDrawable>(m_screen->controller()->drawables().at(0));
         QVERIFY(stroke);
@@ -680,7 +683,9 @@ private slots:
     {
         m_screen->applyBackground(QImage(300, 400, QImage::Format_RGB32));
         QuilloPainter *view = m_screen->painterView();
-        drag(view, QPoint(10, view->height() / 2), QPoint(view->width() / 3, view->height() / 2));
+        const QRect page = shownPage(view);
+        const auto onPage = [&](int x, int y) { return page.topLeft() + QPoint(x, y); };
+        drag(view, onPage(10, page.height() / 2), onPage(page.width() / 3, page.height() / 2));
         const PaintDocument document = m_screen->document();
         QCOMPARE(document.size, QSize(1536, 2048));
         const QImage draft = document.renderDraft();
@@ -690,16 +695,15 @@ private slots:
         const auto toDocument = [&](QPoint viewPoint) {
             return view->toPainterCoordinates(viewPoint).toPoint();
         };
-        const QPoint empty = toDocument(QPoint(view->width() * 3 / 4, view->height() * 3 / 4));
+        const QPoint empty = toDocument(onPage(page.width() * 3 / 4, page.height() * 3 / 4));
         QCOMPARE(qAlpha(draft.pixel(empty)), 0);
         QCOMPARE(render.pixel(empty), qRgb(255, 255, 255));
         QCOMPARE(render.pixel(0, 0), qRgb(255, 255, 255)); // no margins
-        const QPoint onStroke = toDocument(QPoint(view->width() / 6, view->height() / 2));
+        const QPoint onStroke = toDocument(onPage(page.width() / 6, page.height() / 2));
         QCOMPARE(draft.pixel(onStroke), 0xFF0284C7u);
         QCOMPARE(render.pixel(onStroke), 0xFF0284C7u);
         // The page's lines (the fixture's frame) lie over the strokes.
-        const QPoint onLine = toDocument(view->child()->geometry().topLeft() +
-                                         QPoint(view->child()->width() * 10 / 200, view->height() / 2));
+        const QPoint onLine = toDocument(onPage(page.width() * 10 / 200, page.height() / 2));
         QCOMPARE(render.pixel(onLine), qRgb(0, 0, 0));
     }
 

@@ -160,9 +160,9 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
         updateInput();
         emit contentReady();
     });
-    connect(m_session, &ColoringSession::backgroundApplied, m_body, [this](const QSize &area) {
+    connect(m_session, &ColoringSession::backgroundApplied, m_body, [this] {
         m_body->showBackgroundError(false);
-        m_body->setAreaProportions(area);
+        m_body->showPaintingArea();
     });
     connect(m_session, &ColoringSession::backgroundFailed, m_body,
             [this] { m_body->showBackgroundError(true); });
