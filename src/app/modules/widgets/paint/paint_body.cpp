@@ -2,7 +2,6 @@
 #include "app/common/ui_kit.h"
 
 #include "app/common/icons.h"
-#include "app/modules/widgets/paint/paint_style.h"
 #include "app/modules/widgets/paint/stroke_width_panel.h"
 #include "framework/translation_service.h"
 #include "painter/views/widgets/quillo_painter.h"
