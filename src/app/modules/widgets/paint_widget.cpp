@@ -101,7 +101,6 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     QPalette pal = palette();
     pal.setColor(QPalette::Window, UiKit::colours().screenBackground);
     setPalette(pal);
-    setFocusPolicy(Qt::StrongFocus);
 
     auto *pageView = dynamic_cast<PageView *>(pageImage);
     if (!pageView) {
@@ -127,7 +126,8 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     // by the body.
     m_painter = new QuilloPainter(controller, m_pageImage, this);
     m_painter->setDocumentSize(m_session->documentSize());
-    // Keys reach the view (the space bar pans while held).
+    // Keys reach the view (the space bar pans while held); the screen itself
+    // is no stop of its own.
     setFocusProxy(m_painter);
     // The zoom shows in the top bar, always.
     m_zoom = new ZoomControls(m_painter, this);

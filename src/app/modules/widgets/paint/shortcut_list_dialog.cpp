@@ -46,9 +46,20 @@ ShortcutListDialog::ShortcutListDialog(QWidget *parent) : QFrame(parent)
     closeRow->addWidget(m_close);
     column->addLayout(closeRow);
     fill();
-    // As tall as the list, for a window that has the room.
-    scroll->setMinimumHeight(qMin(rows->sizeHint().height(), 420));
+    // A short window scrolls the list; the width always shows a whole row.
+    scroll->setMinimumHeight(96);
     scroll->setMinimumWidth(rows->sizeHint().width() + 16);
+}
+
+QSize ShortcutListDialog::sizeHint() const
+{
+    // The whole list where the window has the room (the dialog is fitted
+    // into the window).
+    QSize hint = QFrame::sizeHint();
+    const auto *scroll = findChild<QScrollArea *>(QStringLiteral("shortcutRows"));
+    if (scroll && scroll->widget())
+        hint.rheight() += qMax(0, scroll->widget()->sizeHint().height() - scroll->sizeHint().height());
+    return hint;
 }
 
 void ShortcutListDialog::fill()

@@ -14,6 +14,7 @@ public:
     explicit ShortcutListDialog(QWidget *parent = nullptr);
 
     QPushButton *closeButton() const { return m_close; }
+    QSize sizeHint() const override;
     // The texts shown, row by row: keys, then what they do.
     QList<QPair<QString, QString>> shownRows() const;
 

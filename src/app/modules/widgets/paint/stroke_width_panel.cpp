@@ -123,7 +123,7 @@ StrokeWidthPanel::StrokeWidthPanel(PainterController *controller, QWidget *paren
     m_label->setStyleSheet(
         QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px; padding: 2px 6px; }")
             .arg(dark));
-    row->addWidget(m_label);
+    row->addWidget(m_label, 0, Qt::AlignVCenter);
     m_insideLines = new PaintToolButton(PaintToolButton::Kind::Toggle, this);
     m_insideLines->setObjectName(QStringLiteral("insideLinesButton"));
     m_insideLines->setIcon(insideLinesIcon());
