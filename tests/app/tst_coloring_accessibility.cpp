@@ -10,6 +10,7 @@
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
 #include "painter/controllers/painter_controller.h"
+#include "painter/views/widgets/quillo_painter.h"
 
 #include "support/accessibility_walker.h"
 #include "support/app_texts.h"
@@ -97,8 +98,12 @@ private slots:
             QVERIFY2(find(frame(), QAccessible::Button, tr_(key)), key);
         QVERIFY(find(frame(), QAccessible::ButtonMenu, tr_("moreOptions")));
         QVERIFY(find(frame(), QAccessible::CheckBox, tr_("insideLines")));
-        QAccessibleInterface *page = find(frame(), QAccessible::Client, tr_("coloringPage"));
-        QVERIFY(page && page->state().focusable);
+        const QList<QAccessibleInterface *> pages =
+            find(frame(), [this](QAccessibleInterface *n) { return n->object() == m_fixture->page(); });
+        QCOMPARE(pages.size(), 1);
+        QAccessibleInterface *page = pages.first();
+        QVERIFY(page->state().focusable);
+        QCOMPARE(name(page), tr_("coloringPage"));
         QCOMPARE(page->text(QAccessible::Description), tr_("pageCursorHelp"));
         QAccessibleInterface *swatch = find(frame(), QAccessible::StaticText, tr_("currentColor"));
         QVERIFY(swatch);

@@ -29,8 +29,8 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 // A page picture: a black frame line on transparent.

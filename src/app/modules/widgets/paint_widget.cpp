@@ -126,9 +126,10 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     // by the body.
     m_painter = new QuilloPainter(controller, m_pageImage, this);
     m_painter->setDocumentSize(m_session->documentSize());
-    // Keys reach the view (the space bar pans while held); the screen itself
-    // is no stop of its own.
-    setFocusProxy(m_painter);
+    // Keys reach the view (the space bar pans while held) once it takes
+    // input (updateInput); until then the screen holds the focus itself (a
+    // window made active gives it back only to a widget that takes focus).
+    setFocusPolicy(Qt::StrongFocus);
     // The zoom shows in the top bar, always.
     m_zoom = new ZoomControls(m_painter, this);
     m_topBar->setCentre(m_zoom);
@@ -177,6 +178,7 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     connect(m_session, &ColoringSession::backgroundApplied, m_body, [this] {
         m_body->showBackgroundError(false);
         m_body->showPaintingArea();
+        updateInput();
     });
     connect(m_session, &ColoringSession::backgroundFailed, m_body,
             [this] { m_body->showBackgroundError(true); });
@@ -332,6 +334,7 @@ void PaintWidget::setTabOrder()
 
 void PaintWidget::retranslate()
 {
+    setAccessibleName(tr_("coloringPage"));
     m_painter->setAccessibleName(tr_("coloringPage"));
     m_painter->setAccessibleDescription(tr_("pageCursorHelp"));
 }
@@ -347,6 +350,20 @@ void PaintWidget::updateInput()
 {
     // No drawing until the page (and a draft's colour) is in place.
     m_painter->setEnabled(isContentReady());
+    // The page takes the focus once it shows (with the background) and
+    // takes input.
+    if (isContentReady() && m_painter->isVisibleTo(this) && focusProxy() != m_painter) {
+        // The focus the screen held goes to the page; the screen is no stop
+        // of its own any more.
+        const bool held = hasFocus() || (window() && window()->focusWidget() == this);
+        // (A policy set with a proxy in place would be the proxy's.)
+        setFocusPolicy(Qt::NoFocus);
+        setFocusProxy(m_painter);
+        // Setting a proxy moves it in the focus chain: put it back.
+        setTabOrder();
+        if (held)
+            m_painter->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PaintWidget::applyBackground(const QImage &image)
@@ -442,7 +459,8 @@ void PaintWidget::requestLeave()
 void PaintWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The keys work at once: focus within the screen.
+    // The keys work at once: focus within the screen (on the page, once it
+    // is in place).
     QWidget *focus = QApplication::focusWidget();
     if (!focus || (focus != this && !isAncestorOf(focus)))
         setFocus();
