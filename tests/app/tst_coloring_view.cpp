@@ -86,7 +86,8 @@ private slots:
         QCOMPARE(under.bottom(), shown.height() - 1);
         for (int y = under.top(); y <= under.bottom(); ++y)
             for (int x = under.left(); x <= under.right(); ++x)
-                QVERIFY2(isBackground(shown.pixel(x, y)), qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
+                QVERIFY2(isBackground(shown.pixel(x, y)),
+                         qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
         // The bottom border: black rows just above the panel.
         int lowestBlack = -1;
         for (int y = 0; y < shown.height(); ++y) {
@@ -125,7 +126,8 @@ private slots:
         QCOMPARE(level(screen), atFit);
         // Ctrl + wheel zooms, and the level shows it.
         QWheelEvent wheel(QPointF(page->rect().center()), page->mapToGlobal(QPointF(page->rect().center())),
-                          QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+                          QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
         QCoreApplication::sendEvent(page, &wheel);
         QVERIFY(page->zoom() > 1.0);
         QCOMPARE(level(screen), QStringLiteral("%1 %").arg(qRound(page->shownScale() * 100)));
