@@ -29,8 +29,8 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QToolButton>
+#include <QTest>
 
 namespace {
 // A page picture: a black frame line on transparent.

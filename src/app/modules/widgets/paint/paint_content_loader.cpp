@@ -145,20 +145,21 @@ void PaintContentLoader::loadBackground()
     // The shared loader caches, decodes off the UI thread and refuses
     // oversized pictures; a picture that arrives after the screen closed is
     // dropped (this loader is the context).
-    NetworkImageLoader::instance()->load(
-        CatalogOrigin::backgroundUrl(), this, [this](const QImage &image, const QString &error) {
-            if (!image.isNull()) {
-                emit backgroundLoaded(image);
-                return;
-            }
-            qCInfo(lcColoring).noquote() << "PaintContentLoader: no background picture (" + error +
-                                                "); a plain one of the page's proportions is used";
-            m_wantsPlain = true;
-            if (!m_pageSize.isEmpty())
-                usePlainBackground();
-            else
-                emit backgroundFailed(error);
-        });
+    NetworkImageLoader::instance()->load(CatalogOrigin::backgroundUrl(), this,
+                                         [this](const QImage &image, const QString &error) {
+                                             if (!image.isNull()) {
+                                                 emit backgroundLoaded(image);
+                                                 return;
+                                             }
+                                             qCInfo(lcColoring).noquote()
+                                                 << "PaintContentLoader: no background picture (" + error +
+                                                        "); a plain one of the page's proportions is used";
+                                             m_wantsPlain = true;
+                                             if (!m_pageSize.isEmpty())
+                                                 usePlainBackground();
+                                             else
+                                                 emit backgroundFailed(error);
+                                         });
 }
 
 void PaintContentLoader::decodeColourLayer(const QByteArray &png)
