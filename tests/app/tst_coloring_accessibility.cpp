@@ -181,26 +181,60 @@ private slots:
         QCOMPARE(gap->maximumValue().toInt(), 30);
     }
 
-    // The colour dialog is a modal dialog named by its title: the screen
-    // behind it shows nothing to a reader while it is open, and everything
-    // in it is named, its area and sliders with their values.
-    void colourDialogIsModalAndNamed_data() { addLanguages(); }
-    void colourDialogIsModalAndNamed()
+    // Each of the screen's dialogs is a modal dialog named by its title:
+    // the screen behind it shows nothing to a reader while it is open, and
+    // every control in it is named.
+    void dialogsAreModalAndNamed_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("titleKey");
+        for (const char *language : {"en_US", "vi_VN"}) {
+            QTest::addRow("colour, %s", language) << language << "colour"
+                                                  << "pickColor";
+            QTest::addRow("leave, %s", language) << language << "leave"
+                                                 << "saveTitle";
+            QTest::addRow("shortcut list, %s", language) << language << "shortcuts"
+                                                         << "shortcutsTitle";
+        }
+    }
+    void dialogsAreModalAndNamed()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, dialog);
+        QFETCH(QString, titleKey);
+        ColoringScreen::useLanguage(language);
+        if (dialog == "colour") {
+            screen()->colourButton()->click();
+        } else if (dialog == "leave") {
+            QuilloPainter *page = m_fixture->page();
+            QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center());
+            screen()->requestLeave();
+        } else {
+            screen()->showShortcutList();
+        }
+        QVERIFY(m_fixture->router()->isDialogOpen());
+        QAccessibleInterface *shown = find(frame(), QAccessible::Dialog, tr_(titleKey));
+        QVERIFY(shown);
+        QVERIFY(shown->state().modal);
+        if (dialog == "leave")
+            QCOMPARE(shown->text(QAccessible::Description), tr_("saveDescription"));
+        for (const Node &n : showing(frame()))
+            QVERIFY2(!within(n.node->object(), screen()), qPrintable(n.path));
+        const QStringList unnamed = unnamedControls(frame());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
+        m_fixture->router()->closeDialog(m_fixture->router()->currentPage());
+        QVERIFY(find(frame(), QAccessible::RadioButton, tr_("drawTool")));
+    }
+
+    // In the colour dialog, the area and the sliders tell their values, and
+    // the presets are a choice of one named by their colours.
+    void colourDialogTellsItsValues_data() { addLanguages(); }
+    void colourDialogTellsItsValues()
     {
         QFETCH(QString, language);
         ColoringScreen::useLanguage(language);
         screen()->colourButton()->click();
-        QVERIFY(m_fixture->router()->isDialogOpen());
-        QAccessibleInterface *dialog = find(frame(), QAccessible::Dialog, tr_("pickColor"));
-        QVERIFY(dialog);
-        QVERIFY(dialog->state().modal);
-        const QList<Node> shown = showing(frame());
-        for (const Node &n : shown)
-            QVERIFY2(!within(n.node->object(), screen()), qPrintable(n.path));
-        QVERIFY(!find(frame(), QAccessible::RadioButton, tr_("drawTool")));
-        const QStringList unnamed = unnamedControls(frame());
-        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
-
         QAccessibleInterface *area = find(frame(), QAccessible::ColorChooser, tr_("saturationBrightness"));
         QVERIFY(area);
         QCOMPARE(area->text(QAccessible::Value), tr_("saturationBrightnessValue").arg("99%", "78%"));

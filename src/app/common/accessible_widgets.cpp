@@ -173,6 +173,21 @@ void install()
 }
 } // namespace AccessibleWidgets
 
+QList<QWidget *> AccessibleGroup::tabStops(const QLayout *layout)
+{
+    QList<QWidget *> stops;
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QWidget *w = layout->itemAt(i)->widget();
+        if (!w)
+            continue;
+        if (qobject_cast<AccessibleGroup *>(w))
+            stops += tabStops(w->layout());
+        else if (w->focusPolicy() & Qt::TabFocus)
+            stops << w;
+    }
+    return stops;
+}
+
 AccessibleGroup::AccessibleGroup(QWidget *parent) : QWidget(parent)
 {
     AccessibleWidgets::install();

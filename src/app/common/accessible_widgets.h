@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <optional>
 
+class QLayout;
+
 namespace AccessibleWidgets {
 // Makes Qt ask the interfaces below (once per process; cheap to repeat).
 void install();
@@ -56,4 +58,8 @@ class AccessibleGroup : public QWidget {
     Q_OBJECT
 public:
     explicit AccessibleGroup(QWidget *parent = nullptr);
+
+    // The widgets of `layout` that Tab may stop at, in the layout's order,
+    // a group's own in its order (hidden ones too: Tab skips them itself).
+    static QList<QWidget *> tabStops(const QLayout *layout);
 };

@@ -30,7 +30,6 @@
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -316,16 +315,9 @@ void PaintWidget::setTabOrder()
     // The top bar, the page, the tools, then the panel.
     QList<QWidget *> order{m_topBar->backButton()};
     order += m_zoom->controls();
-    order += {m_topBar->imageButton(),
-              m_topBar->saveButton(),
-              m_topBar->printButton(),
-              m_topBar->moreButton(),
-              m_painter,
-              m_bottomBar->undoButton(),
-              m_bottomBar->redoButton()};
-    for (QToolButton *tool : m_bottomBar->toolButtons())
-        order << tool;
-    order << m_bottomBar->colourButton();
+    order += {m_topBar->imageButton(), m_topBar->saveButton(), m_topBar->printButton(),
+              m_topBar->moreButton(), m_painter};
+    order += m_bottomBar->controls();
     order += m_strokePanel->controls();
     order << m_body->retryButton();
     for (qsizetype i = 1; i < order.size(); ++i)

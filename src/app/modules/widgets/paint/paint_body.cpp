@@ -41,8 +41,12 @@ PaintBody::PaintBody(QuilloPainter *painter, StrokeWidthPanel *strokePanel, QWid
     m_retry->setIconSize(QSize(28, 28));
     m_retry->setAutoRaise(true);
     m_retry->setToolTip(tr_("retry"));
+    m_retry->setAccessibleName(tr_("retry"));
     connect(&TranslationService::instance(), &TranslationService::languageChanged, m_retry,
-            [retry = m_retry] { retry->setToolTip(tr_("retry")); });
+            [retry = m_retry] {
+                retry->setToolTip(tr_("retry"));
+                retry->setAccessibleName(tr_("retry"));
+            });
     m_retry->setObjectName(QStringLiteral("retryBackground"));
     errorColumn->addStretch(1);
     errorColumn->addWidget(errorIcon);

@@ -134,6 +134,11 @@ void PaintBottomBar::addTool(AccessibleGroup *group, QWidget *tool)
     static_cast<QHBoxLayout *>(group->layout())->addWidget(tool, 0, Qt::AlignVCenter);
 }
 
+QList<QWidget *> PaintBottomBar::controls() const
+{
+    return AccessibleGroup::tabStops(m_row);
+}
+
 QList<AccessibleGroup *> PaintBottomBar::groups() const
 {
     QList<AccessibleGroup *> list;

@@ -38,6 +38,8 @@ public:
     CurrentColourSwatch *colourSwatch() const { return m_swatch; }
     // The choice of tools, in the bar's order.
     QList<QToolButton *> toolButtons() const { return {m_draw, m_fill, m_erase, m_move}; }
+    // The tab stops of every group, in the bar's order.
+    QList<QWidget *> controls() const;
 
     // Reads the controller again.
     void refresh();

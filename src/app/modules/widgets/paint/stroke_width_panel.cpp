@@ -156,6 +156,8 @@ void StrokeWidthPanel::refresh()
     const FreeStyleBrush brush = m_controller->freeStyleBrush();
     m_brushes->setVisible(drawing);
     m_brushes->setAccessibleName(tr_("brushGroup"));
+    for (const auto &group : std::as_const(m_addedGroups))
+        group.first->setAccessibleName(tr_(group.second));
     for (int i = 0; i < m_brushButtons.size(); ++i) {
         m_brushButtons[i]->setChecked(FreeStyleBrush(i) == brush);
         m_brushButtons[i]->setToolTip(tr_(brushKeys[i]));
@@ -214,9 +216,15 @@ QSlider *StrokeWidthPanel::slider() const
 
 QList<QWidget *> StrokeWidthPanel::controls() const
 {
-    QList<QWidget *> list;
-    for (QToolButton *b : m_brushButtons)
-        list << b;
-    list << m_slider << m_gapSlider << m_insideLines;
-    return list;
+    return AccessibleGroup::tabStops(layout());
+}
+
+AccessibleGroup *StrokeWidthPanel::addGroup(const char *nameKey, const QString &objectName)
+{
+    auto *group = new AccessibleGroup(this);
+    group->setObjectName(objectName);
+    group->setAccessibleName(tr_(nameKey));
+    m_addedGroups.append({group, nameKey});
+    layout()->addWidget(group);
+    return group;
 }

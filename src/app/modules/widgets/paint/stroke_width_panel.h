@@ -33,6 +33,9 @@ public:
     QToolButton *insideLinesButton() const { return m_insideLines; }
     // The tab stops, in order (those of other modes hidden).
     QList<QWidget *> controls() const;
+    // A further group of tools at the end of the row, named for a reader by
+    // the text key `nameKey`; its owner shows and hides it with the modes.
+    AccessibleGroup *addGroup(const char *nameKey, const QString &objectName);
 
     void refresh();
 
@@ -56,5 +59,6 @@ private:
     QSlider *m_gapSlider;
     QLabel *m_label;
     QList<QToolButton *> m_brushButtons;
+    QList<QPair<AccessibleGroup *, const char *>> m_addedGroups;
     QToolButton *m_insideLines;
 };
