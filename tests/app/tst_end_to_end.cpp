@@ -233,11 +233,13 @@ private slots:
             QuilloPainter *view = paint->painterView();
             QTRY_VERIFY(view->width() > 100);
             paint->controller()->setFreeStyleColor(colour);
-            const QPoint middle = view->rect().center();
+            // Through the page's middle (the view is larger than the page).
+            const QRect page = view->child()->geometry();
+            const QPoint middle = page.center();
             if (across)
-                drag(view, QPoint(10, middle.y()), QPoint(view->width() - 10, middle.y()));
+                drag(view, QPoint(page.left() + 10, middle.y()), QPoint(page.right() - 10, middle.y()));
             else
-                drag(view, QPoint(middle.x(), 10), QPoint(middle.x(), view->height() - 10));
+                drag(view, QPoint(middle.x(), page.top() + 10), QPoint(middle.x(), page.bottom() - 10));
             QSignalSpy notices(frame.notices(), &NoticeService::noticeShown);
             paint->backButton()->click();
             router->currentPage()->findChild<QPushButton *>("save")->click();

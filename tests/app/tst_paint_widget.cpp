@@ -10,6 +10,7 @@
 #include "app/modules/widgets/paint/colour_card.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint/stroke_width_panel.h"
+#include "app/modules/widgets/paint/zoom_controls.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
 #include "config/build_settings.h"
@@ -79,6 +80,9 @@ private:
         QuilloPainter *view = m_screen->painterView();
         drag(view, QPoint(20, 20), QPoint(view->width() - 20, view->height() / 2));
     }
+    // The page as the view shows it (the view is wider than the page, and
+    // keeps clear of the stroke panel).
+    static QRect shownPage(QuilloPainter *view) { return view->child()->geometry(); }
     // The preferences as the app loads them at start, from a settings file
     // holding `entries`.
     void loadPreferences(const QVariantMap &entries = {})
@@ -91,16 +95,27 @@ private:
         file.sync();
         SharedPreference::init();
     }
-    // Whether the button's icon is painted, somewhere, in `colour`.
-    static bool wears(QToolButton *button, QRgb colour)
+    // Whether `widget` shows `colour`, somewhere in its pixels.
+    static bool shows(QWidget *widget, QRgb colour)
     {
-        const QImage icon = button->icon().pixmap(24, 24).toImage();
-        for (int y = 0; y < icon.height(); ++y)
-            for (int x = 0; x < icon.width(); ++x)
-                if (icon.pixel(x, y) == colour)
+        const QImage shown = widget->grab().toImage();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) == colour)
                     return true;
         return false;
     }
+    // The tools of the bar that show as the active one.
+    static QList<QToolButton *> activeTools(PaintWidget *screen)
+    {
+        QList<QToolButton *> active;
+        for (QToolButton *b :
+             {screen->drawButton(), screen->fillButton(), screen->eraseButton(), screen->moveButton()})
+            if (b->isChecked())
+                active << b;
+        return active;
+    }
+    QWidget *colourSwatch(PaintWidget *screen) const { return screen->findChild<QWidget *>("currentColour"); }
     PaintWidget *openAnotherScreen(qint64 id)
     {
         router()->back();
@@ -116,7 +131,8 @@ private:
     void useSilentHost()
     {
         QString error;
-        QVERIFY2(CatalogOrigin::setOrigin(QStringLiteral("http://127.0.0.1:%1").arg(m_silentHost.serverPort()), &error),
+        QVERIFY2(CatalogOrigin::setOrigin(
+                     QStringLiteral("http://127.0.0.1:%1").arg(m_silentHost.serverPort()), &error),
                  qPrintable(error));
     }
 
@@ -166,13 +182,9 @@ private slots:
         QVERIFY(!m_screen->redoButton()->isEnabled());
         // No painting area until the background has arrived.
         QVERIFY(!m_screen->renderCaptureBoundary()->isVisible());
-        // The draw icon is tinted with the current colour.
-        const QImage icon = m_screen->drawButton()->icon().pixmap(24, 24).toImage();
-        bool tinted = false;
-        for (int y = 0; y < icon.height() && !tinted; ++y)
-            for (int x = 0; x < icon.width() && !tinted; ++x)
-                tinted = qAlpha(icon.pixel(x, y)) == 255 && (icon.pixel(x, y) & 0xFFFFFF) == 0x0284C7;
-        QVERIFY(tinted);
+        // Draw is the active tool; the bar's swatch shows the current colour.
+        QCOMPARE(activeTools(m_screen), QList<QToolButton *>{m_screen->drawButton()});
+        QVERIFY(shows(colourSwatch(m_screen), 0xFF0284C7));
     }
 
     void backgroundFromTheCatalogHostSizesThePaintingArea()
@@ -190,7 +202,7 @@ private slots:
         auto *screen = qobject_cast<PaintWidget *>(router()->currentPage());
         QTRY_VERIFY(screen->backgroundImage().has_value());
         QTRY_VERIFY(screen->renderCaptureBoundary()->isVisible());
-        const QSize area = screen->draftCaptureBoundary()->size();
+        const QSize area = shownPage(screen->painterView()).size();
         QVERIFY(area.height() > 100);
         QCOMPARE(qRound(area.height() / double(area.width())), 2);
         QVERIFY(screen->controller()->background() != nullptr);
@@ -224,8 +236,8 @@ private slots:
         QTest::keyClick(m_screen, Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(view->zoom(), 1.25);
         QCOMPARE(view->toPainterCoordinates(centre), atCentre);
-        QVERIFY(view->zoomLabel()->isVisible());
-        QCOMPARE(view->zoomLabel()->text(), QString("%1 %").arg(qRound(view->shownScale() * 100)));
+        QCOMPARE(m_screen->zoomControls()->levelLabel()->text(),
+                 QString("%1 %").arg(qRound(view->shownScale() * 100)));
         QTest::keyClick(m_screen, Qt::Key_Equal, Qt::ControlModifier);
         QCOMPARE(view->zoom(), 1.5625);
         QTest::keyClick(m_screen, Qt::Key_Minus, Qt::ControlModifier);
@@ -305,11 +317,11 @@ private slots:
             QCOMPARE(c->freeStyleColor().rgba(), pink);
             QCOMPARE(c->freeStyleStrokeWidth(), 12.0);
             QCOMPARE(c->fillGapClosing(), 25);
-            // The active tool's button wears the colour, or the eraser is
-            // drawn larger.
-            QCOMPARE(wears(screen->fillButton(), pink), mode == FreeStyleMode::fill);
-            QCOMPARE(screen->eraseButton()->iconSize() == QSize(26, 26), mode == FreeStyleMode::erase);
-            QVERIFY(!wears(screen->drawButton(), pink));
+            // The tool shows as the active one; the swatch shows the colour.
+            QCOMPARE(activeTools(screen),
+                     QList<QToolButton *>{mode == FreeStyleMode::fill ? screen->fillButton()
+                                                                      : screen->eraseButton()});
+            QVERIFY(shows(colourSwatch(screen), pink));
             QVERIFY(screen->strokePanel()->isVisible());
             if (mode == FreeStyleMode::fill) {
                 QVERIFY(screen->gapSlider()->isVisible());
@@ -333,7 +345,7 @@ private slots:
             return;
         next->drawButton()->click();
         QCOMPARE(next->strokeSlider()->value(), 1200);
-        QVERIFY(wears(next->drawButton(), pink));
+        QCOMPARE(activeTools(next), QList<QToolButton *>{next->drawButton()});
     }
 
     // Stored tools that do not read give the starting ones.
@@ -407,7 +419,8 @@ private slots:
         QVERIFY(buttons.at(2)->isChecked());
         QVERIFY(!buttons.at(0)->isChecked());
         QuilloPainter *view = m_screen->painterView();
-        drag(view, QPoint(view->width() / 4, view->height() / 2), QPoint(view->width() / 2, view->height() / 2));
+        drag(view, QPoint(view->width() / 4, view->height() / 2),
+             QPoint(view->width() / 2, view->height() / 2));
         const auto stroke =
             std::dynamic_pointer_cast<const FreeStyleDrawable>(m_screen->controller()->drawables().last());
         QVERIFY(stroke);
@@ -446,17 +459,13 @@ private slots:
         QCOMPARE(area->size(), QSize(300, 300));
         QCOMPARE(m_frame->childAt(area->mapTo(m_frame.get(), QPoint(150, 150))), area);
 
-        // Hue 120, then the area's top right: pure green, on the draw icon too.
+        // Hue 120, then the area's top right: pure green, on the bar's swatch
+        // too.
         ColourSlider *hue = picker->hueSlider();
         QTest::mouseClick(hue, Qt::LeftButton, {}, hue->positionOf(120).toPoint());
         QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(299, 0));
         QCOMPARE(c->freeStyleColor().rgba(), 0xFF00FF00u);
-        const QImage icon = m_screen->drawButton()->grab().toImage();
-        bool green = false;
-        for (int y = 0; y < icon.height() && !green; ++y)
-            for (int x = 0; x < icon.width() && !green; ++x)
-                green = icon.pixel(x, y) == 0xFF00FF00u;
-        QVERIFY(green);
+        QVERIFY(shows(colourSwatch(m_screen), 0xFF00FF00u));
         ColourSlider *alpha = picker->alphaSlider();
         QTest::mouseClick(alpha, Qt::LeftButton, {}, alpha->positionOf(0).toPoint());
         QCOMPARE(c->freeStyleColor().rgba(), 0x0000FF00u);
@@ -557,8 +566,7 @@ private slots:
         QVERIFY(m_screen->hasChanges());
         m_screen->undoButton()->click();
         QVERIFY(!m_screen->hasChanges());
-        // The save's notice goes first (a back request would close it).
-        QTRY_VERIFY_WITH_TIMEOUT(!m_frame->notices()->isBarShown(), 15000);
+        // The save's notice may still show: it takes no key.
         QTest::keyClick(m_screen, Qt::Key_Escape);
         QVERIFY(!router()->isDialogOpen());
         QCOMPARE(router()->currentRouteName(), QString("/home"));
@@ -579,9 +587,10 @@ private slots:
         QFETCH(QString, button);
         m_screen->applyBackground(QImage(400, 400, QImage::Format_RGB32));
         QuilloPainter *view = m_screen->painterView();
-        const QPoint onStroke(view->width() / 4, view->height() / 2);
-        const int viewWidth = view->width(); // the view goes with the screen
-        drag(view, QPoint(10, view->height() / 2), QPoint(view->width() / 2, view->height() / 2));
+        const QRect page = shownPage(view); // the view goes with the screen
+        const QPoint onStroke(page.width() / 4, page.height() / 2);
+        drag(view, page.topLeft() + QPoint(10, page.height() / 2),
+             page.topLeft() + QPoint(page.width() / 2, page.height() / 2));
         QPointer<PaintWidget> screen(m_screen);
         QPointer<PainterController> controller(m_screen->controller());
         QSignalSpy shown(m_frame->notices(), &NoticeService::noticeShown);
@@ -603,7 +612,7 @@ private slots:
         QCOMPARE(drafts.at(0).id, qint64(42));
         QImage picture;
         QVERIFY(picture.loadFromData(*DraftImage::decodePicture(*drafts.at(0).image), "PNG"));
-        QCOMPARE(picture.pixel(onStroke * picture.width() / viewWidth), 0xFF0284C7u);
+        QCOMPARE(picture.pixel(onStroke * picture.width() / page.width()), 0xFF0284C7u);
         QCOMPARE(qAlpha(picture.pixel(picture.width() * 3 / 4, picture.height() / 4)), 0);
     }
 
@@ -634,8 +643,8 @@ private slots:
         m_screen->applyBackground(QImage(400, 500, QImage::Format_RGB32));
         QCoreApplication::processEvents();
         QuilloPainter *view = m_screen->painterView();
-        drag(view, QPoint(view->width() / 4, view->height() / 3),
-             QPoint(view->width() / 2, view->height() / 2));
+        const QRect start = shownPage(view);
+        drag(view, start.topLeft() + QPoint(start.width() / 4, start.height() / 3), start.center());
         const auto stroke =
             std::dynamic_pointer_cast<const PathDrawable>(m_screen->controller()->drawables().at(0));
         QVERIFY(stroke);
@@ -680,7 +689,9 @@ private slots:
     {
         m_screen->applyBackground(QImage(300, 400, QImage::Format_RGB32));
         QuilloPainter *view = m_screen->painterView();
-        drag(view, QPoint(10, view->height() / 2), QPoint(view->width() / 3, view->height() / 2));
+        const QRect page = shownPage(view);
+        const auto onPage = [&](int x, int y) { return page.topLeft() + QPoint(x, y); };
+        drag(view, onPage(10, page.height() / 2), onPage(page.width() / 3, page.height() / 2));
         const PaintDocument document = m_screen->document();
         QCOMPARE(document.size, QSize(1536, 2048));
         const QImage draft = document.renderDraft();
@@ -690,16 +701,15 @@ private slots:
         const auto toDocument = [&](QPoint viewPoint) {
             return view->toPainterCoordinates(viewPoint).toPoint();
         };
-        const QPoint empty = toDocument(QPoint(view->width() * 3 / 4, view->height() * 3 / 4));
+        const QPoint empty = toDocument(onPage(page.width() * 3 / 4, page.height() * 3 / 4));
         QCOMPARE(qAlpha(draft.pixel(empty)), 0);
         QCOMPARE(render.pixel(empty), qRgb(255, 255, 255));
         QCOMPARE(render.pixel(0, 0), qRgb(255, 255, 255)); // no margins
-        const QPoint onStroke = toDocument(QPoint(view->width() / 6, view->height() / 2));
+        const QPoint onStroke = toDocument(onPage(page.width() / 6, page.height() / 2));
         QCOMPARE(draft.pixel(onStroke), 0xFF0284C7u);
         QCOMPARE(render.pixel(onStroke), 0xFF0284C7u);
         // The page's lines (the fixture's frame) lie over the strokes.
-        const QPoint onLine = toDocument(view->child()->geometry().topLeft() +
-                                         QPoint(view->child()->width() * 10 / 200, view->height() / 2));
+        const QPoint onLine = toDocument(onPage(page.width() * 10 / 200, page.height() / 2));
         QCOMPARE(render.pixel(onLine), qRgb(0, 0, 0));
     }
 
@@ -828,9 +838,8 @@ private slots:
         QVERIFY(screen->redoButton()->isEnabled());
         QCOMPARE(screen->document().renderPicture(), reopened);
         QVERIFY(!screen->hasChanges());
-        // Nothing changed: leaving asks nothing (once the save's notice,
-        // which a back request would close first, is gone).
-        QTRY_VERIFY_WITH_TIMEOUT(!m_frame->notices()->isBarShown(), 15000);
+        // Nothing changed: leaving asks nothing (the save's notice, if it
+        // still shows, holds nothing back).
         screen->requestLeave();
         QVERIFY(!router()->isDialogOpen());
         QCOMPARE(router()->currentPage(), drafts);
@@ -948,9 +957,11 @@ private slots:
         m_screen->saveImageToDraft().waitForFinished();
         QTRY_COMPARE(shown.count(), 1);
         QCOMPARE(shown.at(0).at(0).toString(), QString("Nothing changes!"));
-        // While that notice shows, a back request closes the notice only.
+        // That notice passes by itself: a back request while it shows
+        // leaves at once.
+        QVERIFY(m_frame->notices()->isShowing());
         m_screen->requestLeave();
-        QCOMPARE(router()->currentRouteName(), QString("/PaintWidget"));
+        QCOMPARE(router()->currentRouteName(), QString("/home"));
     }
 
     void renderDialogBeforeTheBackgroundShowsNotFound()

@@ -132,23 +132,75 @@ private slots:
         QVERIFY(coversFittedPage(resized));
     }
 
+    // A view wider than the page, or with a margin that a tool panel lies
+    // over: the fit keeps clear of the margin; zoomed, the page pans over
+    // the whole view where it is larger than the clear area, and stands
+    // centred in it where it is smaller.
+    void zoomedPageUsesTheWholeView_data()
+    {
+        QTest::addColumn<QSizeF>("view");
+        QTest::addColumn<QMarginsF>("margins");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QPointF>("translation");
+        QTest::addColumn<QRectF>("shown");
+        const QMarginsF none;
+        const QMarginsF panel(0, 0, 0, 100);
+        // A 100 x 200 page; its fit is 4 in every row but the last.
+        QTest::newRow("wide view, zoomed past its width: panned to its right edge")
+            << QSizeF(1400, 800) << none << 4.0 << QPointF(-1e6, 0) << QRectF(-200, 0, 1600, 3200);
+        QTest::newRow("wide view, zoomed short of its width: centred across, panned down")
+            << QSizeF(1400, 800) << none << 3.0 << QPointF(-1e6, -100) << QRectF(100, -400, 1200, 2400);
+        QTest::newRow("panel margin at fit: the page above it")
+            << QSizeF(1400, 900) << panel << 1.0 << QPointF() << QRectF(500, 0, 400, 800);
+        QTest::newRow("panel margin, zoomed, panned to the end: the last line beside the margin")
+            << QSizeF(1400, 900) << panel << 2.0 << QPointF(0, -1e6) << QRectF(300, -800, 800, 1600);
+        QTest::newRow("panel margin, zoomed, panned past the top")
+            << QSizeF(1400, 900) << panel << 2.0 << QPointF(0, 1e6) << QRectF(300, 0, 800, 1600);
+        QTest::newRow("margins larger than the view: a sliver, no failure")
+            << QSizeF(100, 100) << QMarginsF(0, 0, 0, 200) << 1.0 << QPointF() << QRectF(49.75, 0, 0.5, 1);
+    }
+    void zoomedPageUsesTheWholeView()
+    {
+        QFETCH(QSizeF, view);
+        QFETCH(QMarginsF, margins);
+        QFETCH(qreal, scale);
+        QFETCH(QPointF, translation);
+        QFETCH(QRectF, shown);
+        const ScaleSettings limits;
+        const ViewTransform fitted(view, QSizeF(100, 200), QTransform(), 1.0, margins);
+        const ViewTransform t = fitted.withZoomPan(scale, translation, limits);
+        const QRectF actual = t.shownDocumentRect();
+        QVERIFY2(near(actual.topLeft(), shown.topLeft(), 1e-9) &&
+                     near(actual.bottomRight(), shown.bottomRight(), 1e-9),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(actual.x())
+                                .arg(actual.y())
+                                .arg(actual.width())
+                                .arg(actual.height())));
+        QCOMPARE(t.clamped(limits), t);
+        for (const QPointF &p : kDocumentPoints)
+            QVERIFY(near(t.toDocument(t.toView(p)), p, 1e-6));
+    }
+
     void zoomKeepsTheAnchorAndPanMovesByViewPixels()
     {
         const ScaleSettings limits;
         const ViewTransform start(QSizeF(400, 200), QSizeF(100, 100));
         const QPointF anchor(180, 120);
         const QPointF under = start.toDocument(anchor);
-        const ViewTransform zoomed = start.zoomedBy(2.0, anchor, limits);
-        QCOMPARE(zoomed.zoom(), 2.0);
+        // Zoomed past the view's width: the page may move anywhere over it.
+        const ViewTransform zoomed = start.zoomedBy(3.0, anchor, limits);
+        QCOMPARE(zoomed.zoom(), 3.0);
         QVERIFY(near(zoomed.toView(under), anchor, 1e-9));
 
         // Panned by 30 view pixels to the right: every document point moves
         // 30 view pixels.
         const ViewTransform panned = zoomed.pannedBy(QPointF(30, -10), limits);
         QVERIFY(near(panned.toView(under), anchor + QPointF(30, -10), 1e-9));
-        // At the edge, it stops there.
+        // At the edge, it stops there: at the view's edge, not the fitted
+        // page's (which stood 100 px in).
         const ViewTransform atEdge = zoomed.pannedBy(QPointF(5000, 5000), limits);
-        QCOMPARE(atEdge.shownDocumentRect().topLeft(), QPointF(100, 0));
+        QCOMPARE(atEdge.shownDocumentRect().topLeft(), QPointF(0, 0));
 
         // Zoom disabled or a factor that is no zoom: unchanged.
         ScaleSettings off;

@@ -39,20 +39,26 @@ private:
     QColor m_color;
 };
 
-QIcon make(const QColor &color, Drawer draw) { return QIcon(new PathIconEngine(std::move(draw), color)); }
+QIcon make(const QColor &color, Drawer draw)
+{
+    return QIcon(new PathIconEngine(std::move(draw), color));
+}
 
-QPen pen(const QColor &c, qreal w = 2.0) { return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen pen(const QColor &c, qreal w = 2.0)
+{
+    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 void drawUndoArrow(QPainter &p, const QColor &c)
 {
-        p.setPen(pen(c));
-        QPainterPath arc;
-        arc.moveTo(5, 10);
-        arc.lineTo(14, 10);
-        arc.cubicTo(22, 10, 22, 19, 14, 19);
-        arc.lineTo(9, 19);
-        p.drawPath(arc);
-        p.drawPolyline(QPolygonF({{9, 6}, {5, 10}, {9, 14}}));
+    p.setPen(pen(c));
+    QPainterPath arc;
+    arc.moveTo(5, 10);
+    arc.lineTo(14, 10);
+    arc.cubicTo(22, 10, 22, 19, 14, 19);
+    arc.lineTo(9, 19);
+    p.drawPath(arc);
+    p.drawPolyline(QPolygonF({{9, 6}, {5, 10}, {9, 14}}));
 }
 } // namespace
 
@@ -189,7 +195,10 @@ QIcon print(const QColor &color)
         p.drawRect(QRectF(7, 14, 10, 7));
     });
 }
-QIcon undo(const QColor &color) { return make(color, drawUndoArrow); }
+QIcon undo(const QColor &color)
+{
+    return make(color, drawUndoArrow);
+}
 QIcon redo(const QColor &color)
 {
     return make(color, [](QPainter &p, const QColor &c) {
@@ -253,6 +262,76 @@ QIcon refresh(const QColor &color)
         p.setPen(pen(c));
         p.drawArc(QRectF(5, 5, 14, 14), 30 * 16, 290 * 16);
         p.drawPolyline(QPolygonF({{19, 4}, {19, 9}, {14, 9}}));
+    });
+}
+QIcon hand(const QColor &color)
+{
+    return make(color, [](QPainter &p, const QColor &c) {
+        // Four arrows out of the middle: the page moves under the pointer.
+        p.setPen(pen(c));
+        p.drawLine(QPointF(12, 3), QPointF(12, 21));
+        p.drawLine(QPointF(3, 12), QPointF(21, 12));
+        p.drawPolyline(QPolygonF({{9, 6}, {12, 3}, {15, 6}}));
+        p.drawPolyline(QPolygonF({{9, 18}, {12, 21}, {15, 18}}));
+        p.drawPolyline(QPolygonF({{6, 9}, {3, 12}, {6, 15}}));
+        p.drawPolyline(QPolygonF({{18, 9}, {21, 12}, {18, 15}}));
+    });
+}
+namespace {
+void drawLens(QPainter &p, const QColor &c)
+{
+    p.setPen(pen(c));
+    p.drawEllipse(QPointF(10, 10), 6.5, 6.5);
+    p.drawLine(QPointF(15, 15), QPointF(20.5, 20.5));
+    p.drawLine(QPointF(7, 10), QPointF(13, 10));
+}
+} // namespace
+QIcon zoomIn(const QColor &color)
+{
+    return make(color, [](QPainter &p, const QColor &c) {
+        drawLens(p, c);
+        p.drawLine(QPointF(10, 7), QPointF(10, 13));
+    });
+}
+QIcon zoomOut(const QColor &color)
+{
+    return make(color, drawLens);
+}
+QIcon fitPage(const QColor &color)
+{
+    return make(color, [](QPainter &p, const QColor &c) {
+        p.setPen(pen(c));
+        p.drawPolyline(QPolygonF({{4, 9}, {4, 4}, {9, 4}}));
+        p.drawPolyline(QPolygonF({{15, 4}, {20, 4}, {20, 9}}));
+        p.drawPolyline(QPolygonF({{20, 15}, {20, 20}, {15, 20}}));
+        p.drawPolyline(QPolygonF({{9, 20}, {4, 20}, {4, 15}}));
+        p.drawRect(QRectF(8.5, 8.5, 7, 7));
+    });
+}
+QIcon actualSize(const QColor &color)
+{
+    return make(color, [](QPainter &p, const QColor &c) {
+        p.setPen(pen(c, 1.6));
+        p.drawRoundedRect(QRectF(2.5, 5, 19, 14), 2, 2);
+        p.drawPolyline(QPolygonF({{6, 10}, {7.5, 8.5}, {7.5, 16}}));
+        p.drawPolyline(QPolygonF({{14.5, 10}, {16, 8.5}, {16, 16}}));
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(11.75, 10.5), 1, 1);
+        p.drawEllipse(QPointF(11.75, 14.5), 1, 1);
+    });
+}
+QIcon keyboard(const QColor &color)
+{
+    return make(color, [](QPainter &p, const QColor &c) {
+        p.setPen(pen(c, 1.6));
+        p.drawRoundedRect(QRectF(2, 6, 20, 13), 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        for (int row = 0; row < 2; ++row)
+            for (int key = 0; key < 5; ++key)
+                p.drawRect(QRectF(4.5 + key * 3.2, 8.5 + row * 3, 1.8, 1.8));
+        p.drawRect(QRectF(7.5, 15, 9, 1.8));
     });
 }
 } // namespace Icons

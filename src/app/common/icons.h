@@ -25,4 +25,11 @@ QIcon bucket(const QColor &color); // the fill tool
 QIcon eraser(const QColor &color);
 QIcon brokenImage(const QColor &color);
 QIcon refresh(const QColor &color);
+// The coloring screen's page moves and zoom.
+QIcon hand(const QColor &color); // the "none" tool: the page moves
+QIcon zoomIn(const QColor &color);
+QIcon zoomOut(const QColor &color);
+QIcon fitPage(const QColor &color);    // four corners around the page
+QIcon actualSize(const QColor &color); // "1:1" in a frame
+QIcon keyboard(const QColor &color);   // the shortcut list
 } // namespace Icons

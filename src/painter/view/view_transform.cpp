@@ -2,10 +2,20 @@
 #include <QtGlobal>
 
 ViewTransform::ViewTransform(QSizeF viewSize, QSizeF documentSize, const QTransform &zoomPan,
-                             qreal devicePixelRatio)
+                             qreal devicePixelRatio, const QMarginsF &fitMargins)
     : m_viewSize(viewSize), m_documentSize(documentSize), m_zoomPan(zoomPan),
-      m_devicePixelRatio(devicePixelRatio > 0 ? devicePixelRatio : 1.0)
+      m_devicePixelRatio(devicePixelRatio > 0 ? devicePixelRatio : 1.0), m_fitMargins(fitMargins)
 {
+}
+
+QRectF ViewTransform::clearArea() const
+{
+    const QRectF view(QPointF(0, 0), m_viewSize);
+    const QRectF clear = view.marginsRemoved(m_fitMargins);
+    // Margins larger than the view leave a sliver rather than nothing.
+    if (clear.width() < 1 || clear.height() < 1)
+        return QRectF(clear.topLeft(), clear.size().expandedTo(QSizeF(1, 1))) & view;
+    return clear;
 }
 
 QSizeF ViewTransform::contentSize() const
@@ -17,7 +27,8 @@ qreal ViewTransform::fitScale() const
 {
     if (m_documentSize.isEmpty())
         return 1.0;
-    return qMin(m_viewSize.width() / m_documentSize.width(), m_viewSize.height() / m_documentSize.height());
+    const QSizeF clear = clearArea().size();
+    return qMin(clear.width() / m_documentSize.width(), clear.height() / m_documentSize.height());
 }
 
 QTransform ViewTransform::fitTransform() const
@@ -25,9 +36,10 @@ QTransform ViewTransform::fitTransform() const
     if (m_documentSize.isEmpty())
         return QTransform();
     const qreal fit = fitScale();
-    // Centred: the view has the document's proportions up to a rounding.
-    return QTransform(fit, 0, 0, fit, (m_viewSize.width() - m_documentSize.width() * fit) / 2,
-                      (m_viewSize.height() - m_documentSize.height() * fit) / 2);
+    const QRectF clear = clearArea();
+    // Centred in the clear area.
+    return QTransform(fit, 0, 0, fit, clear.left() + (clear.width() - m_documentSize.width() * fit) / 2,
+                      clear.top() + (clear.height() - m_documentSize.height() * fit) / 2);
 }
 
 QPointF ViewTransform::toView(QPointF documentPoint) const
@@ -52,17 +64,37 @@ QRect ViewTransform::deviceToLogical(const QRect &device) const
     return logical.toAlignedRect().adjusted(-1, -1, 1, 1) & QRect(QPoint(0, 0), m_viewSize.toSize());
 }
 
+namespace {
+// One direction of the clamp, in view units: where the page's near edge
+// `edge` may go, the zoomed page being `extent` long and the clear area
+// running from clearStart to clearEnd.
+qreal clampEdge(qreal edge, qreal extent, qreal clearStart, qreal clearEnd)
+{
+    const qreal clear = clearEnd - clearStart;
+    // A rounding short of the clear area is the fit itself.
+    if (extent <= clear * (1 + 1e-9))
+        return clearStart + (clear - extent) / 2;
+    return qBound(clearEnd - extent, edge, clearStart);
+}
+} // namespace
+
 ViewTransform ViewTransform::withZoomPan(qreal scale, QPointF translation, const ScaleSettings &limits) const
 {
     const qreal maxScale = limits.enabled ? limits.maxScale : 1.0;
-    // Never smaller than the view, never moved past its edges.
+    // Never smaller than the fit.
     scale = qMax(1.0, qBound(limits.minScale, scale, qMax(limits.minScale, maxScale)));
     const QSizeF content = contentSize();
-    const qreal w = content.width(), h = content.height();
-    const qreal tx = qBound(w - scale * w, translation.x(), 0.0);
-    const qreal ty = qBound(h - scale * h, translation.y(), 0.0);
+    const qreal fit = fitScale();
+    const QTransform fitted = fitTransform();
+    const QRectF clear = m_documentSize.isEmpty() ? QRectF(QPointF(0, 0), m_viewSize) : clearArea();
+    // In view units: the page's top-left corner, then back to document units.
+    const qreal left = clampEdge(fitted.dx() + fit * translation.x(), fit * scale * content.width(),
+                                 clear.left(), clear.right());
+    const qreal top = clampEdge(fitted.dy() + fit * translation.y(), fit * scale * content.height(),
+                                clear.top(), clear.bottom());
     ViewTransform result = *this;
-    result.m_zoomPan = QTransform(scale, 0, 0, scale, tx, ty);
+    result.m_zoomPan = QTransform(scale, 0, 0, scale, fit > 0 ? (left - fitted.dx()) / fit : 0,
+                                  fit > 0 ? (top - fitted.dy()) / fit : 0);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "painter/controllers/settings/scale_settings.h"
+#include <QMarginsF>
 #include <QPointF>
 #include <QRect>
 #include <QSizeF>
@@ -10,17 +11,26 @@
 // document units, so a resize only changes the fit:
 // view = fit(zoomPan(document point)). Without a document size the document
 // is the view's own logical pixels. A plain value: no widget involved.
+//
+// Fit margins: edges of the view that something lies over (a tool panel).
+// The fit keeps clear of them, and so does a zoomed page's far edge: panned
+// to its end, the page's last line stays in sight beside the margin. A page
+// larger than the clear area in one direction covers all of it (the whole
+// view, where there is no margin); a smaller one stands centred in it.
 class ViewTransform {
 public:
     ViewTransform() = default;
     ViewTransform(QSizeF viewSize, QSizeF documentSize, const QTransform &zoomPan = QTransform(),
-                  qreal devicePixelRatio = 1.0);
+                  qreal devicePixelRatio = 1.0, const QMarginsF &fitMargins = QMarginsF());
 
     QSizeF viewSize() const { return m_viewSize; }
     QSizeF documentSize() const { return m_documentSize; }
     // The document's size, or the view's when it has none.
     QSizeF contentSize() const;
     qreal devicePixelRatio() const { return m_devicePixelRatio; }
+    const QMarginsF &fitMargins() const { return m_fitMargins; }
+    // The view less its fit margins (never empty while the view is not).
+    QRectF clearArea() const;
 
     // View logical pixels per document unit at zoom 1.
     qreal fitScale() const;
@@ -39,8 +49,9 @@ public:
     QRect deviceToLogical(const QRect &device) const;
 
     // At `scale` with the translation `translation` (document units),
-    // clamped: never smaller than the view, never past the limits, and the
-    // page always covers the view (no pan past its edges).
+    // clamped: never smaller than the fit, never past the limits; in each
+    // direction the page covers the clear area when it is larger than it
+    // (no pan past its edges), else it stands centred in it.
     ViewTransform withZoomPan(qreal scale, QPointF translation, const ScaleSettings &limits) const;
     // The same zoom and pan clamped again (after a resize).
     ViewTransform clamped(const ScaleSettings &limits) const;
@@ -59,4 +70,5 @@ private:
     QSizeF m_documentSize;
     QTransform m_zoomPan;
     qreal m_devicePixelRatio = 1.0;
+    QMarginsF m_fitMargins;
 };

@@ -10,18 +10,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QShortcut>
 #include <QStandardPaths>
 
 ColoringPrint::ColoringPrint(QWidget *screen, DocumentSource document, PageLineSource lines)
     : QObject(screen), m_screen(screen), m_document(std::move(document)), m_lines(std::move(lines))
 {
-    auto add = [this](const QKeySequence &keys, auto slot) {
-        auto *s = new QShortcut(keys, m_screen, slot);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-    };
-    add(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); });
 }
 
 PagePrintDialog *ColoringPrint::print()
@@ -60,7 +53,8 @@ QFuture<PageExporter::Result> ColoringPrint::saveTo(const QString &fileName)
         file += QLatin1Char('.') + PageExporter::suffix(format);
     const QString path = QDir::toNativeSeparators(file);
     auto future = PageExporter::start(
-        PagePrintRenderer(m_document(), PagePrintRenderer::Content::AsColored, m_lines.painter()), file, format);
+        PagePrintRenderer(m_document(), PagePrintRenderer::Content::AsColored, m_lines.painter()), file,
+        format);
     auto *watcher = new QFutureWatcher<PageExporter::Result>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [watcher, file, path] {
         const PageExporter::Result result = watcher->result();

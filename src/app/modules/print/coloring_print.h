@@ -1,8 +1,9 @@
 #pragma once
-// Printing and "Save as" for the coloring screen: Ctrl+P opens the preview
-// of the drawing as it is now, Ctrl+Shift+S asks where to write it (PNG,
-// JPEG or PDF) and writes it on a worker, remembering the folder for the
-// next time. The picture saved to the gallery is another path and stays so.
+// Printing and "Save as" for the coloring screen: print() opens the preview
+// of the drawing as it is now, saveAs() asks where to write it (PNG, JPEG or
+// PDF) and writes it on a worker, remembering the folder for the next time
+// (the screen's shortcuts, Ctrl+P and Ctrl+Shift+S, call them). The picture saved to the gallery is another
+// path and stays so.
 #include "app/modules/print/page_exporter.h"
 #include "app/modules/print/page_line_source.h"
 
@@ -19,8 +20,8 @@ class ColoringPrint : public QObject {
 public:
     using DocumentSource = std::function<PaintDocument()>;
 
-    // Adds the shortcuts to `screen`, which gives the drawing by `document`;
-    // its page's lines print from `lines` (none: from the page picture).
+    // For `screen`, which gives the drawing by `document`; its page's lines
+    // print from `lines` (none: from the page picture).
     ColoringPrint(QWidget *screen, DocumentSource document, PageLineSource lines = {});
 
     // The preview of the drawing, as colored (nothing while it has no page).

@@ -10,12 +10,15 @@
 #include "app/modules/widgets/paint/colour_card.h"
 #include "app/modules/widgets/paint/draft_saver.h"
 #include "app/modules/widgets/paint/leave_guard.h"
+#include "app/modules/widgets/paint/page_cursor.h"
 #include "app/modules/widgets/paint/paint_body.h"
 #include "app/modules/widgets/paint/paint_bottom_bar.h"
-#include "app/modules/widgets/paint/paint_style.h"
+#include "app/modules/widgets/paint/paint_shortcuts.h"
 #include "app/modules/widgets/paint/paint_top_bar.h"
 #include "app/modules/widgets/paint/replace_draft_dialog.h"
+#include "app/modules/widgets/paint/shortcut_list_dialog.h"
 #include "app/modules/widgets/paint/stroke_width_panel.h"
+#include "app/modules/widgets/paint/zoom_controls.h"
 #include "framework/loading_overlay.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
@@ -23,12 +26,14 @@
 #include "painter/views/widgets/quillo_painter.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 // A page shown by a widget that is no page view (a plain label): always in
@@ -95,7 +100,6 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     QPalette pal = palette();
     pal.setColor(QPalette::Window, UiKit::colours().screenBackground);
     setPalette(pal);
-    setFocusPolicy(Qt::StrongFocus);
 
     auto *pageView = dynamic_cast<PageView *>(pageImage);
     if (!pageView) {
@@ -111,17 +115,24 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     connect(m_topBar, &PaintTopBar::backRequested, this, &PaintWidget::requestLeave);
     connect(m_topBar, &PaintTopBar::renderRequested, this, &PaintWidget::renderAndDisplayImage);
     connect(m_topBar, &PaintTopBar::saveRequested, this, [this] { saveImageToDraft(); });
-    m_print = new ColoringPrint(this, [this] { return document(); }, m_session->lineSource());
+    m_print = new ColoringPrint(
+        this, [this] { return document(); }, m_session->lineSource());
     connect(m_topBar, &PaintTopBar::printRequested, m_print, &ColoringPrint::print);
     connect(m_topBar, &PaintTopBar::exportRequested, m_print, &ColoringPrint::saveAs);
+    connect(m_topBar, &PaintTopBar::shortcutsRequested, this, &PaintWidget::showShortcutList);
 
     // Made inside this screen (never as windows of their own), then placed
     // by the body.
     m_painter = new QuilloPainter(controller, m_pageImage, this);
     m_painter->setDocumentSize(m_session->documentSize());
-    // Keys reach the view (the space bar pans while held).
-    setFocusProxy(m_painter);
-    m_painter->setZoomLabelEnabled(true);
+    // Keys reach the view (the space bar pans while held) once it takes
+    // input (updateInput); until then the screen holds the focus itself (a
+    // window made active gives it back only to a widget that takes focus).
+    setFocusPolicy(Qt::StrongFocus);
+    // The zoom shows in the top bar, always.
+    m_zoom = new ZoomControls(m_painter, this);
+    m_topBar->setCentre(m_zoom);
+    new PageCursor(m_painter);
     connect(m_session, &ColoringSession::documentSizeChanged, m_painter, &QuilloPainter::setDocumentSize);
     m_session->watchInput(m_painter);
     m_session->setFillTool(m_painter->fillTool());
@@ -143,6 +154,7 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     connect(m_bottomBar, &PaintBottomBar::eraseRequested, this, &PaintWidget::toggleFreeStyleErase);
     connect(m_bottomBar, &PaintBottomBar::drawRequested, this, &PaintWidget::selectDraw);
     connect(m_bottomBar, &PaintBottomBar::fillRequested, this, &PaintWidget::selectFill);
+    connect(m_bottomBar, &PaintBottomBar::moveRequested, this, &PaintWidget::selectMove);
     connect(m_bottomBar, &PaintBottomBar::colourRequested, this, &PaintWidget::colorPickerDialog);
 
     auto *column = new QVBoxLayout(this);
@@ -152,6 +164,8 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
     column->addWidget(m_body, 1);
     column->addWidget(m_bottomBar);
     installShortcuts();
+    setTabOrder();
+    retranslate();
 
     // Nothing is drawn until the page (and a draft's colour) is in place: a
     // save would lose the earlier drawing.
@@ -160,9 +174,10 @@ PaintWidget::PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *
         updateInput();
         emit contentReady();
     });
-    connect(m_session, &ColoringSession::backgroundApplied, m_body, [this](const QSize &area) {
+    connect(m_session, &ColoringSession::backgroundApplied, m_body, [this] {
         m_body->showBackgroundError(false);
-        m_body->setAreaProportions(area);
+        m_body->showPaintingArea();
+        updateInput();
     });
     connect(m_session, &ColoringSession::backgroundFailed, m_body,
             [this] { m_body->showBackgroundError(true); });
@@ -212,6 +227,10 @@ QToolButton *PaintWidget::fillButton() const
 {
     return m_bottomBar->fillButton();
 }
+QToolButton *PaintWidget::moveButton() const
+{
+    return m_bottomBar->moveButton();
+}
 QToolButton *PaintWidget::colourButton() const
 {
     return m_bottomBar->colourButton();
@@ -247,31 +266,96 @@ QLabel *PaintWidget::strokeLabel() const
 
 void PaintWidget::installShortcuts()
 {
-    auto add = [this](const QKeySequence &keys, auto slot) {
-        auto *s = new QShortcut(keys, this, slot);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-    };
-    add(QKeySequence::Undo, [this] { undo(); });
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redo(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redo(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveImageToDraft(); });
-    add(QKeySequence(Qt::Key_E), [this] { toggleFreeStyleErase(); });
-    add(QKeySequence(Qt::Key_B), [this] { selectDraw(); });
-    add(QKeySequence(Qt::Key_F), [this] { selectFill(); });
-    add(QKeySequence(Qt::Key_I), [this] { controller()->setInsideLines(!controller()->insideLines()); });
-    add(QKeySequence(Qt::Key_Escape), [this] { requestLeave(); });
-    add(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { requestLeave(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { m_painter->fitToWindow(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_1), [this] { m_painter->showActualSize(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { m_painter->zoomIn(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { m_painter->zoomIn(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { m_painter->zoomOut(); });
+    PaintShortcuts::install(this, [this](PaintCommand command) {
+        switch (command) {
+        case PaintCommand::draw:
+            return selectDraw();
+        case PaintCommand::fill:
+            return selectFill();
+        case PaintCommand::erase:
+            return toggleFreeStyleErase();
+        case PaintCommand::move:
+            return selectMove();
+        case PaintCommand::insideLines:
+            return controller()->setInsideLines(!controller()->insideLines());
+        case PaintCommand::thinner:
+            return changeStrokeWidth(-1);
+        case PaintCommand::thicker:
+            return changeStrokeWidth(+1);
+        case PaintCommand::undo:
+            return undo();
+        case PaintCommand::redo:
+            return redo();
+        case PaintCommand::zoomFit:
+            return m_painter->fitToWindow();
+        case PaintCommand::zoomActual:
+            return m_painter->showActualSize();
+        case PaintCommand::zoomIn:
+            return m_painter->zoomIn();
+        case PaintCommand::zoomOut:
+            return m_painter->zoomOut();
+        case PaintCommand::save:
+            saveImageToDraft();
+            return;
+        case PaintCommand::saveAs:
+            return m_print->saveAs();
+        case PaintCommand::print:
+            m_print->print();
+            return;
+        case PaintCommand::shortcuts:
+            return showShortcutList();
+        case PaintCommand::leave:
+            return requestLeave();
+        }
+    });
+}
+
+void PaintWidget::setTabOrder()
+{
+    // The top bar, the page, the tools, then the panel.
+    QList<QWidget *> order{m_topBar->backButton()};
+    order += m_zoom->controls();
+    order += {m_topBar->imageButton(), m_topBar->saveButton(), m_topBar->printButton(),
+              m_topBar->moreButton(), m_painter};
+    order += m_bottomBar->controls();
+    order += m_strokePanel->controls();
+    order << m_body->retryButton();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void PaintWidget::retranslate()
+{
+    setAccessibleName(tr_("coloringPage"));
+    m_painter->setAccessibleName(tr_("coloringPage"));
+    m_painter->setAccessibleDescription(tr_("pageCursorHelp"));
+}
+
+void PaintWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 void PaintWidget::updateInput()
 {
     // No drawing until the page (and a draft's colour) is in place.
     m_painter->setEnabled(isContentReady());
+    // The page takes the focus once it shows (with the background) and
+    // takes input.
+    if (isContentReady() && m_painter->isVisibleTo(this) && focusProxy() != m_painter) {
+        // The focus the screen held goes to the page; the screen is no stop
+        // of its own any more.
+        const bool held = hasFocus() || (window() && window()->focusWidget() == this);
+        // (A policy set with a proxy in place would be the proxy's.)
+        setFocusPolicy(Qt::NoFocus);
+        setFocusProxy(m_painter);
+        // Setting a proxy moves it in the focus chain: put it back.
+        setTabOrder();
+        if (held)
+            m_painter->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PaintWidget::applyBackground(const QImage &image)
@@ -287,6 +371,32 @@ void PaintWidget::selectDraw()
 void PaintWidget::selectFill()
 {
     controller()->setFreeStyleMode(FreeStyleMode::fill);
+}
+
+void PaintWidget::selectMove()
+{
+    controller()->setFreeStyleMode(FreeStyleMode::none);
+}
+
+void PaintWidget::changeStrokeWidth(int steps)
+{
+    // The slider's even widths, from wherever the width is now.
+    const double now = controller()->freeStyleStrokeWidth();
+    const double even = steps > 0 ? std::floor(now / 2.0) * 2.0 : std::ceil(now / 2.0) * 2.0;
+    controller()->setFreeStyleStrokeWidth(std::clamp(even + 2.0 * steps, 2.0, 40.0));
+}
+
+void PaintWidget::showShortcutList()
+{
+    Router *router = Router::instance();
+    if (!router)
+        return;
+    auto *list = new ShortcutListDialog;
+    connect(list, &ShortcutListDialog::closeRequested, list, [list] {
+        if (Router *r = Router::instance())
+            r->closeDialog(list);
+    });
+    router->openDialog(list);
 }
 
 void PaintWidget::toggleFreeStyleErase()
@@ -321,12 +431,13 @@ void PaintWidget::colorPickerDialog()
         if (self)
             self->controller()->setFreeStyleColor(c);
     });
-    connect(card, &ColourCard::closeRequested, this, [self] {
+    connect(card, &ColourCard::closeRequested, this, [self, card] {
         // Back to a tool that uses the colour: draw, or fill when filling.
         if (self && self->controller()->freeStyleMode() != FreeStyleMode::fill)
             self->controller()->setFreeStyleMode(FreeStyleMode::draw);
+        // This dialog, even while a notice shows.
         if (Router *r = Router::instance())
-            r->back();
+            r->closeDialog(card);
     });
     if (Router *r = Router::instance())
         r->openDialog(card);
@@ -340,7 +451,8 @@ void PaintWidget::requestLeave()
 void PaintWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The keys work at once: focus within the screen.
+    // The keys work at once: focus within the screen (on the page, once it
+    // is in place).
     QWidget *focus = QApplication::focusWidget();
     if (!focus || (focus != this && !isAncestorOf(focus)))
         setFocus();

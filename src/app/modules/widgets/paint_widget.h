@@ -30,6 +30,7 @@ class PaintBody;
 class StrokeWidthPanel;
 class RecoveryJournal;
 class PageView;
+class ZoomControls;
 class ColoringPrint;
 
 class PaintWidget : public QWidget {
@@ -67,7 +68,13 @@ public:
     void selectDraw();
     void toggleFreeStyleErase();
     void selectFill();
+    // The "none" mode: drags move the page.
+    void selectMove();
     void setFreeStyleStrokeWidth(double value);
+    // One even width thinner (steps < 0) or thicker, within 2 to 40 ([, ]).
+    void changeStrokeWidth(int steps);
+    // The list of the screen's shortcuts (F1, ?).
+    void showShortcutList();
     void undo();
     void redo();
     void colorPickerDialog();
@@ -100,6 +107,7 @@ public:
     QToolButton *eraseButton() const;
     QToolButton *drawButton() const;
     QToolButton *fillButton() const;
+    QToolButton *moveButton() const;
     QToolButton *colourButton() const;
     QToolButton *imageButton() const;
     QToolButton *saveButton() const;
@@ -108,17 +116,23 @@ public:
     QSlider *strokeSlider() const;
     QSlider *gapSlider() const;
     QLabel *strokeLabel() const;
+    PaintTopBar *topBar() const { return m_topBar; }
+    PaintBottomBar *bottomBar() const { return m_bottomBar; }
+    ZoomControls *zoomControls() const { return m_zoom; }
 
 signals:
     void contentReady();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     friend class LeaveGuard;
     PaintWidget(QWidget *pageImage, const ColoringPage &page, QWidget *parent);
     void installShortcuts();
+    void setTabOrder();
+    void retranslate();
     // Asks whether to replace the stored draft; `replace` runs on yes, and
     // closes the question itself (Router::back, or leaving).
     void confirmReplace(std::function<void()> replace, std::function<void()> cancel);
@@ -135,6 +149,7 @@ private:
     PaintBottomBar *m_bottomBar = nullptr;
     StrokeWidthPanel *m_strokePanel = nullptr;
     PaintBody *m_body = nullptr;
+    ZoomControls *m_zoom = nullptr;
     QuilloPainter *m_painter = nullptr;
     ColoringPrint *m_print = nullptr;
 };

@@ -113,7 +113,8 @@ void QuilloPainter::syncInputMode()
 ViewTransform QuilloPainter::currentTransform() const
 {
     return ViewTransform(QSizeF(size()), m_documentSize,
-                         m_controller ? m_controller->transformation() : QTransform(), devicePixelRatioF());
+                         m_controller ? m_controller->transformation() : QTransform(), devicePixelRatioF(),
+                         QMarginsF(m_fitMargins));
 }
 
 void QuilloPainter::setCurrentTransform(const ViewTransform &transform)
@@ -136,6 +137,26 @@ void QuilloPainter::setDocumentSize(const QSizeF &size)
     if (m_controller)
         m_controller->setTransformation(QTransform());
     layoutChild();
+    update();
+    emit viewChanged();
+}
+
+void QuilloPainter::setFitMargins(const QMargins &margins)
+{
+    if (margins == m_fitMargins)
+        return;
+    m_fitMargins = margins;
+    m_cache.clear();
+    if (m_controller)
+        setCurrentTransform(currentTransform().clamped(scaleLimits()));
+    layoutChild();
+    update();
+    emit viewChanged();
+}
+
+void QuilloPainter::setPageColor(const QColor &color)
+{
+    m_pageColor = color;
     update();
 }
 
@@ -261,6 +282,7 @@ void QuilloPainter::onTransformationChanged()
         showZoomLabel();
     }
     update();
+    emit viewChanged();
 }
 
 bool QuilloPainter::handleNotification(const QuilloPainterNotification &notification)
@@ -342,7 +364,12 @@ void QuilloPainter::paintEvent(QPaintEvent *)
     if (!m_controller)
         return;
     QPainter painter(this);
-    const QTransform transform = viewTransform();
+    const ViewTransform view = currentTransform();
+    const QRectF page = view.shownDocumentRect();
+    if (m_pageColor.isValid())
+        painter.fillRect(page, m_pageColor);
+    painter.setClipRect(page);
+    const QTransform transform = view.toViewTransform();
     painter.setTransform(transform);
     if (!m_cachingEnabled) {
         m_painter.paint(painter, kPaintSize);
@@ -351,8 +378,8 @@ void QuilloPainter::paintEvent(QPaintEvent *)
     if (m_painter.background())
         m_painter.background()->draw(painter, kPaintSize);
     const QImage &layer =
-        m_cache.layer(m_painter.settledDrawables(), m_painter.lastDrawable(), m_painter.background(), transform,
-                      kPaintSize, Painter::layerPixelSize(*this), devicePixelRatioF());
+        m_cache.layer(m_painter.settledDrawables(), m_painter.lastDrawable(), m_painter.background(),
+                      transform, kPaintSize, Painter::layerPixelSize(*this), devicePixelRatioF());
     Painter::compositeLayer(painter, layer);
 }
 
@@ -362,6 +389,7 @@ void QuilloPainter::resizeEvent(QResizeEvent *event)
     if (m_controller)
         setCurrentTransform(currentTransform().clamped(scaleLimits()));
     layoutChild();
+    emit viewChanged();
 }
 
 QColor QuilloPainter::drawnColourAt(QPointF documentPoint) const

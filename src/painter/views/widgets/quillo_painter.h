@@ -79,6 +79,14 @@ public:
     // The document the strokes live in; an empty size: the view's pixels.
     void setDocumentSize(const QSizeF &size);
     QSizeF documentSize() const { return m_documentSize; }
+    // Edges of the view that the caller lays something over (a tool panel):
+    // the fit keeps the page clear of them (see ViewTransform).
+    void setFitMargins(const QMargins &margins);
+    QMargins fitMargins() const { return m_fitMargins; }
+    // Painted under the strokes over the page as shown (none by default:
+    // whatever lies behind the view shows there). Strokes show only on the
+    // page.
+    void setPageColor(const QColor &color);
     // View logical pixels per document unit at zoom 1.
     qreal fitScale() const;
     // Document point -> view position: the fit after the zoom and pan.
@@ -134,6 +142,8 @@ signals:
     // The last pointer went up (the stroke it drew, if any, is finished), or,
     // with `hidden`, the view was hidden and every gesture ended.
     void strokeSettled(bool hidden);
+    // Where the page shows changed: a zoom, a pan, a resize, new margins.
+    void viewChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -159,6 +169,8 @@ private:
     QPointer<PainterController> m_controller;
     QPointer<QWidget> m_child;
     QSizeF m_documentSize;
+    QMargins m_fitMargins;
+    QColor m_pageColor;
     QLabel *m_zoomLabel = nullptr;
     QTimer m_zoomLabelTimer;
     bool m_zoomLabelEnabled = false;

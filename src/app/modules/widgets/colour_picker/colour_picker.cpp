@@ -3,7 +3,9 @@
 #include "app/modules/widgets/colour_picker/colour_slider.h"
 #include "app/modules/widgets/colour_picker/saturation_value_area.h"
 #include "app/modules/widgets/colour_picker/swatch_row.h"
+#include "framework/translation_service.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -163,6 +165,23 @@ ColourPicker::ColourPicker(const QColor &initial, QWidget *parent) : QWidget(par
     m_alpha->setValue(start.alpha());
     m_shown = colour().rgba();
     showColour();
+    retranslate();
+}
+
+void ColourPicker::retranslate()
+{
+    m_area->setAccessibleName(tr_("saturationBrightness"));
+    m_hue->setAccessibleName(tr_("hue"));
+    m_alpha->setAccessibleName(tr_("opacity"));
+    m_presets->setAccessibleName(tr_("presetColors"));
+    m_recent->setAccessibleName(tr_("recentColors"));
+}
+
+void ColourPicker::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 void ColourPicker::setTwoColumns(bool twoColumns)
@@ -208,9 +227,9 @@ void ColourPicker::setColour(const QColor &colour)
     changed();
 }
 
-void ColourPicker::setPresets(const QList<QColor> &colours)
+void ColourPicker::setPresets(const QList<QColor> &colours, const QStringList &names)
 {
-    m_presets->setColours(colours);
+    m_presets->setColours(colours, names);
     m_presets->setCurrent(colour());
 }
 

@@ -3,7 +3,8 @@
 // chosen hue, a hue slider, an alpha slider, a preview, the colour's values
 // in RGB, HSV and HSL, a row of fixed presets and, under it, a captioned row
 // of recent colours (hidden while empty). Every change is reported at once. There is deliberately no text
-// input: colours are picked, not typed.
+// input: colours are picked, not typed. A reader hears the area, the sliders
+// and both rows by name (in the current language), with their values.
 #include <QColor>
 #include <QList>
 #include <QWidget>
@@ -21,8 +22,9 @@ public:
     QColor colour() const;
     // Shows `colour`; emits colourChanged when it differs from the shown one.
     void setColour(const QColor &colour);
-    // The preset row. It is the caller's: picking a preset never changes it.
-    void setPresets(const QList<QColor> &colours);
+    // The preset row, named for a reader by `names`. It is the caller's:
+    // picking a preset never changes it.
+    void setPresets(const QList<QColor> &colours, const QStringList &names = {});
     // The recent row, also the caller's; none hides it with its caption.
     void setRecent(const QList<QColor> &colours);
     void setRecentCaption(const QString &text);
@@ -42,7 +44,11 @@ public:
 signals:
     void colourChanged(const QColor &colour);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslate();
     void showColour();
     void changed();
 

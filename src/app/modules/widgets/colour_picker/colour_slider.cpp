@@ -1,5 +1,6 @@
 #include "app/modules/widgets/colour_picker/colour_slider.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -17,8 +18,26 @@ constexpr double kTrackHeight = 12;
 ColourSlider::ColourSlider(Kind kind, QWidget *parent)
     : PointerDragWidget(parent), m_kind(kind), m_maximum(kind == Kind::Hue ? 359 : 255)
 {
+    AccessibleWidgets::install();
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QString ColourSlider::accessibleValueText() const
+{
+    if (m_kind == Kind::Hue)
+        return QString::number(m_value) + QChar(0x00B0);
+    return QString::number(qRound(m_value * 100.0 / m_maximum)) + QLatin1Char('%');
+}
+
+std::optional<AccessibleValue::Range> ColourSlider::accessibleRange() const
+{
+    return Range{double(m_value), 0, double(m_maximum), 1};
+}
+
+void ColourSlider::setAccessibleValue(double value)
+{
+    edit(int(std::lround(value)));
 }
 
 QSize ColourSlider::sizeHint() const
@@ -32,6 +51,8 @@ void ColourSlider::setValue(int value)
     if (value == m_value)
         return;
     m_value = value;
+    QAccessibleValueChangeEvent event(this, m_value);
+    QAccessible::updateAccessibility(&event);
     update();
 }
 

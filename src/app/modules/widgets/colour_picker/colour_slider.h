@@ -4,11 +4,14 @@
 // anywhere on the track jumps there and drags; arrows step by 1 (10 with
 // Shift), Page Up/Down by a tenth of the range, Home/End to the ends, and the
 // wheel steps too.
+#include "app/common/accessible_widgets.h"
 #include "app/modules/widgets/colour_picker/pointer_drag_widget.h"
 
 #include <QColor>
 
-class ColourSlider : public PointerDragWidget {
+// A reader hears it as a slider with its value (degrees of hue, percent of
+// opacity) and may set it.
+class ColourSlider : public PointerDragWidget, public AccessibleValue {
     Q_OBJECT
 public:
     enum class Kind { Hue, Alpha };
@@ -30,6 +33,10 @@ public:
     static QBrush checkerBrush();
 
     QSize sizeHint() const override;
+
+    QString accessibleValueText() const override;
+    std::optional<Range> accessibleRange() const override;
+    void setAccessibleValue(double value) override;
 
 signals:
     // The user moved the slider.

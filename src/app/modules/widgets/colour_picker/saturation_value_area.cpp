@@ -1,5 +1,8 @@
 #include "app/modules/widgets/colour_picker/saturation_value_area.h"
 
+#include "framework/translation_service.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -7,6 +10,7 @@
 
 SaturationValueArea::SaturationValueArea(QWidget *parent) : PointerDragWidget(parent)
 {
+    AccessibleWidgets::install();
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::CrossCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -28,7 +32,15 @@ void SaturationValueArea::setSaturationValue(double saturation, double value)
         return;
     m_saturation = saturation;
     m_value = value;
+    QAccessibleValueChangeEvent event(this, accessibleValueText());
+    QAccessible::updateAccessibility(&event);
     update();
+}
+
+QString SaturationValueArea::accessibleValueText() const
+{
+    auto percent = [](double fraction) { return QString::number(qRound(fraction * 100)) + QLatin1Char('%'); };
+    return tr_("saturationBrightnessValue").arg(percent(m_saturation), percent(m_value));
 }
 
 // The first and the last pixel column (row) stand for the ends of the range,

@@ -2,9 +2,12 @@
 // The picker's square area: saturation from left (0) to right (1), value
 // from top (1) to bottom (0), for one hue. Square corners; a ring marks the
 // chosen point. Arrow keys move it by 1 % (10 % with Shift).
+#include "app/common/accessible_widgets.h"
 #include "app/modules/widgets/colour_picker/pointer_drag_widget.h"
 
-class SaturationValueArea : public PointerDragWidget {
+// A reader hears it as a colour chooser whose value is its saturation and
+// brightness ("Saturation 40%, brightness 80%").
+class SaturationValueArea : public PointerDragWidget, public AccessibleValue {
     Q_OBJECT
 public:
     explicit SaturationValueArea(QWidget *parent = nullptr);
@@ -18,6 +21,9 @@ public:
 
     // Where a saturation and value are drawn, in widget coordinates.
     QPointF positionOf(double saturation, double value) const;
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::ColorChooser; }
+    QString accessibleValueText() const override;
 
 signals:
     // The user moved the point.

@@ -1,17 +1,30 @@
 #include "app/modules/widgets/colour_picker/swatch_row.h"
 
 #include "app/modules/widgets/colour_picker/colour_slider.h"
+#include "framework/translation_service.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QPainter>
 
 ColourSwatch::ColourSwatch(const QColor &colour, QWidget *parent, int diameter)
     : QAbstractButton(parent), m_colour(colour), m_diameter(diameter)
 {
+    AccessibleWidgets::install();
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setToolTip(colour.alpha() == 255 ? colour.name() : colour.name(QColor::HexArgb));
+    setAccessibleName(describe(colour));
+}
+
+QString ColourSwatch::describe(const QColor &colour)
+{
+    const QString hex = colour.name(QColor::HexRgb).toUpper();
+    if (colour.alpha() == 255)
+        return hex;
+    return tr_("colorWithOpacity")
+        .arg(hex, QString::number(qRound(colour.alphaF() * 100)) + QLatin1Char('%'));
 }
 
 void ColourSwatch::setSelected(bool selected)
@@ -19,6 +32,10 @@ void ColourSwatch::setSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
     update();
 }
 
@@ -54,12 +71,17 @@ void ColourSwatch::paintEvent(QPaintEvent *)
     }
 }
 
-SwatchRow::SwatchRow(QWidget *parent) : QWidget(parent)
+SwatchRow::SwatchRow(QWidget *parent) : AccessibleGroup(parent)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = static_cast<QHBoxLayout *>(layout());
     row->setSpacing(12);
     row->addStretch(1);
+}
+
+void SwatchRow::setNames(const QStringList &names)
+{
+    for (qsizetype i = 0; i < m_swatches.size() && i < names.size(); ++i)
+        m_swatches.at(i)->setAccessibleName(names.at(i));
 }
 
 void SwatchRow::setSwatchSize(int diameter, int spacing)
@@ -68,13 +90,16 @@ void SwatchRow::setSwatchSize(int diameter, int spacing)
     layout()->setSpacing(spacing);
 }
 
-void SwatchRow::setColours(const QList<QColor> &colours)
+void SwatchRow::setColours(const QList<QColor> &colours, const QStringList &names)
 {
     qDeleteAll(m_swatches);
     m_swatches.clear();
     auto *row = static_cast<QHBoxLayout *>(layout());
-    for (const QColor &colour : colours) {
+    for (qsizetype i = 0; i < colours.size(); ++i) {
+        const QColor colour = colours.at(i);
         auto *swatch = new ColourSwatch(colour, this, m_diameter);
+        if (i < names.size())
+            swatch->setAccessibleName(names.at(i));
         connect(swatch, &ColourSwatch::clicked, this, [this, colour] { emit picked(colour); });
         row->insertWidget(int(m_swatches.size()), swatch);
         m_swatches.append(swatch);

@@ -3,7 +3,7 @@
 
 #include "app/helper/recent_colours.h"
 #include "app/modules/widgets/colour_picker/colour_picker.h"
-#include "app/modules/widgets/paint/paint_style.h"
+#include "app/modules/widgets/colour_picker/swatch_row.h"
 #include "framework/translation_service.h"
 
 #include <QEvent>
@@ -15,23 +15,41 @@
 namespace {
 // Room the dialog route leaves around a card, top and bottom together.
 constexpr int kRouteMargin = 48;
+
+// The six presets (the Material palette's red, yellow, teal, green, blue and
+// brown), each with its name's text key.
+const struct {
+    QRgb colour;
+    const char *nameKey;
+} kPresets[] = {{0xFFF44336, "colorRed"},   {0xFFFFEB3B, "colorYellow"}, {0xFF009688, "colorTeal"},
+                {0xFF4CAF50, "colorGreen"}, {0xFF2196F3, "colorBlue"},   {0xFF795548, "colorBrown"}};
+
+QStringList presetNames()
+{
+    QStringList names;
+    for (const auto &preset : kPresets)
+        names << tr_(preset.nameKey);
+    return names;
+}
 } // namespace
 
 ColourCard::ColourCard(const QColor &initial, int availableHeight, QWidget *parent) : QFrame(parent)
 {
     UiKit::makeDialogCard(this);
+    setAccessibleName(tr_("pickColor"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(12);
     m_title = UiKit::dialogTitle(tr_("pickColor"), 25, this);
     column->addWidget(m_title);
 
-    // Our own picker; the six presets (red, yellow, teal, green, blue, brown)
-    // are fixed here.
+    // Our own picker; the six presets are fixed here.
     m_picker = new ColourPicker(initial, this);
     m_picker->setObjectName(QStringLiteral("colourPicker"));
-    m_picker->setPresets({QColor(0xFFF44336), QColor(0xFFFFEB3B), QColor(0xFF009688), QColor(0xFF4CAF50),
-                          QColor(0xFF2196F3), QColor(0xFF795548)});
+    QList<QColor> presets;
+    for (const auto &preset : kPresets)
+        presets << QColor::fromRgba(preset.colour);
+    m_picker->setPresets(presets, presetNames());
     m_picker->setRecent(RecentColours::colours());
     m_picker->setRecentCaption(tr_("recentColors"));
     connect(m_picker, &ColourPicker::colourChanged, this, &ColourCard::colourPicked);
@@ -69,6 +87,8 @@ void ColourCard::changeEvent(QEvent *event)
 void ColourCard::retranslate()
 {
     m_title->setText(tr_("pickColor"));
+    setAccessibleName(m_title->text());
     m_close->setText(tr_("close"));
     m_picker->setRecentCaption(tr_("recentColors"));
+    m_picker->presets()->setNames(presetNames());
 }

@@ -1,7 +1,6 @@
 #include "app/modules/widgets/paint/leave_dialog.h"
 #include "app/common/ui_kit.h"
 
-#include "app/modules/widgets/paint/paint_style.h"
 #include "framework/translation_service.h"
 
 #include <QHBoxLayout>
@@ -12,6 +11,9 @@
 LeaveDialog::LeaveDialog(QWidget *parent) : QFrame(parent)
 {
     QHBoxLayout *buttons = UiKit::questionCard(this, tr_("saveTitle"), tr_("saveDescription"));
+    // What a reader hears of the dialog: its title and its question.
+    setAccessibleName(tr_("saveTitle"));
+    setAccessibleDescription(tr_("saveDescription"));
     m_cancel = UiKit::filledButton(tr_("cancel"), UiKit::colours().inkMuted, this);
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_discard = UiKit::filledButton(tr_("discard"), UiKit::colours().destructiveFill, this);

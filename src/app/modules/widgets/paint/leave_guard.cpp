@@ -4,7 +4,6 @@
 #include "app/modules/widgets/paint/draft_saver.h"
 #include "app/modules/widgets/paint/leave_dialog.h"
 #include "app/modules/widgets/paint_widget.h"
-#include "framework/notice_service.h"
 #include "framework/router.h"
 
 #include <QCoreApplication>
@@ -70,14 +69,9 @@ void LeaveGuard::requestLeave(PaintWidget *screen, std::function<void()> then)
         ask(screen, false, std::move(then));
         return;
     }
-    // A shown notice is closed first, as by any back; then the screen goes
-    // and the user is where they came from. Something to open next goes
-    // on at once.
-    const NoticeService *notices = NoticeService::instance();
-    if (notices && notices->isBarShown() && !then) {
-        router->back();
-        return;
-    }
+    // The screen goes and the user is where they came from. A notice that
+    // happens to show (the save's) passes by itself: it never holds the
+    // screen back, nor takes the key that asked to leave.
     router->leave(screen);
     if (then)
         then();
@@ -118,9 +112,10 @@ bool LeaveGuard::eventFilter(QObject *watched, QEvent *event)
 void LeaveGuard::ask(PaintWidget *screen, bool closing, std::function<void()> then)
 {
     auto *card = new LeaveDialog;
-    connect(card, &LeaveDialog::cancelled, card, [] {
+    // Cancel closes this dialog, even while a notice shows.
+    connect(card, &LeaveDialog::cancelled, card, [card] {
         if (Router *r = Router::instance())
-            r->back();
+            r->closeDialog(card);
     });
     QPointer<PaintWidget> self(screen);
     QPointer<QWidget> window = screen->window();

@@ -19,9 +19,9 @@ public:
 
     // Guards `screen` from here on (until it is destroyed).
     void guard(PaintWidget *screen);
-    // Leaves `screen`: at once when nothing changed, else asks. `then` runs
-    // once the screen has gone (never when the user stays on it); with it,
-    // a notice shown does not hold the screen back.
+    // Leaves `screen`: at once when nothing changed (whatever notice
+    // shows), else asks. `then` runs once the screen has gone (never when
+    // the user stays on it).
     void requestLeave(PaintWidget *screen, std::function<void()> then = {});
 
 protected:

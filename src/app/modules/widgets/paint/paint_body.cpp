@@ -2,7 +2,6 @@
 #include "app/common/ui_kit.h"
 
 #include "app/common/icons.h"
-#include "app/modules/widgets/paint/paint_style.h"
 #include "app/modules/widgets/paint/stroke_width_panel.h"
 #include "framework/translation_service.h"
 #include "painter/views/widgets/quillo_painter.h"
@@ -23,13 +22,12 @@ PaintBody::PaintBody(QuilloPainter *painter, StrokeWidthPanel *strokePanel, QWid
     m_region = new QWidget(this);
     m_region->setObjectName(QStringLiteral("renderCapture"));
     m_region->hide(); // until the background has loaded
-    m_whiteBox = new QWidget(m_region);
-    m_whiteBox->setAutoFillBackground(true);
-    QPalette white = m_whiteBox->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    m_whiteBox->setPalette(white);
-    m_painter->setParent(m_whiteBox);
+    // The painter view takes the whole region, so that a zoomed page pans
+    // over all of it; it paints the white painting area itself, where the
+    // page shows.
+    m_painter->setParent(m_region);
     m_painter->setObjectName(QStringLiteral("draftCapture"));
+    m_painter->setPageColor(Qt::white);
 
     m_strokePanel->setParent(this);
 
@@ -43,8 +41,12 @@ PaintBody::PaintBody(QuilloPainter *painter, StrokeWidthPanel *strokePanel, QWid
     m_retry->setIconSize(QSize(28, 28));
     m_retry->setAutoRaise(true);
     m_retry->setToolTip(tr_("retry"));
+    m_retry->setAccessibleName(tr_("retry"));
     connect(&TranslationService::instance(), &TranslationService::languageChanged, m_retry,
-            [retry = m_retry] { retry->setToolTip(tr_("retry")); });
+            [retry = m_retry] {
+                retry->setToolTip(tr_("retry"));
+                retry->setAccessibleName(tr_("retry"));
+            });
     m_retry->setObjectName(QStringLiteral("retryBackground"));
     errorColumn->addStretch(1);
     errorColumn->addWidget(errorIcon);
@@ -53,9 +55,8 @@ PaintBody::PaintBody(QuilloPainter *painter, StrokeWidthPanel *strokePanel, QWid
     m_error->hide();
 }
 
-void PaintBody::setAreaProportions(const QSize &area)
+void PaintBody::showPaintingArea()
 {
-    m_area = area;
     m_error->hide();
     m_region->show();
     relayout();
@@ -78,16 +79,13 @@ void PaintBody::relayout()
     const QRect body = rect();
     m_region->setGeometry(body);
     m_error->setGeometry(body);
-    if (!m_area.isEmpty() && body.width() > 0 && body.height() > 0) {
-        // The largest rectangle with the background's proportions.
-        const QSize area = m_area.scaled(body.size(), Qt::KeepAspectRatio);
-        QRect box(QPoint(0, 0), area);
-        box.moveCenter(body.center());
-        m_whiteBox->setGeometry(box);
-        m_painter->setGeometry(QRect(QPoint(0, 0), area));
-    }
+    m_painter->setGeometry(body);
+    // At fit the page stays clear of the panel (whether it shows or not: the
+    // page does not jump when a tool hides it), so none of its lines lie
+    // under it; zoomed, it pans under the panel and past it.
+    const int panelHeight = m_strokePanel->height();
+    m_painter->setFitMargins(QMargins(0, 0, 0, panelHeight));
     const int panelWidth = std::min(600, body.width());
-    const int panelHeight = m_strokePanel->sizeHint().height();
     m_strokePanel->setGeometry((body.width() - panelWidth) / 2, body.height() - panelHeight, panelWidth,
                                panelHeight);
     m_strokePanel->raise();

@@ -1,9 +1,9 @@
 #pragma once
 // The coloring screen's body and its layout: the painting region (shown once
-// the background picture has given the painting area its proportions), the
-// white box of the painting area's size centred in it holding the painter
-// view, the background's error with its retry button, and the stroke-width
-// panel along the bottom edge over the region.
+// the background picture has given the painting area its proportions) filled
+// by the painter view, which fits the white painting area into it clear of
+// the stroke-width panel along the bottom edge; and the background's error
+// with its retry button.
 #include <QSize>
 #include <QWidget>
 
@@ -16,9 +16,10 @@ class PaintBody : public QWidget {
 public:
     PaintBody(QuilloPainter *painter, StrokeWidthPanel *strokePanel, QWidget *parent = nullptr);
 
-    // The painting area takes the proportions of `area` (the background
-    // picture's size) and the region is shown.
-    void setAreaProportions(const QSize &area);
+    // The background picture has arrived: the region is shown (the painter
+    // view fits the page's document, of the background's proportions, into
+    // it).
+    void showPaintingArea();
     void showBackgroundError(bool shown);
 
     QWidget *region() const { return m_region; }
@@ -34,8 +35,6 @@ private:
     QuilloPainter *m_painter;
     StrokeWidthPanel *m_strokePanel;
     QWidget *m_region;
-    QWidget *m_whiteBox;
     QWidget *m_error;
     QToolButton *m_retry;
-    QSize m_area;
 };

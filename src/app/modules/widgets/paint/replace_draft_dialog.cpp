@@ -10,7 +10,11 @@
 
 ReplaceDraftDialog::ReplaceDraftDialog(QWidget *parent) : QFrame(parent)
 {
-    QHBoxLayout *buttons = UiKit::questionCard(this, tr_("replaceDraftTitle"), tr_("replaceDraftDescription"));
+    QHBoxLayout *buttons =
+        UiKit::questionCard(this, tr_("replaceDraftTitle"), tr_("replaceDraftDescription"));
+    // What a reader hears of the dialog: its title and its question.
+    setAccessibleName(tr_("replaceDraftTitle"));
+    setAccessibleDescription(tr_("replaceDraftDescription"));
     m_cancel = UiKit::filledButton(tr_("cancel"), UiKit::colours().inkMuted, this);
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_replace = UiKit::filledButton(tr_("replace"), UiKit::colours().destructiveFill, this);

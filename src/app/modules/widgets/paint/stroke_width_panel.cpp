@@ -1,6 +1,10 @@
 #include "app/modules/widgets/paint/stroke_width_panel.h"
 
+#include "app/common/accessible_widgets.h"
 #include "app/common/ui_kit.h"
+#include "app/modules/widgets/paint/paint_shortcuts.h"
+#include "app/modules/widgets/paint/paint_tool_button.h"
+#include "app/modules/widgets/paint/stroke_width_slider.h"
 #include "framework/notice_service.h"
 #include "framework/translation_service.h"
 #include "painter/controllers/painter_controller.h"
@@ -19,6 +23,8 @@
 namespace {
 
 const char *const brushKeys[] = {"brushPen", "brushMarker", "brushCrayon", "brushPencil"};
+// One height in every mode: the page's fit keeps clear of it.
+constexpr int kPanelHeight = 56;
 
 // A short sample stroke of the brush, drawn rather than shipped as a file.
 QIcon brushIcon(FreeStyleBrush brush, const QColor &ink)
@@ -75,28 +81,27 @@ QIcon insideLinesIcon()
 StrokeWidthPanel::StrokeWidthPanel(PainterController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller)
 {
+    setFixedHeight(kPanelHeight);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(15, 10, 15, 10);
+    row->setContentsMargins(15, 4, 15, 4);
+    // The brushes: a choice of one.
+    m_brushes = new AccessibleGroup(this);
+    m_brushes->setObjectName(QStringLiteral("brushes"));
     for (int i = 0; i < 4; ++i) {
-        auto *button = new QToolButton(this);
-        button->setCheckable(true);
-        button->setAutoRaise(true);
+        auto *button = new PaintToolButton(PaintToolButton::Kind::Choice, m_brushes);
         button->setIconSize(QSize(28, 28));
         button->setIcon(brushIcon(FreeStyleBrush(i), UiKit::colours().darkFill));
         button->setObjectName(QString::fromLatin1(brushKeys[i]));
         connect(button, &QToolButton::clicked, this, [this, i] { emit brushChosen(FreeStyleBrush(i)); });
-        row->addWidget(button);
+        m_brushes->layout()->addWidget(button);
         m_brushButtons.append(button);
     }
+    row->addWidget(m_brushes);
     m_title = new QLabel(tr_("strokeWidth"), this);
     row->addWidget(m_title, 1);
-    m_slider = new QSlider(Qt::Horizontal, this);
-    // Hundredths of a pixel, so the starting 5.0 sits between two steps;
-    // moving the slider snaps to the 19 even widths from 2 to 40.
-    m_slider->setRange(200, 4000);
-    m_slider->setSingleStep(200);
-    m_slider->setPageStep(200);
-    m_slider->setTickInterval(200);
+    // Moving the slider snaps to the 19 even widths from 2 to 40.
+    m_slider = new StrokeWidthSlider(this);
+    m_slider->setObjectName(QStringLiteral("strokeWidthSlider"));
     const QString dark = UiKit::colours().darkFill.name();
     const QString sliderStyle =
         QStringLiteral(
@@ -118,17 +123,16 @@ StrokeWidthPanel::StrokeWidthPanel(PainterController *controller, QWidget *paren
     m_label->setStyleSheet(
         QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px; padding: 2px 6px; }")
             .arg(dark));
-    row->addWidget(m_label);
-    m_insideLines = new QToolButton(this);
+    row->addWidget(m_label, 0, Qt::AlignVCenter);
+    m_insideLines = new PaintToolButton(PaintToolButton::Kind::Toggle, this);
     m_insideLines->setObjectName(QStringLiteral("insideLinesButton"));
-    m_insideLines->setCheckable(true);
     m_insideLines->setIcon(insideLinesIcon());
-    m_insideLines->setIconSize(QSize(24, 24));
-    m_insideLines->setAutoRaise(true);
     row->addWidget(m_insideLines);
-    connect(m_insideLines, &QToolButton::toggled, this, &StrokeWidthPanel::insideLinesChosen);
+    // It shows the controller's state: a click asks for the other one.
+    connect(m_insideLines, &QToolButton::clicked, this,
+            [this] { emit insideLinesChosen(!m_controller->insideLines()); });
     connect(m_slider, &QSlider::valueChanged, this,
-            [this](int v) { emit widthChosen(std::clamp(qRound(v / 200.0) * 2.0, 2.0, 40.0)); });
+            [this] { emit widthChosen(std::clamp(qRound(m_slider->strokeWidth() / 2.0) * 2.0, 2.0, 40.0)); });
     connect(m_gapSlider, &QSlider::valueChanged, this, &StrokeWidthPanel::gapClosingChosen);
     // Every stroke point changes the value; the panel follows its settings.
     connect(controller, &PainterController::valueChanged, this, [this] {
@@ -150,17 +154,21 @@ void StrokeWidthPanel::refresh()
     m_slider->setVisible(!filling);
     const bool drawing = mode == FreeStyleMode::draw;
     const FreeStyleBrush brush = m_controller->freeStyleBrush();
+    m_brushes->setVisible(drawing);
+    m_brushes->setAccessibleName(tr_("brushGroup"));
+    for (const auto &group : std::as_const(m_addedGroups))
+        group.first->setAccessibleName(tr_(group.second));
     for (int i = 0; i < m_brushButtons.size(); ++i) {
-        m_brushButtons[i]->setVisible(drawing);
         m_brushButtons[i]->setChecked(FreeStyleBrush(i) == brush);
         m_brushButtons[i]->setToolTip(tr_(brushKeys[i]));
+        m_brushButtons[i]->setAccessibleName(tr_(brushKeys[i]));
     }
     m_insideLines->setVisible(mode == FreeStyleMode::draw);
-    m_insideLines->setToolTip(tr_("insideLines"));
-    {
-        const QSignalBlocker block(m_insideLines);
-        m_insideLines->setChecked(m_controller->insideLines());
-    }
+    m_insideLines->setAccessibleName(tr_("insideLines"));
+    m_insideLines->setToolTip(PaintShortcuts::toolTip(PaintCommand::insideLines, tr_("insideLines")));
+    m_insideLines->setChecked(m_controller->insideLines());
+    m_slider->setAccessibleName(tr_("strokeWidth"));
+    m_gapSlider->setAccessibleName(tr_("gapClosing"));
     m_gapSlider->setVisible(filling);
     if (filling) {
         const int gap = m_controller->fillGapClosing();
@@ -171,7 +179,7 @@ void StrokeWidthPanel::refresh()
     }
     const double width = m_controller->freeStyleStrokeWidth();
     const QSignalBlocker block(m_slider);
-    m_slider->setValue(qRound(width * 100));
+    m_slider->setValue(qRound(width * StrokeWidthSlider::kPerPixel));
     m_label->setText(QString::number(width, 'f', 1));
 }
 
@@ -199,4 +207,24 @@ void StrokeWidthPanel::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange)
         refresh();
     QWidget::changeEvent(event);
+}
+
+QSlider *StrokeWidthPanel::slider() const
+{
+    return m_slider;
+}
+
+QList<QWidget *> StrokeWidthPanel::controls() const
+{
+    return AccessibleGroup::tabStops(layout());
+}
+
+AccessibleGroup *StrokeWidthPanel::addGroup(const char *nameKey, const QString &objectName)
+{
+    auto *group = new AccessibleGroup(this);
+    group->setObjectName(objectName);
+    group->setAccessibleName(tr_(nameKey));
+    m_addedGroups.append({group, nameKey});
+    layout()->addWidget(group);
+    return group;
 }
