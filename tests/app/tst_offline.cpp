@@ -4,10 +4,13 @@
 #include "app/helper/dio_helper.h"
 #include "app/helper/shared_preference_helper.h"
 #include "app/modules/home/views/home_view.h"
+#include "app/modules/made_for_you/views/built_in_book_card.h"
 #include "app/modules/newest_image/controllers/newest_image_controller.h"
+#include "app/modules/newest_image/views/newest_image_view.h"
 #include "app/modules/recovery/startup_recovery.h"
 #include "app/modules/widgets/catalog_grid_model.h"
 #include "app/modules/widgets/catalog_grid_view.h"
+#include "app/modules/widgets/catalog_notice.h"
 #include "app/modules/widgets/network_image_view.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
@@ -24,9 +27,9 @@
 #include "painter/views/widgets/quillo_painter.h"
 #include "platform/connectivity_service.h"
 #include "platform/network_image_loader.h"
-#include "support/draft_rows.h"
 #include "support/app_texts.h"
 #include "support/catalog_test_server.h"
+#include "support/draft_rows.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -35,6 +38,7 @@
 #include <QFile>
 #include <QHash>
 #include <QHostAddress>
+#include <QLabel>
 #include <QNetworkDiskCache>
 #include <QProcess>
 #include <QScopeGuard>
@@ -94,17 +98,20 @@ QList<QColor> tileCentres(CatalogGridView *grid, int n)
     return colours;
 }
 
-// Every pixel of the first `n` tiles, as a digest.
-QByteArray tilesDigest(CatalogGridView *grid, int n)
+// Every pixel of each of the first `n` tiles, as a digest a tile.
+QStringList tileDigests(CatalogGridView *grid, int n)
 {
     const QImage shot = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QStringList digests;
     for (int row = 0; row < n; ++row) {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
         const QImage tile = shot.copy(grid->tileRect(row));
         for (int y = 0; y < tile.height(); ++y)
-            hash.addData(QByteArrayView(reinterpret_cast<const char *>(tile.constScanLine(y)), tile.width() * 4));
+            hash.addData(
+                QByteArrayView(reinterpret_cast<const char *>(tile.constScanLine(y)), tile.width() * 4));
+        digests << QString::fromLatin1(hash.result().toHex().left(16));
     }
-    return hash.result().toHex();
+    return digests;
 }
 
 bool hasDraft(DraftImageProvider &store, qint64 id)
@@ -149,13 +156,13 @@ PaintWidget *openFirstTile(Router *router, CatalogGridView *grid)
 }
 
 // What a run saw of the newest tab and its first page, as one line:
-// "rows=20 shown=8 page=3 centres=#f4f0e8,#ffffff,... tiles=<digest>".
+// "rows=20 shown=8 page=3 centres=#f4f0e8,#ffffff,... tiles=<digest>,<digest>...".
 struct Sight {
     int rows = 0;
     int shown = 0;
     qint64 page = 0;
     QStringList centres;
-    QByteArray tiles;
+    QStringList tiles;
 
     QByteArray text() const
     {
@@ -163,7 +170,7 @@ struct Sight {
             .arg(rows)
             .arg(shown)
             .arg(page)
-            .arg(centres.join(QLatin1Char(',')), QString::fromLatin1(tiles))
+            .arg(centres.join(QLatin1Char(',')), tiles.join(QLatin1Char(',')))
             .toUtf8();
     }
     // From text(); nullopt when a part is missing or not a number.
@@ -182,7 +189,7 @@ struct Sight {
         s.page = parts.value("page").toLongLong(&page);
         if (!rows || !shown || !page || !parts.contains("centres") || parts.value("tiles").isEmpty())
             return std::nullopt;
-        s.tiles = parts.value("tiles");
+        s.tiles = QString::fromLatin1(parts.value("tiles")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         s.centres = QString::fromLatin1(parts.value("centres")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         return s;
     }
@@ -265,7 +272,7 @@ private slots:
         QVERIFY(seen.shown > 0);
         QTRY_VERIFY_WITH_TIMEOUT(picturesShown(grid, seen.shown), 20000);
         seen.centres = names(tileCentres(grid, seen.shown));
-        seen.tiles = tilesDigest(grid, seen.shown);
+        seen.tiles = tileDigests(grid, seen.shown);
 
         PaintWidget *paint = openFirstTile(router(), grid);
         QVERIFY(paint);
@@ -288,17 +295,25 @@ private slots:
         CatalogGridView *grid = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((grid = newestGrid(router())), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(grid->model() && grid->model()->rowCount() == seen->rows, 10000);
-        QCOMPARE(tilesInView(grid), seen->shown);
-        QTRY_VERIFY_WITH_TIMEOUT(picturesShown(grid, seen->shown), 20000);
-        QTRY_COMPARE(names(tileCentres(grid, seen->shown)), seen->centres);
-        QCOMPARE(tilesDigest(grid, seen->shown), seen->tiles);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_notices->isEmpty(), 10000);
-        QCOMPARE(m_notices->first().first().toString(), tr_("networkError"));
+        // The tab says the catalog is out of reach, above the built-in book
+        // and the pages seen before: fewer of them in view, the same ones.
+        auto *newest =
+            qobject_cast<NewestImageView *>(qobject_cast<HomeView *>(router()->currentPage())->page(0));
+        QVERIFY(newest);
+        QTRY_VERIFY(newest->notice()->isVisible());
+        QCOMPARE(newest->notice()->title()->text(), tr_("catalogUnreachable"));
+        QVERIFY(newest->madeForYou()->isVisible());
         Sight shown;
         shown.rows = grid->model()->rowCount();
         shown.shown = tilesInView(grid);
+        QVERIFY(shown.shown > 0 && shown.shown <= seen->shown);
+        QTRY_VERIFY_WITH_TIMEOUT(picturesShown(grid, shown.shown), 20000);
+        QTRY_COMPARE(names(tileCentres(grid, shown.shown)), seen->centres.mid(0, shown.shown));
         shown.centres = names(tileCentres(grid, shown.shown));
-        shown.tiles = tilesDigest(grid, shown.shown);
+        shown.tiles = tileDigests(grid, shown.shown);
+        QCOMPARE(shown.tiles, seen->tiles.mid(0, shown.shown));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_notices->isEmpty(), 10000);
+        QCOMPARE(m_notices->first().first().toString(), tr_("networkError"));
 
         PaintWidget *paint = openFirstTile(router(), grid);
         QVERIFY(paint);
@@ -427,7 +442,12 @@ private slots:
         QVERIFY2(runApp("offline", env, output), output.constData());
         const std::optional<QByteArray> shownLine = lineAfter(output, "shown ");
         QVERIFY2(shownLine, output.constData());
-        QCOMPARE(*shownLine, seen->text());
+        const std::optional<Sight> shown = Sight::fromText(*shownLine);
+        QVERIFY2(shown, shownLine->constData());
+        QCOMPARE(shown->rows, seen->rows);
+        QCOMPARE(shown->page, seen->page);
+        QCOMPARE(shown->centres, seen->centres.mid(0, shown->shown));
+        QCOMPARE(shown->tiles, seen->tiles.mid(0, shown->shown));
         // The draft is in the store on disk once that run has ended.
         const std::optional<QByteArray> draft = lineAfter(output, "draft ");
         QVERIFY2(draft, output.constData());

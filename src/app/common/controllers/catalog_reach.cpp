@@ -1,0 +1,28 @@
+#include "app/common/controllers/catalog_reach.h"
+
+#include "app/helper/dio_helper.h"
+#include "platform/connectivity_service.h"
+
+CatalogReach::CatalogReach(QObject *parent) : QObject(parent)
+{
+}
+
+void CatalogReach::watch(ApiClient *client)
+{
+    connect(client, &ApiClient::hostReached, this,
+            [this](bool reached) { set(reached ? State::Reached : State::Unreachable); });
+}
+
+void CatalogReach::retryWhenBackOnline(std::function<void()> retry)
+{
+    m_retry = std::move(retry);
+    if (m_watchingConnectivity)
+        return;
+    m_watchingConnectivity = true;
+    ConnectivityService *connectivity = ConnectivityService::instance();
+    connectivity->watchChanges();
+    connect(connectivity, &ConnectivityService::kindChanged, this, [this](ConnectivityService::Kind kind) {
+        if (kind != ConnectivityService::Kind::None && isUnreachable() && m_retry)
+            m_retry();
+    });
+}
