@@ -37,6 +37,21 @@ void normaliseInk(QImage &image);
 // overlay must also hold enough lines to be worth coloring on its own.
 bool looksLikeLineArt(const QString &path, bool hasBackdrop);
 
+// The line art of a clip-art SVG document: its lines black, its light and
+// coloured fills white (they still hide what lies under them), dark fills
+// black. What a clip-art picture gives to color.
+QByteArray outlineSvg(const QByteArray &svg);
+
+// Whether a picture of a clip-art collection, as outlineSvg() makes it, is
+// a coloring page: dark
+// lines on a light ground, little ink, no photo, no shading and no large
+// dark or coloured fills, and lines that close regions to color. Stricter
+// than looksLikeLineArt; the page must also pass the app's own test of
+// clean line art. Looks at the source rendered small, once.
+bool isColoringPage(const QString &path);
+// The same for a document already read (and not yet outlined).
+bool isColoringPage(const QByteArray &svg);
+
 // The picture flattened onto white (for thumbnails).
 QImage onWhite(const QImage &picture);
 
