@@ -190,9 +190,16 @@ QImage renderBuiltIn(int index, QSize canvas)
     return image;
 }
 
-QImage renderSvg(const QString &path, QSize canvas, QString *error)
+QImage renderSvg(const QString &path, QSize canvas, QString *error, bool outlined)
 {
-    QSvgRenderer renderer(path);
+    QSvgRenderer renderer;
+    if (outlined) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            renderer.load(outlineSvg(file.readAll()));
+    } else {
+        renderer.load(path);
+    }
     if (!renderer.isValid()) {
         if (error)
             *error = QStringLiteral("not a readable SVG picture: %1").arg(path);
@@ -258,7 +265,7 @@ const QList<BuiltIn> &builtIns()
     return list;
 }
 
-QImage render(const QString &sourcePath, int builtin, QSize canvas, QString *error)
+QImage render(const QString &sourcePath, int builtin, QSize canvas, QString *error, bool outlined)
 {
     if (canvas.isEmpty())
         return {};
@@ -271,7 +278,7 @@ QImage render(const QString &sourcePath, int builtin, QSize canvas, QString *err
         return renderBuiltIn(builtin, canvas);
     }
     if (sourcePath.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
-        return renderSvg(sourcePath, canvas, error);
+        return renderSvg(sourcePath, canvas, error, outlined);
     return renderRaster(sourcePath, canvas, error);
 }
 
@@ -374,8 +381,8 @@ QByteArray outlineSvg(const QByteArray &svg)
 {
     // Attributes (fill="...") and style declarations (fill:...;), both ways
     // of giving a paint; stop-color of gradients no longer counts.
-    static const QRegularExpression paint(
-        QStringLiteral("(\\b(fill|stroke)\\s*=\\s*\"([^\"]*)\")|((?<![-\\w])(fill|stroke)\\s*:\\s*([^;\"'}]*))"));
+    static const QRegularExpression paint(QStringLiteral(
+        "(\\b(fill|stroke)\\s*=\\s*\"([^\"]*)\")|((?<![-\\w])(fill|stroke)\\s*:\\s*([^;\"'}]*))"));
     QString text = QString::fromUtf8(svg);
     QString out;
     out.reserve(text.size());
@@ -386,7 +393,8 @@ QByteArray outlineSvg(const QByteArray &svg)
         out += QStringView(text).mid(at, m.capturedStart() - at);
         if (m.capturedLength(1) > 0) {
             const bool stroke = m.captured(2) == QLatin1String("stroke");
-            out += m.captured(2) + QStringLiteral("=\"") + outlinePaint(m.captured(3), stroke) + QLatin1Char('"');
+            out += m.captured(2) + QStringLiteral("=\"") + outlinePaint(m.captured(3), stroke) +
+                   QLatin1Char('"');
         } else {
             const bool stroke = m.captured(5) == QLatin1String("stroke");
             out += m.captured(5) + QLatin1Char(':') + outlinePaint(m.captured(6), stroke);
@@ -441,7 +449,8 @@ bool isColoringPage(const QByteArray &svg)
         for (int x = 0; x < w; ++x) {
             const QRgb px = line[x];
             const int lum = (qRed(px) * 77 + qGreen(px) * 150 + qBlue(px) * 29) >> 8;
-            const int chroma = qMax(qRed(px), qMax(qGreen(px), qBlue(px))) - qMin(qRed(px), qMin(qGreen(px), qBlue(px)));
+            const int chroma =
+                qMax(qRed(px), qMax(qGreen(px), qBlue(px))) - qMin(qRed(px), qMin(qGreen(px), qBlue(px)));
             ink += (255 - lum) / 255.0;
             if (lum < 200)
                 inked |= QRect(x, y, 1, 1);

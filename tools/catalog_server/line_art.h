@@ -21,7 +21,9 @@ const QList<BuiltIn> &builtIns();
 // path, the built-in drawing `builtin`, centred and scaled to fit inside
 // `canvas` with a margin. White becomes transparent. A null image and
 // `error` filled on failure.
-QImage render(const QString &sourcePath, int builtin, QSize canvas, QString *error = nullptr);
+// `outlined`: an SVG source drawn as its outlines (outlineSvg).
+QImage render(const QString &sourcePath, int builtin, QSize canvas, QString *error = nullptr,
+              bool outlined = false);
 
 // Turns white into transparency and lighter shades into partly transparent
 // darker ones, so that the picture over white looks as before.

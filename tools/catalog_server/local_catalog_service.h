@@ -38,6 +38,9 @@ class LocalCatalogService : public QObject {
 public:
     // An empty folder: the service's own drawings.
     explicit LocalCatalogService(const QString &folder = QString(), QObject *parent = nullptr);
+    // Pictures from several folders (CatalogLibrary::fromFolders), clip-art
+    // verdicts kept in `verdictCache`; no folder: the service's own drawings.
+    LocalCatalogService(const QStringList &folders, const QString &verdictCache, QObject *parent = nullptr);
     ~LocalCatalogService() override;
 
     // False when the folder could not be used; errorString() says why.
