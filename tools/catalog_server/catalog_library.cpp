@@ -103,8 +103,9 @@ struct Verdict {
     QString title;
 };
 
-// "<version>\t<size>\t<modified ms>\t<0|1>\t<title>\t<path>" per line.
-constexpr int verdictVersion = 1;
+// "<version>\t<size>\t<modified ms>\t<0|1>\t<title>\t<path>" per line; the
+// version changes whenever the test of a page does, so that old verdicts go.
+constexpr int verdictVersion = 2;
 
 QHash<QString, std::pair<ClipArt, Verdict>> readVerdicts(const QString &file)
 {

@@ -4,6 +4,7 @@
 // file names are read here, so building a library is fast; the pictures are
 // rendered later, on demand (see line_art.h).
 #include <QList>
+#include <QSize>
 #include <QString>
 
 struct CatalogPicture {
@@ -66,6 +67,8 @@ public:
     bool isTopBook(qint64 id) const;
 
     static constexpr qint64 firstBookId = 9001;
+    // The size pages are served at (LocalCatalogService::coloringSize).
+    static constexpr QSize servedSize{1000, 1400};
 
 private:
     void add(CatalogPicture picture);

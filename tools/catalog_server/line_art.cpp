@@ -190,6 +190,24 @@ QImage renderBuiltIn(int index, QSize canvas)
     return image;
 }
 
+// A document as the service serves it: fitted to `canvas`, white made
+// transparent, the ink stretched.
+QImage renderDocument(QSvgRenderer &renderer, QSize canvas)
+{
+    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+    QSizeF source = renderer.viewBoxF().size();
+    if (source.isEmpty())
+        source = renderer.defaultSize();
+    QImage image = blank(canvas);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&p, contain(source, canvas));
+    p.end();
+    whiteToAlpha(image);
+    normaliseInk(image);
+    return image;
+}
+
 QImage renderSvg(const QString &path, QSize canvas, QString *error, bool outlined)
 {
     QSvgRenderer renderer;
@@ -205,18 +223,7 @@ QImage renderSvg(const QString &path, QSize canvas, QString *error, bool outline
             *error = QStringLiteral("not a readable SVG picture: %1").arg(path);
         return {};
     }
-    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-    QSizeF source = renderer.viewBoxF().size();
-    if (source.isEmpty())
-        source = renderer.defaultSize();
-    QImage image = blank(canvas);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&p, contain(source, canvas));
-    p.end();
-    whiteToAlpha(image);
-    normaliseInk(image);
-    return image;
+    return renderDocument(renderer, canvas);
 }
 
 QImage renderRaster(const QString &path, QSize canvas, QString *error)
@@ -497,7 +504,20 @@ bool isColoringPage(const QByteArray &svg)
     const auto sizeable = std::count_if(areas.begin() + qMin<qsizetype>(1, areas.size()), areas.end(),
                                         [area](std::int64_t a) { return a >= area * 0.003; });
     qCDebug(lcCatalogService) << "coverage" << coverage << "regions" << sizeable;
-    return sizeable >= 3;
+    if (sizeable < 3)
+        return false;
+    // The page as it is served, large: still clean line art, on its own and
+    // on white, and still closing regions at the app's gap closing.
+    const QImage served = renderDocument(renderer, CatalogLibrary::servedSize);
+    if (!ScanCleanup::isCleanLineArt(served) || !ScanCleanup::isCleanLineArt(onWhite(served)))
+        return false;
+    const auto large = LineAnalysis::analyze(served);
+    if (!large)
+        return false;
+    const LineAnalysis::Regions &full = large->regions(LineAnalysis::kDefaultGapClosing);
+    const qint64 least = qint64(served.width()) * served.height() / 1000;
+    return std::count_if(full.area.begin(), full.area.end(),
+                         [least](std::int64_t a) { return a >= least; }) >= 3;
 }
 
 void normaliseInk(QImage &image)

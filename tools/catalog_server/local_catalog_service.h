@@ -70,7 +70,7 @@ public:
     // Connections open now.
     int connectionCount() const { return m_connections; }
 
-    static constexpr QSize coloringSize{1000, 1400};
+    static constexpr QSize coloringSize = CatalogLibrary::servedSize;
     static constexpr QSize thumbnailSize{400, 500};
     static constexpr qsizetype maxTargetBytes = 8 * 1024;
     static constexpr qsizetype maxHeadBytes = 64 * 1024;
