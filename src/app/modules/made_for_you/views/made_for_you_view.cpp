@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -115,6 +116,7 @@ void MadeForYouView::offerMenu(int row)
 void MadeForYouView::retranslate()
 {
     m_bar->setTitle(tr_("madeForYou"));
+    m_bar->backButton()->setAccessibleName(tr_("back"));
     for (int i = 0; i < m_levels.size(); ++i)
         m_levels[i]->setText(MadeForYouBook::levelName(allPageLevels[i]));
     m_newPage->setText(tr_("newPage"));
