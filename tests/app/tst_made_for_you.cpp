@@ -246,7 +246,7 @@ private slots:
         }());
         clickTile(grid, row, Qt::RightButton);
         QCOMPARE(chooseFromMenu(tr_("printBlankPage")),
-                 (QStringList{tr_("printBlankPage"), tr_("deleteTitle")}));
+                 (QStringList{tr_("printBlankPage"), tr_("moreLikeThis"), tr_("deleteTitle")}));
         PagePrintDialog *print = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((print = m_frame->findChild<PagePrintDialog *>()), 10000);
         QCOMPARE(print->content(), PagePrintDialog::Content::Blank);

@@ -4,6 +4,7 @@
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
 #include "app/modules/draft_image/views/draft_tile_model.h"
 #include "app/modules/made_for_you/generated_pages.h"
+#include "app/modules/made_for_you/made_for_you_book.h"
 #include "app/modules/print/print_blank_page.h"
 #include "app/modules/widgets/card_tiles.h"
 #include "app/modules/widgets/empty_note.h"
@@ -218,11 +219,17 @@ void DraftImageView::offerMenu(int row)
     if (!m_controller || row < 0 || row >= m_model->rowCount())
         return;
     const qint64 id = m_model->idAt(row);
-    TileMenu::popup(this, {{tr_("printBlankPage"), [this, id] { PrintBlankPage::openDraft(window(), id); }},
-                           {tr_("deleteTitle"), [this, id] {
-                                if (m_controller)
-                                    m_controller->deleteDraftImage(id);
-                            }}});
+    QList<TileMenu::Item> items{
+        {tr_("printBlankPage"), [this, id] { PrintBlankPage::openDraft(window(), id); }}};
+    // The draft of a generated page: another page of its kind and level.
+    if (const std::optional<PageSpec> spec = PageSpec::fromPageId(id))
+        items.append({tr_("moreLikeThis"),
+                      [this, spec] { GeneratedPages::open(MadeForYouBook::moreLike(*spec), this); }});
+    items.append({tr_("deleteTitle"), [this, id] {
+                      if (m_controller)
+                          m_controller->deleteDraftImage(id);
+                  }});
+    TileMenu::popup(this, items);
 }
 
 void DraftImageView::openTile(int row)
