@@ -131,7 +131,9 @@ public:
             previous = motif;
             drawBand(band, motif);
         }
-        d.setOutsidePoint(QPointF(25, 25));
+        if (detailed)
+            frameWithCorners();
+        d.setOutsidePoint(QPointF(12, 12));
     }
 
 private:
@@ -149,6 +151,47 @@ private:
         const Band band{heart, radius, petals, -0.25};
         if (!petalsIn(band, false))
             d.addRegionPoint(polar(c, (heart + radius) / 2, -0.25));
+    }
+
+    // A frame round the page with a fan in each corner (arcs about the
+    // corner, petals between them): the page around the mandala is no
+    // longer one empty region. The arcs end on the frame, closing it all.
+    void frameWithCorners()
+    {
+        const QRectF frame(30, 30, d.size().width() - 60, d.size().height() - 60);
+        d.add(
+            LineShapes::polygon({frame.topLeft(), frame.topRight(), frame.bottomRight(), frame.bottomLeft()}),
+            lw);
+        // The page between the frame and the mandala.
+        d.addRegionPoint(QPointF(d.size().width() / 2, (frame.top() + c.y() - 455) / 2));
+        const double inner = intricate ? r.range(55, 70) : 0;
+        const double mid = r.range(105, 125), outer = mid + r.range(60, 80);
+        const int petals = intricate ? r.between(4, 5) : 3;
+        const QPointF corners[4] = {frame.topLeft(), frame.topRight(), frame.bottomRight(),
+                                    frame.bottomLeft()};
+        for (int k = 0; k < 4; ++k) {
+            // The quarter inside the frame, clockwise from the corner's first side.
+            const double from = 0.25 * k;
+            for (const double radius : {inner, mid, outer}) {
+                if (radius <= 0)
+                    continue;
+                LinePath arc;
+                LineShapes::addArc(arc, corners[k], radius, from, from + 0.25, true);
+                d.add(std::move(arc), lw);
+            }
+            d.addRegionPoint(polar(corners[k], inner > 0 ? (inner + mid) / 2 : mid / 2, from + 0.125));
+            if (inner > 0)
+                d.addRegionPoint(polar(corners[k], inner / 2, from + 0.125));
+            const Band fan{mid, outer, petals * 4, from + 0.125 / petals};
+            const double hw = qMin(0.27 * fan.spacing(), 0.32 * fan.width());
+            for (int i = 0; i < petals; ++i) {
+                const double a = from + (i + 0.5) * 0.25 / petals;
+                d.add(LineShapes::lens(polar(corners[k], mid, a), polar(corners[k], outer, a), hw), lw);
+                d.addRegionPoint(polar(corners[k], fan.mid(), a));
+                if (i > 0)
+                    d.addRegionPoint(polar(corners[k], fan.mid(), from + i * 0.25 / petals));
+            }
+        }
     }
 
     // The band drawn with `motif` when it fits the level's smallest region,

@@ -23,12 +23,14 @@ struct ShapesLevel {
     // Copies inside each shape, each this much smaller than the last.
     int copies;
     double copyScale;
+    // A shape's half width, in shares of its cell's shorter side.
+    double minSize, maxSize;
 };
 
 constexpr ShapesLevel levels[] = {
-    {PageLevel::Simple, 2, 3, 0, 1},
-    {PageLevel::Medium, 3, 4, 1, 0.55},
-    {PageLevel::Intricate, 4, 5, 2, 0.62},
+    {PageLevel::Simple, 2, 3, 0, 1, 0.40, 0.44},
+    {PageLevel::Medium, 3, 4, 1, 0.55, 0.34, 0.40},
+    {PageLevel::Intricate, 4, 5, 2, 0.62, 0.34, 0.40},
 };
 
 const ShapesLevel &levelOf(PageLevel level)
@@ -114,7 +116,7 @@ void shapes(LineDrawing &drawing, PageRandom &random, PageLevel level)
                 pick = (pick + 1) % int(std::size(allShapes));
             last = pick;
             const Shape shape = allShapes[pick];
-            const double size = qMin(cellW, cellH) * random.range(0.34, 0.4);
+            const double size = qMin(cellW, cellH) * random.range(lv.minSize, lv.maxSize);
             // A little off the cell's centre, never out of it.
             const double room = qMin(cellW, cellH) / 2 - size * 1.1;
             const QPointF c(margin + (col + 0.5) * cellW + random.range(-room, room) * 0.5,
