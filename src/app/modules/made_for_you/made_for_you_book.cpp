@@ -61,7 +61,7 @@ QList<PageSpec> showcase()
 
 PageSpec newPage(PageLevel level, const PageSpec *after)
 {
-    PageKind kind = allPageKinds[0];
+    PageKind kind = allPageKinds[QRandomGenerator::global()->bounded(int(std::size(allPageKinds)))];
     if (after) {
         const auto *at = std::find(std::begin(allPageKinds), std::end(allPageKinds), after->kind);
         kind = allPageKinds[(std::distance(std::begin(allPageKinds), at) + 1) % std::size(allPageKinds)];

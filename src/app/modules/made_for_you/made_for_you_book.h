@@ -15,7 +15,7 @@ QList<PageSpec> allPages();
 // A few of them, of every kind and level, to show the book by.
 QList<PageSpec> showcase();
 // A page never seen before (a seed drawn at random) of `level`, of the
-// kind that follows `after` (the first kind when none).
+// kind that follows `after` (any kind when none).
 PageSpec newPage(PageLevel level, const PageSpec *after = nullptr);
 // Another page of the same kind and level.
 PageSpec moreLike(const PageSpec &spec);
