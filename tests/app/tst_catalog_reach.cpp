@@ -155,6 +155,27 @@ private slots:
         QCOMPARE(noteOf(newest->panel()), note.isEmpty() ? QString() : tr_(note));
     }
 
+    // A host that takes what is sent and never answers (a network that
+    // drops it) counts as out of reach after a while, the fetch still on.
+    void silentHostCountsAsOutOfReach()
+    {
+        const int usual = CatalogReach::slowAnswerMs();
+        CatalogReach::setSlowAnswerMs(300);
+        CatalogTestServer silent;
+        QVERIFY(silent.start());
+        ScriptedReply never = ScriptedReply::json(CatalogTestServer::page({}, 1));
+        never.delayMs = 60'000;
+        silent.on(QStringLiteral("/api/v1/coloring_images"), never);
+        router()->toNamed(QStringLiteral("/newest-image"));
+        auto *newest = currentPage<NewestImageView>();
+        QVERIFY(newest);
+        QTRY_VERIFY(newest->notice()->isVisible());
+        CatalogReach::setSlowAnswerMs(usual);
+        QCOMPARE(newest->notice()->title()->text(), tr_("catalogUnreachable"));
+        QVERIFY(newest->madeForYou()->isVisible());
+        QVERIFY(newest->panel()->isShowingPlaceholder());
+    }
+
     // Retry once the host is back fills the list, and the notice goes.
     void retryFillsTheListOnceTheHostIsBack()
     {

@@ -3,8 +3,24 @@
 #include "app/helper/dio_helper.h"
 #include "platform/connectivity_service.h"
 
-CatalogReach::CatalogReach(QObject *parent) : QObject(parent)
+#include <QTimer>
+
+CatalogReach::CatalogReach(QObject *parent) : QObject(parent), m_slow(new QTimer(this))
 {
+    m_slow->setSingleShot(true);
+    connect(m_slow, &QTimer::timeout, this, [this] { m_state = State::Unreachable; });
+}
+
+void CatalogReach::set(State state)
+{
+    // Whatever the request found settles it.
+    m_slow->stop();
+    m_state = state;
+}
+
+void CatalogReach::awaitAnswer()
+{
+    m_slow->start(s_slowAnswerMs);
 }
 
 void CatalogReach::watch(ApiClient *client)

@@ -12,6 +12,7 @@
 #include <functional>
 
 class ApiClient;
+class QTimer;
 
 class CatalogReach : public QObject {
     Q_OBJECT
@@ -24,7 +25,16 @@ public:
     bool isUnreachable() const { return m_state.value() == State::Unreachable; }
     // Unreachable or Failed: the notice shows.
     bool needsNotice() const { return isUnreachable() || m_state.value() == State::Failed; }
-    void set(State state) { m_state = state; }
+    void set(State state);
+
+    // A request is on its way: when neither an answer nor a failure has come
+    // after slowAnswerMs(), the host counts as out of reach (a network that
+    // drops what is sent to it, rather than refusing it, may keep a request
+    // waiting for minutes). An answer that comes later still counts.
+    void awaitAnswer();
+    static int slowAnswerMs() { return s_slowAnswerMs; }
+    // Tests: a shorter wait.
+    static void setSlowAnswerMs(int ms) { s_slowAnswerMs = ms; }
 
     // Follows what the requests of `client` find.
     void watch(ApiClient *client);
@@ -34,7 +44,9 @@ public:
     void retryWhenBackOnline(std::function<void()> retry);
 
 private:
+    static inline int s_slowAnswerMs = 6000;
     Rx<State> m_state{State::Unknown};
+    QTimer *m_slow;
     std::function<void()> m_retry;
     bool m_watchingConnectivity = false;
 };

@@ -247,6 +247,8 @@ void PagedListController::runFirstFetch(const std::function<void()> &done, const
                     m_reach->set(CatalogReach::State::Failed);
                 finish();
             };
+            if (online)
+                m_reach->awaitAnswer();
             send(fetch, generation, finish, {}, !online, noteFailure);
         },
         fail);

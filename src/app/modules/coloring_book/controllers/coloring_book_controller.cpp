@@ -55,6 +55,8 @@ void ColoringBookController::getColoringBooks(const std::function<void()> &done)
                     m_reach->set(CatalogReach::State::Failed);
                 fail(error);
             };
+            if (online)
+                m_reach->awaitAnswer();
             const QString base = LocaleEnum::getBaseUrlLocalization(DeviceHelper::getCurrentLocale());
             qCDebug(lcColoringBook).noquote()
                 << AppLogger::infoLine(this, QStringLiteral("getColoringBooks - url: ") + base);
