@@ -159,7 +159,7 @@ QString titleIn(const QByteArray &svg)
 Verdict judge(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 1536 * 1024)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > LineArt::maxClipArtBytes)
         return {};
     const QByteArray svg = file.readAll();
     return Verdict{LineArt::isColoringPage(svg), titleIn(svg)};

@@ -412,17 +412,6 @@ QByteArray outlineSvg(const QByteArray &svg)
     return out.toUtf8();
 }
 
-bool isColoringPage(const QString &path)
-{
-    // Larger files are scenes or traced photos: no page to color.
-    constexpr qint64 maxBytes = 1536 * 1024;
-    QFile file(path);
-    if (!path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) || file.size() > maxBytes ||
-        !file.open(QIODevice::ReadOnly))
-        return false;
-    return isColoringPage(file.readAll());
-}
-
 bool isColoringPage(const QByteArray &svg)
 {
     // Embedded pictures are photos; text makes a diagram or a sign.

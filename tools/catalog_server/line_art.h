@@ -44,15 +44,14 @@ bool looksLikeLineArt(const QString &path, bool hasBackdrop);
 // black. What a clip-art picture gives to color.
 QByteArray outlineSvg(const QByteArray &svg);
 
-// Whether a picture of a clip-art collection, as outlineSvg() makes it, is
-// a coloring page: dark
-// lines on a light ground, little ink, no photo, no shading and no large
-// dark or coloured fills, and lines that close regions to color. Stricter
-// than looksLikeLineArt; the page must also pass the app's own test of
-// clean line art. Looks at the source rendered small, once.
-bool isColoringPage(const QString &path);
-// The same for a document already read (and not yet outlined).
+// Whether a clip-art SVG document, as outlineSvg() makes it, is a coloring
+// page: dark lines on a light ground, little ink, no photo, no text and no
+// large dark fills, and lines that close regions to color; rendered small,
+// and then as it is served, where it must also pass the app's own test of
+// clean line art (on its own and on white).
 bool isColoringPage(const QByteArray &svg);
+// Clip-art files larger than this are scenes or traced photos: not judged.
+inline constexpr qint64 maxClipArtBytes = 1536 * 1024;
 
 // The picture flattened onto white (for thumbnails).
 QImage onWhite(const QImage &picture);
