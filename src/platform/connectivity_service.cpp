@@ -83,10 +83,33 @@ void ConnectivityService::checkConnectivity(QObject *context, std::function<void
                        });
 }
 
+void ConnectivityService::watchChanges()
+{
+    if (m_watching)
+        return;
+    m_watching = true;
+    m_toldKind = currentKind();
+    if (QNetworkInformation *info = m_backendLoaded ? QNetworkInformation::instance() : nullptr) {
+        connect(info, &QNetworkInformation::reachabilityChanged, this, &ConnectivityService::tellIfChanged);
+        connect(info, &QNetworkInformation::transportMediumChanged, this,
+                &ConnectivityService::tellIfChanged);
+    }
+}
+
+void ConnectivityService::tellIfChanged()
+{
+    const Kind kind = currentKind();
+    if (!m_watching || kind == m_toldKind)
+        return;
+    m_toldKind = kind;
+    emit kindChanged(kind);
+}
+
 void ConnectivityService::setOverride(Kind kind)
 {
     m_overrideFailure.clear();
     m_override = kind;
+    tellIfChanged();
 }
 
 void ConnectivityService::setOverrideFailure(const QString &error)
@@ -98,4 +121,5 @@ void ConnectivityService::clearOverride()
 {
     m_override.reset();
     m_overrideFailure.clear();
+    tellIfChanged();
 }

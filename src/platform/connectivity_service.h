@@ -34,6 +34,15 @@ public:
     void setOverrideFailure(const QString &error);
     void clearOverride();
 
+    // Starts telling changes of the kind (kindChanged), as the platform
+    // reports them; loads the backend if it is not loaded yet.
+    void watchChanges();
+
+signals:
+    // The device's connectivity changed: from none to some connection (back
+    // online) or the other way, or from one kind to another.
+    void kindChanged(ConnectivityService::Kind kind);
+
 private:
     ConnectivityService();
     std::optional<Kind> m_override;
@@ -41,5 +50,9 @@ private:
     void ensureBackend() const;
     mutable bool m_backendTried = false;
     mutable bool m_backendLoaded = false;
+    bool m_watching = false;
+    // The kind last told by kindChanged.
+    Kind m_toldKind = Kind::Other;
+    void tellIfChanged();
     int m_queries = 0;
 };

@@ -3,40 +3,59 @@
 #include "app/helper/device_helper.h"
 #include "app/helper/dio_helper.h"
 #include "app/helper/shared_preference_helper.h"
+#include "app/modules/coloring_book/views/coloring_book_view.h"
+#include "app/modules/draft_image/views/draft_image_view.h"
+#include "app/modules/draft_image/views/draft_tile_model.h"
+#include "app/modules/home/controllers/home_controller.h"
+#include "app/modules/home/controllers/tab_controller.h"
 #include "app/modules/home/views/home_view.h"
+#include "app/modules/made_for_you/views/built_in_book_card.h"
 #include "app/modules/newest_image/controllers/newest_image_controller.h"
+#include "app/modules/newest_image/views/newest_image_view.h"
+#include "app/modules/popular_image/views/popular_image_view.h"
+#include "app/modules/print/page_print_dialog.h"
 #include "app/modules/recovery/startup_recovery.h"
 #include "app/modules/widgets/catalog_grid_model.h"
 #include "app/modules/widgets/catalog_grid_view.h"
+#include "app/modules/widgets/catalog_notice.h"
 #include "app/modules/widgets/network_image_view.h"
 #include "app/modules/widgets/paint_widget.h"
+#include "app/modules/widgets/tile_grid_view.h"
 #include "app/providers/draft_image_provider.h"
 #include "app/routes/app_pages.h"
 #include "catalog_server/local_catalog_service.h"
 #include "config/build_settings.h"
 #include "config/catalog_origin.h"
 #include "config/theme/app_theme.h"
+#include "framework/dependency_container.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
 #include "painter/controllers/painter_controller.h"
+#include "painter/generator/page_spec.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include "platform/connectivity_service.h"
 #include "platform/network_image_loader.h"
-#include "support/draft_rows.h"
 #include "support/app_texts.h"
 #include "support/catalog_test_server.h"
+#include "support/draft_rows.h"
 #include "support/test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QHostAddress>
+#include <QLabel>
+#include <QMenu>
 #include <QNetworkDiskCache>
+#include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyleFactory>
@@ -94,17 +113,20 @@ QList<QColor> tileCentres(CatalogGridView *grid, int n)
     return colours;
 }
 
-// Every pixel of the first `n` tiles, as a digest.
-QByteArray tilesDigest(CatalogGridView *grid, int n)
+// Every pixel of each of the first `n` tiles, as a digest a tile.
+QStringList tileDigests(CatalogGridView *grid, int n)
 {
     const QImage shot = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QStringList digests;
     for (int row = 0; row < n; ++row) {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
         const QImage tile = shot.copy(grid->tileRect(row));
         for (int y = 0; y < tile.height(); ++y)
-            hash.addData(QByteArrayView(reinterpret_cast<const char *>(tile.constScanLine(y)), tile.width() * 4));
+            hash.addData(
+                QByteArrayView(reinterpret_cast<const char *>(tile.constScanLine(y)), tile.width() * 4));
+        digests << QString::fromLatin1(hash.result().toHex().left(16));
     }
-    return hash.result().toHex();
+    return digests;
 }
 
 bool hasDraft(DraftImageProvider &store, qint64 id)
@@ -149,13 +171,13 @@ PaintWidget *openFirstTile(Router *router, CatalogGridView *grid)
 }
 
 // What a run saw of the newest tab and its first page, as one line:
-// "rows=20 shown=8 page=3 centres=#f4f0e8,#ffffff,... tiles=<digest>".
+// "rows=20 shown=8 page=3 centres=#f4f0e8,#ffffff,... tiles=<digest>,<digest>...".
 struct Sight {
     int rows = 0;
     int shown = 0;
     qint64 page = 0;
     QStringList centres;
-    QByteArray tiles;
+    QStringList tiles;
 
     QByteArray text() const
     {
@@ -163,7 +185,7 @@ struct Sight {
             .arg(rows)
             .arg(shown)
             .arg(page)
-            .arg(centres.join(QLatin1Char(',')), QString::fromLatin1(tiles))
+            .arg(centres.join(QLatin1Char(',')), tiles.join(QLatin1Char(',')))
             .toUtf8();
     }
     // From text(); nullopt when a part is missing or not a number.
@@ -182,7 +204,7 @@ struct Sight {
         s.page = parts.value("page").toLongLong(&page);
         if (!rows || !shown || !page || !parts.contains("centres") || parts.value("tiles").isEmpty())
             return std::nullopt;
-        s.tiles = parts.value("tiles");
+        s.tiles = QString::fromLatin1(parts.value("tiles")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         s.centres = QString::fromLatin1(parts.value("centres")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         return s;
     }
@@ -223,8 +245,30 @@ class AppRun : public QObject {
 
     std::unique_ptr<AppFrame> m_frame;
     std::unique_ptr<QSignalSpy> m_notices;
+    QElapsedTimer m_sinceShown;
 
     Router *router() const { return m_frame->screens()->router(); }
+    HomeView *home() const { return qobject_cast<HomeView *>(router()->currentPage()); }
+
+    // Shows home tab `index`; its view once built.
+    template <class View> View *showTab(int index)
+    {
+        lookUp<HomeController>()->tabController()->animateTo(index);
+        View *view = nullptr;
+        if (!QTest::qWaitFor([&] { return home() && (view = qobject_cast<View *>(home()->page(index))); }, 10000))
+            return nullptr;
+        return view;
+    }
+
+    // The notice and the built-in book in view within 2 s of `since`.
+    template <class View> static bool saysOfflineWithBook(View *view, const QElapsedTimer &since)
+    {
+        return view &&
+               QTest::qWaitFor(
+                   [view] { return view->notice()->isVisible() && view->madeForYou()->isVisible(); },
+                   int(qMax<qint64>(0, 2000 - since.elapsed()))) &&
+               view->notice()->title()->text() == tr_("catalogUnreachable");
+    }
 
 private slots:
     void initTestCase()
@@ -243,6 +287,7 @@ private slots:
         m_frame->start();
         StartupRecovery::afterFirstFrame(m_frame.get());
         m_frame->show();
+        m_sinceShown.start();
         QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     }
 
@@ -265,7 +310,7 @@ private slots:
         QVERIFY(seen.shown > 0);
         QTRY_VERIFY_WITH_TIMEOUT(picturesShown(grid, seen.shown), 20000);
         seen.centres = names(tileCentres(grid, seen.shown));
-        seen.tiles = tilesDigest(grid, seen.shown);
+        seen.tiles = tileDigests(grid, seen.shown);
 
         PaintWidget *paint = openFirstTile(router(), grid);
         QVERIFY(paint);
@@ -288,17 +333,25 @@ private slots:
         CatalogGridView *grid = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((grid = newestGrid(router())), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(grid->model() && grid->model()->rowCount() == seen->rows, 10000);
-        QCOMPARE(tilesInView(grid), seen->shown);
-        QTRY_VERIFY_WITH_TIMEOUT(picturesShown(grid, seen->shown), 20000);
-        QTRY_COMPARE(names(tileCentres(grid, seen->shown)), seen->centres);
-        QCOMPARE(tilesDigest(grid, seen->shown), seen->tiles);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_notices->isEmpty(), 10000);
-        QCOMPARE(m_notices->first().first().toString(), tr_("networkError"));
+        // The tab says the catalog is out of reach, above the built-in book
+        // and the pages seen before: fewer of them in view, the same ones.
+        auto *newest =
+            qobject_cast<NewestImageView *>(qobject_cast<HomeView *>(router()->currentPage())->page(0));
+        QVERIFY(newest);
+        QTRY_VERIFY(newest->notice()->isVisible());
+        QCOMPARE(newest->notice()->title()->text(), tr_("catalogUnreachable"));
+        QVERIFY(newest->madeForYou()->isVisible());
         Sight shown;
         shown.rows = grid->model()->rowCount();
         shown.shown = tilesInView(grid);
+        QVERIFY(shown.shown > 0 && shown.shown <= seen->shown);
+        QTRY_VERIFY_WITH_TIMEOUT(picturesShown(grid, shown.shown), 20000);
+        QTRY_COMPARE(names(tileCentres(grid, shown.shown)), seen->centres.mid(0, shown.shown));
         shown.centres = names(tileCentres(grid, shown.shown));
-        shown.tiles = tilesDigest(grid, shown.shown);
+        shown.tiles = tileDigests(grid, shown.shown);
+        QCOMPARE(shown.tiles, seen->tiles.mid(0, shown.shown));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_notices->isEmpty(), 10000);
+        QCOMPARE(m_notices->first().first().toString(), tr_("networkError"));
 
         PaintWidget *paint = openFirstTile(router(), grid);
         QVERIFY(paint);
@@ -313,6 +366,76 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         tell("draft " + QByteArray::number(shown.page) + ' ' + DraftImageProvider::defaultPath().toUtf8());
+    }
+
+    // A first start with the host refusing connections: the catalog tabs
+    // say so within 2 s, beside the built-in book; a page of the book is
+    // colored, saved, found in Drafts and printed blank from its menu; and
+    // Retry, once the host is back, fills Newest.
+    void first()
+    {
+        auto *newest = showTab<NewestImageView>(0);
+        QVERIFY2(saysOfflineWithBook(newest, m_sinceShown),
+                 qPrintable(QString::number(m_sinceShown.elapsed()) + " ms"));
+        tell("newest told in " + QByteArray::number(m_sinceShown.elapsed()) + " ms");
+        QElapsedTimer tab;
+        tab.start();
+        QVERIFY(saysOfflineWithBook(showTab<PopularImageView>(1), tab));
+        tab.restart();
+        auto *books = showTab<ColoringBookView>(2);
+        QVERIFY(books && QTest::qWaitFor([books] { return books->notice()->isVisible(); },
+                                         int(qMax<qint64>(0, 2000 - tab.elapsed()))));
+        QVERIFY(books->madeForYou()->isVisible());
+
+        newest = showTab<NewestImageView>(0);
+        newest->madeForYou()->pageButtons().first()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<PaintWidget *>(router()->currentPage()), 10000);
+        auto *paint = qobject_cast<PaintWidget *>(router()->currentPage());
+        const qint64 id = paint->imageId();
+        QVERIFY(PageSpec::fromPageId(id));
+        QTRY_VERIFY_WITH_TIMEOUT(paint->isContentReady() && paint->backgroundImage().has_value(), 10000);
+        colorAndSave(*m_frame->screens(), paint);
+        if (QTest::currentTestFailed())
+            return;
+        // The saved notice first: a back request would close it instead.
+        NoticeService *notices = m_frame->screens()->notices();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [notices] {
+                if (notices->isBarShown())
+                    notices->closeCurrent();
+                return !notices->isShowing();
+            }(),
+            8000);
+        paint->requestLeave();
+        QTRY_VERIFY(home());
+
+        auto *drafts = showTab<DraftImageView>(3);
+        QVERIFY(drafts);
+        auto *grid = drafts->findChild<TileGridView *>(QStringLiteral("draftGrid"));
+        QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), 1, 10000);
+        QCOMPARE(grid->model()->index(0, 0).data(DraftTileModel::IdRole).toLongLong(), id);
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->tileRect(0).center());
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QCOMPARE(menu->actions().first()->text(), tr_("printBlankPage"));
+        menu->actions().first()->trigger();
+        menu->close();
+        PagePrintDialog *print = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((print = m_frame->findChild<PagePrintDialog *>()), 10000);
+        QCOMPARE(print->content(), PagePrintDialog::Content::Blank);
+        QCOMPARE(print->lines().kind(), PageLineSource::Kind::Svg);
+        print->dialog()->close();
+        QTRY_VERIFY(!m_frame->findChild<PagePrintDialog *>());
+
+        // The host comes back: Retry fills Newest, the notice goes.
+        LocalCatalogService host;
+        QVERIFY(host.listen(QUrl(qEnvironmentVariable(originVariable)).port()));
+        newest = showTab<NewestImageView>(0);
+        newest->notice()->retryButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(newestGrid(router()) && newestGrid(router())->model()->rowCount() > 0,
+                                 10000);
+        QTRY_VERIFY(!newest->notice()->isVisible());
+        tell("first draft " + QByteArray::number(id) + ' ' + DraftImageProvider::defaultPath().toUtf8());
     }
 };
 
@@ -427,7 +550,12 @@ private slots:
         QVERIFY2(runApp("offline", env, output), output.constData());
         const std::optional<QByteArray> shownLine = lineAfter(output, "shown ");
         QVERIFY2(shownLine, output.constData());
-        QCOMPARE(*shownLine, seen->text());
+        const std::optional<Sight> shown = Sight::fromText(*shownLine);
+        QVERIFY2(shown, shownLine->constData());
+        QCOMPARE(shown->rows, seen->rows);
+        QCOMPARE(shown->page, seen->page);
+        QCOMPARE(shown->centres, seen->centres.mid(0, shown->shown));
+        QCOMPARE(shown->tiles, seen->tiles.mid(0, shown->shown));
         // The draft is in the store on disk once that run has ended.
         const std::optional<QByteArray> draft = lineAfter(output, "draft ");
         QVERIFY2(draft, output.constData());
@@ -437,6 +565,35 @@ private slots:
         QVERIFY2(store.startsWith(home.path() + "/data/"), qPrintable(store));
         DraftImageProvider drafts(store);
         QVERIFY(hasDraft(drafts, seen->page));
+    }
+
+    // The first start of a copy offline (the host refusing connections,
+    // nothing kept): there is something to color, and it is kept.
+    void firstStartOfflineHasPagesToColor()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        quint16 port = 0;
+        {
+            LocalCatalogService gone;
+            QVERIFY(gone.listen());
+            port = gone.port();
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert(originVariable, QStringLiteral("http://127.0.0.1:%1").arg(port));
+        QByteArray output;
+        QVERIFY2(runApp("first", env, output), output.constData());
+        const std::optional<QByteArray> told = lineAfter(output, "newest told in ");
+        QVERIFY2(told, output.constData());
+        qInfo("first start offline: the notice and the built-in book after %s", told->constData());
+        const std::optional<QByteArray> draft = lineAfter(output, "first draft ");
+        QVERIFY2(draft, output.constData());
+        const QString saved = QString::fromUtf8(*draft);
+        DraftImageProvider drafts(saved.section(' ', 1));
+        QVERIFY(hasDraft(drafts, saved.section(' ', 0, 0).toLongLong()));
     }
 
     // A page whose background picture cannot be had opens on a plain white

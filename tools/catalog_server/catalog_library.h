@@ -4,6 +4,7 @@
 // file names are read here, so building a library is fast; the pictures are
 // rendered later, on demand (see line_art.h).
 #include <QList>
+#include <QSize>
 #include <QString>
 
 struct CatalogPicture {
@@ -14,6 +15,12 @@ struct CatalogPicture {
     QString sourcePath; // empty for built-in drawings
     int builtin = -1;   // index of the built-in drawing
     QString createdAt;
+    // The folder of a collection it was found in ("animals") and the one
+    // below that ("birds"); empty for a folder of pictures without them.
+    QString category;
+    QString shelf;
+    // Clip art: served as its outlines (LineArt::outlineSvg).
+    bool outlined = false;
 };
 
 // A book of the book list holds entries; an entry holds pictures.
@@ -33,14 +40,24 @@ public:
     // uses the built-in drawings. Colour backdrops ("<name>-back.*") are
     // skipped, and a name found both as SVG and PNG is taken from the SVG.
     static CatalogLibrary fromFolder(const QString &folder, QString *error = nullptr);
+    // Several folders at once. A folder whose pictures lie in subfolders is
+    // a clip-art collection: its subfolders are its categories (a book
+    // each), and only its pictures that are coloring pages are taken
+    // (LineArt::isColoringPage), served as their outlines. The verdicts are
+    // kept in `verdictCache` (a file; none: every start judges again).
+    static CatalogLibrary fromFolders(const QStringList &folders, const QString &verdictCache,
+                                      QString *error = nullptr);
     static CatalogLibrary builtIn();
+
+    // Where the service keeps its verdicts by default.
+    static QString defaultVerdictCache();
 
     const QList<CatalogPicture> &pictures() const { return m_pictures; }
     const CatalogPicture *picture(qint64 id) const;
 
-    // Newest first.
+    // Newest first (clip art, the line art of collections, before the rest).
     QList<qint64> newestOrder() const;
-    // A stable order unrelated to the names ("most colored").
+    // A stable order unrelated to the names ("most colored"), clip art first.
     QList<qint64> popularOrder() const;
     // Pictures whose title or key contains `text` (case-insensitive), by title.
     QList<qint64> search(const QString &text) const;
@@ -50,8 +67,11 @@ public:
     bool isTopBook(qint64 id) const;
 
     static constexpr qint64 firstBookId = 9001;
+    // The size pages are served at (LocalCatalogService::coloringSize).
+    static constexpr QSize servedSize{1000, 1400};
 
 private:
+    void add(CatalogPicture picture);
     void buildBooks();
     qint64 addBook(const QString &title, const QString &titleVi, qint64 cover, bool top);
 

@@ -2,13 +2,20 @@
 
 #include "catalog_library.h"
 #include "logging/log_categories.h"
+#include "painter/fill/line_analysis.h"
+#include "painter/pages/scan_cleanup.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace LineArt {
 namespace {
@@ -183,14 +190,10 @@ QImage renderBuiltIn(int index, QSize canvas)
     return image;
 }
 
-QImage renderSvg(const QString &path, QSize canvas, QString *error)
+// A document as the service serves it: fitted to `canvas`, white made
+// transparent, the ink stretched.
+QImage renderDocument(QSvgRenderer &renderer, QSize canvas)
 {
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid()) {
-        if (error)
-            *error = QStringLiteral("not a readable SVG picture: %1").arg(path);
-        return {};
-    }
     renderer.setAspectRatioMode(Qt::KeepAspectRatio);
     QSizeF source = renderer.viewBoxF().size();
     if (source.isEmpty())
@@ -203,6 +206,24 @@ QImage renderSvg(const QString &path, QSize canvas, QString *error)
     whiteToAlpha(image);
     normaliseInk(image);
     return image;
+}
+
+QImage renderSvg(const QString &path, QSize canvas, QString *error, bool outlined)
+{
+    QSvgRenderer renderer;
+    if (outlined) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            renderer.load(outlineSvg(file.readAll()));
+    } else {
+        renderer.load(path);
+    }
+    if (!renderer.isValid()) {
+        if (error)
+            *error = QStringLiteral("not a readable SVG picture: %1").arg(path);
+        return {};
+    }
+    return renderDocument(renderer, canvas);
 }
 
 QImage renderRaster(const QString &path, QSize canvas, QString *error)
@@ -251,7 +272,7 @@ const QList<BuiltIn> &builtIns()
     return list;
 }
 
-QImage render(const QString &sourcePath, int builtin, QSize canvas, QString *error)
+QImage render(const QString &sourcePath, int builtin, QSize canvas, QString *error, bool outlined)
 {
     if (canvas.isEmpty())
         return {};
@@ -264,7 +285,7 @@ QImage render(const QString &sourcePath, int builtin, QSize canvas, QString *err
         return renderBuiltIn(builtin, canvas);
     }
     if (sourcePath.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
-        return renderSvg(sourcePath, canvas, error);
+        return renderSvg(sourcePath, canvas, error, outlined);
     return renderRaster(sourcePath, canvas, error);
 }
 
@@ -343,6 +364,149 @@ bool looksLikeLineArt(const QString &path, bool hasBackdrop)
     qCDebug(lcCatalogService) << path << "coverage" << coverage << "colour" << saturation;
     return coverage <= (hasBackdrop ? 0.15 : 0.2) && saturation <= 0.6 &&
            coverage >= (hasBackdrop ? 0.03 : 0.002);
+}
+
+namespace {
+// A paint value made black or white; others (none, currentColor, what does
+// not parse) as they are.
+QString outlinePaint(const QString &value, bool stroke)
+{
+    const QString v = value.trimmed();
+    if (v.startsWith(QLatin1String("url("), Qt::CaseInsensitive))
+        return stroke ? QStringLiteral("#000000") : QStringLiteral("#ffffff");
+    const QColor c = QColor::fromString(v);
+    if (!c.isValid())
+        return value;
+    const int lum = (c.red() * 77 + c.green() * 150 + c.blue() * 29) >> 8;
+    if (stroke)
+        return lum >= 200 ? QStringLiteral("#ffffff") : QStringLiteral("#000000");
+    return lum < 100 ? QStringLiteral("#000000") : QStringLiteral("#ffffff");
+}
+} // namespace
+
+QByteArray outlineSvg(const QByteArray &svg)
+{
+    // Attributes (fill="...") and style declarations (fill:...;), both ways
+    // of giving a paint; stop-color of gradients no longer counts.
+    static const QRegularExpression paint(QStringLiteral(
+        "(\\b(fill|stroke)\\s*=\\s*\"([^\"]*)\")|((?<![-\\w])(fill|stroke)\\s*:\\s*([^;\"'}]*))"));
+    QString text = QString::fromUtf8(svg);
+    QString out;
+    out.reserve(text.size());
+    qsizetype at = 0;
+    auto it = paint.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(at, m.capturedStart() - at);
+        if (m.capturedLength(1) > 0) {
+            const bool stroke = m.captured(2) == QLatin1String("stroke");
+            out += m.captured(2) + QStringLiteral("=\"") + outlinePaint(m.captured(3), stroke) +
+                   QLatin1Char('"');
+        } else {
+            const bool stroke = m.captured(5) == QLatin1String("stroke");
+            out += m.captured(5) + QLatin1Char(':') + outlinePaint(m.captured(6), stroke);
+        }
+        at = m.capturedEnd();
+    }
+    out += QStringView(text).mid(at);
+    return out.toUtf8();
+}
+
+bool isColoringPage(const QByteArray &svg)
+{
+    // Embedded pictures are photos; text makes a diagram or a sign.
+    if (svg.contains("<image") || svg.contains("<text") || svg.contains("<flowRoot"))
+        return false;
+    const QByteArray bytes = outlineSvg(svg);
+    QSvgRenderer renderer(bytes);
+    if (!renderer.isValid())
+        return false;
+    QSizeF source = renderer.viewBoxF().size();
+    if (source.isEmpty())
+        source = renderer.defaultSize();
+    if (source.isEmpty())
+        return false;
+    constexpr int side = 256;
+    source.scale(QSizeF(side, side), Qt::KeepAspectRatio);
+    QImage image(source.toSize().expandedTo(QSize(32, 32)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    }
+    const int w = image.width(), h = image.height();
+    std::vector<quint8> dark(std::size_t(w) * h);
+    QRect inked;
+    double ink = 0;
+    qint64 coloured = 0, grey = 0, darkCount = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb px = line[x];
+            const int lum = (qRed(px) * 77 + qGreen(px) * 150 + qBlue(px) * 29) >> 8;
+            const int chroma =
+                qMax(qRed(px), qMax(qGreen(px), qBlue(px))) - qMin(qRed(px), qMin(qGreen(px), qBlue(px)));
+            ink += (255 - lum) / 255.0;
+            if (lum < 200)
+                inked |= QRect(x, y, 1, 1);
+            const bool isDark = lum < 96;
+            dark[std::size_t(y) * w + x] = isDark;
+            darkCount += isDark;
+            if (lum <= 235 && chroma > 48)
+                ++coloured;
+            else if (!isDark && lum <= 235)
+                ++grey;
+        }
+    }
+    const double area = double(w) * h;
+    const double coverage = ink / area;
+    if (coverage < 0.01 || coverage > 0.15 || coloured > area * 0.02 || grey > area * 0.08)
+        return false;
+    // A drawing lost in its page (a small mark in a large view box).
+    if (qMax(double(inked.width()) / w, double(inked.height()) / h) < 0.5)
+        return false;
+    // Solid dark areas: dark pixels whose whole 5 x 5 neighbourhood is dark
+    // (lines at this size are narrower than that).
+    qint64 solid = 0;
+    for (int y = 2; y < h - 2; ++y)
+        for (int x = 2; x < w - 2; ++x) {
+            if (!dark[std::size_t(y) * w + x])
+                continue;
+            bool all = true;
+            for (int dy = -2; dy <= 2 && all; ++dy)
+                for (int dx = -2; dx <= 2 && all; ++dx)
+                    all = dark[std::size_t(y + dy) * w + x + dx];
+            solid += all;
+        }
+    if (darkCount == 0 || solid > darkCount * 0.3)
+        return false;
+    if (!ScanCleanup::isCleanLineArt(image))
+        return false;
+    // Regions to color: a few of some size besides the largest (the ground).
+    const auto analysis = LineAnalysis::analyze(image);
+    if (!analysis)
+        return false;
+    const LineAnalysis::Regions &regions = analysis->regions(2);
+    std::vector<std::int64_t> areas(regions.area.begin(), regions.area.end());
+    std::sort(areas.begin(), areas.end(), std::greater<>());
+    const auto sizeable = std::count_if(areas.begin() + qMin<qsizetype>(1, areas.size()), areas.end(),
+                                        [area](std::int64_t a) { return a >= area * 0.003; });
+    qCDebug(lcCatalogService) << "coverage" << coverage << "regions" << sizeable;
+    if (sizeable < 3)
+        return false;
+    // The page as it is served, large: still clean line art, on its own and
+    // on white, and still closing regions at the app's gap closing.
+    const QImage served = renderDocument(renderer, CatalogLibrary::servedSize);
+    if (!ScanCleanup::isCleanLineArt(served) || !ScanCleanup::isCleanLineArt(onWhite(served)))
+        return false;
+    const auto large = LineAnalysis::analyze(served);
+    if (!large)
+        return false;
+    const LineAnalysis::Regions &full = large->regions(LineAnalysis::kDefaultGapClosing);
+    const qint64 least = qint64(served.width()) * served.height() / 1000;
+    return std::count_if(full.area.begin(), full.area.end(),
+                         [least](std::int64_t a) { return a >= least; }) >= 3;
 }
 
 void normaliseInk(QImage &image)

@@ -21,7 +21,9 @@ const QList<BuiltIn> &builtIns();
 // path, the built-in drawing `builtin`, centred and scaled to fit inside
 // `canvas` with a margin. White becomes transparent. A null image and
 // `error` filled on failure.
-QImage render(const QString &sourcePath, int builtin, QSize canvas, QString *error = nullptr);
+// `outlined`: an SVG source drawn as its outlines (outlineSvg).
+QImage render(const QString &sourcePath, int builtin, QSize canvas, QString *error = nullptr,
+              bool outlined = false);
 
 // Turns white into transparency and lighter shades into partly transparent
 // darker ones, so that the picture over white looks as before.
@@ -36,6 +38,20 @@ void normaliseInk(QImage &image);
 // `hasBackdrop`: the file is the overlay of a colour backdrop; such an
 // overlay must also hold enough lines to be worth coloring on its own.
 bool looksLikeLineArt(const QString &path, bool hasBackdrop);
+
+// The line art of a clip-art SVG document: its lines black, its light and
+// coloured fills white (they still hide what lies under them), dark fills
+// black. What a clip-art picture gives to color.
+QByteArray outlineSvg(const QByteArray &svg);
+
+// Whether a clip-art SVG document, as outlineSvg() makes it, is a coloring
+// page: dark lines on a light ground, little ink, no photo, no text and no
+// large dark fills, and lines that close regions to color; rendered small,
+// and then as it is served, where it must also pass the app's own test of
+// clean line art (on its own and on white).
+bool isColoringPage(const QByteArray &svg);
+// Clip-art files larger than this are scenes or traced photos: not judged.
+inline constexpr qint64 maxClipArtBytes = 1536 * 1024;
 
 // The picture flattened onto white (for thumbnails).
 QImage onWhite(const QImage &picture);

@@ -136,9 +136,15 @@ qint64 pictureIdOf(const QString &file)
 } // namespace
 
 LocalCatalogService::LocalCatalogService(const QString &folder, QObject *parent)
+    : LocalCatalogService(folder.isEmpty() ? QStringList() : QStringList{folder}, QString(), parent)
+{
+}
+
+LocalCatalogService::LocalCatalogService(const QStringList &folders, const QString &verdictCache,
+                                         QObject *parent)
     : QObject(parent), m_server(std::make_unique<QHttpServer>())
 {
-    m_library = CatalogLibrary::fromFolder(folder, &m_error);
+    m_library = CatalogLibrary::fromFolders(folders, verdictCache, &m_error);
     m_pool.setMaxThreadCount(2);
     addRoutes();
 }
@@ -389,8 +395,9 @@ void LocalCatalogService::addRoutes()
             const QString key = QStringLiteral("%1/%2").arg(thumbnail ? "t" : "c").arg(copy.id);
             return pngResponse(renderedPng(key, [&copy, thumbnail]() {
                 QString error;
-                QImage image = LineArt::render(copy.sourcePath, copy.builtin,
-                                               thumbnail ? thumbnailSize : coloringSize, &error);
+                QImage image =
+                    LineArt::render(copy.sourcePath, copy.builtin, thumbnail ? thumbnailSize : coloringSize,
+                                    &error, copy.outlined);
                 if (image.isNull())
                     qCWarning(lcCatalogService) << error;
                 else if (thumbnail)

@@ -38,6 +38,9 @@ class LocalCatalogService : public QObject {
 public:
     // An empty folder: the service's own drawings.
     explicit LocalCatalogService(const QString &folder = QString(), QObject *parent = nullptr);
+    // Pictures from several folders (CatalogLibrary::fromFolders), clip-art
+    // verdicts kept in `verdictCache`; no folder: the service's own drawings.
+    LocalCatalogService(const QStringList &folders, const QString &verdictCache, QObject *parent = nullptr);
     ~LocalCatalogService() override;
 
     // False when the folder could not be used; errorString() says why.
@@ -67,7 +70,7 @@ public:
     // Connections open now.
     int connectionCount() const { return m_connections; }
 
-    static constexpr QSize coloringSize{1000, 1400};
+    static constexpr QSize coloringSize = CatalogLibrary::servedSize;
     static constexpr QSize thumbnailSize{400, 500};
     static constexpr qsizetype maxTargetBytes = 8 * 1024;
     static constexpr qsizetype maxHeadBytes = 64 * 1024;

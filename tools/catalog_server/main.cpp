@@ -1,10 +1,11 @@
 // kelvory_catalog_server: the local catalog on 127.0.0.1 for running the
 // app without the real service.
-//   kelvory_catalog_server [--port N] [--folder DIR] [--page-size N]
+//   kelvory_catalog_server [--port N] [--folder DIR]... [--page-size N] [--verdict-cache FILE]
 #include "local_catalog_service.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTextStream>
 #include <cstdio>
 
@@ -14,6 +15,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Clip art is full of what the SVG renderer does not draw (filters,
+    // fonts): it says so for every file, which tells nothing here.
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.svg=false"));
     QCoreApplication::setApplicationName(QStringLiteral("kelvory_catalog_server"));
 
     QCommandLineParser parser;
@@ -24,12 +29,18 @@ int main(int argc, char **argv)
                                   QStringLiteral("N"), QStringLiteral("0"));
     QCommandLineOption folderOption(
         QStringLiteral("folder"),
-        QStringLiteral("Folder of line-art pictures (.svg, .png); none: built-in drawings."),
+        QStringLiteral("Folder of line-art pictures (.svg, .png), or of a clip-art collection in category "
+                       "folders (its coloring pages are chosen); may be given more than once; none: built-in "
+                       "drawings."),
         QStringLiteral("DIR"));
+    QCommandLineOption verdictOption(
+        QStringLiteral("verdict-cache"),
+        QStringLiteral("File keeping which clip-art pictures are coloring pages."), QStringLiteral("FILE"),
+        CatalogLibrary::defaultVerdictCache());
     QCommandLineOption pageSizeOption(QStringLiteral("page-size"),
                                       QStringLiteral("Entries per page (default 20)."), QStringLiteral("N"),
                                       QStringLiteral("20"));
-    parser.addOptions({portOption, folderOption, pageSizeOption});
+    parser.addOptions({portOption, folderOption, pageSizeOption, verdictOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -45,7 +56,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    LocalCatalogService service(parser.value(folderOption));
+    LocalCatalogService service(parser.values(folderOption), parser.value(verdictOption));
     service.setPageSize(pageSize);
     if (!service.listen(quint16(port))) {
         err << "kelvory_catalog_server: " << service.errorString() << "\n";

@@ -108,8 +108,8 @@ void ApiClient::get(const QString &url, const QUrlQuery &query, QObject *context
     start(url, query, false, context, std::move(onResponse), std::move(onError));
 }
 
-void ApiClient::getKept(const QString &url, const QUrlQuery &query, QObject *context, ResponseHandler onResponse,
-                        ErrorHandler onError)
+void ApiClient::getKept(const QString &url, const QUrlQuery &query, QObject *context,
+                        ResponseHandler onResponse, ErrorHandler onError)
 {
     start(url, query, true, context, std::move(onResponse), std::move(onError));
 }
@@ -167,6 +167,12 @@ void ApiClient::send(const QUrl &full, bool fromCache, const std::shared_ptr<Han
 
     connect(reply, &QNetworkReply::finished, this, [this, full, fromCache, reply, handlers, tooLarge, body] {
         reply->deleteLater();
+        if (!fromCache) {
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+                emit hostReached(true);
+            else if (NetworkImageLoader::isUnreachable(reply->error()))
+                emit hostReached(false);
+        }
         if (!handlers->context)
             return;
         const auto &onError = handlers->onError;

@@ -73,6 +73,12 @@ public:
     // Removes the kept answer of `url` (one that turned out unreadable).
     void forget(const QUrl &url);
 
+signals:
+    // A request sent to the host found it (any HTTP answer: true) or found
+    // it out of reach (no route, refused, name unknown: false).
+    void hostReached(bool reached);
+
+public:
     // "application/json", "text/json" or "+json", judged on the last media
     // type of a possibly merged header ("application/x-empty, application/json").
     static bool isJsonContentType(const QString &contentType);

@@ -20,6 +20,8 @@
 #include "app/modules/setting/views/setting_view.h"
 #include "app/modules/language/bindings/language_binding.h"
 #include "app/modules/language/views/language_view.h"
+#include "app/modules/made_for_you/bindings/made_for_you_binding.h"
+#include "app/modules/made_for_you/views/made_for_you_view.h"
 
 QList<RouteDefinition> AppPages::routes()
 {
@@ -34,5 +36,6 @@ QList<RouteDefinition> AppPages::routes()
         {QStringLiteral("/search"), [] { return static_cast<QWidget *>(new SearchView); }, std::make_shared<SearchBinding>()},
         {QStringLiteral("/setting"), [] { return static_cast<QWidget *>(new SettingView); }, std::make_shared<SettingBinding>()},
         {QStringLiteral("/language"), [] { return static_cast<QWidget *>(new LanguageView); }, std::make_shared<LanguageBinding>()},
+        {QStringLiteral("/made-for-you"), [] { return static_cast<QWidget *>(new MadeForYouView); }, std::make_shared<MadeForYouBinding>()},
     };
 }

@@ -141,6 +141,30 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("keysAltClick"), QStringLiteral("Alt + click")},
         {QStringLiteral("keysCtrlWheel"), QStringLiteral("Ctrl + wheel")},
         {QStringLiteral("keysArrows"), QStringLiteral("Arrow keys")},
+        {QStringLiteral("catalogUnreachable"), QStringLiteral("Can't reach the catalog")},
+        {QStringLiteral("catalogUnreachableDetail"), QStringLiteral("Pages you have seen before are shown, and the pages made for you are always here. Kelvory tries again when the network comes back.")},
+        {QStringLiteral("catalogFailed"), QStringLiteral("The catalog did not answer as it should")},
+        {QStringLiteral("catalogFailedDetail"), QStringLiteral("Try again in a moment. The pages made for you are always here.")},
+        {QStringLiteral("offlineNothingKept"), QStringLiteral("Nothing from the catalog was kept from earlier visits. Meanwhile, color a page made for you.")},
+        {QStringLiteral("catalogEmpty"), QStringLiteral("The catalog has no pages to show here yet.")},
+        {QStringLiteral("noBooks"), QStringLiteral("The catalog has no books yet.")},
+        {QStringLiteral("emptyBook"), QStringLiteral("This book has no pages yet.")},
+        {QStringLiteral("searchHint"), QStringLiteral("Type a word to search the catalog's pages.")},
+        {QStringLiteral("searchNoResult"), QStringLiteral("No pages match “%1”. Try another word.")},
+        {QStringLiteral("searchNeedsCatalog"), QStringLiteral("Searching needs the catalog, and it can't be reached now. Try again when you are online.")},
+        {QStringLiteral("draftsEmpty"), QStringLiteral("No drafts yet. Open a page, color it and press Save (Ctrl+S): your drawing is kept here.")},
+        {QStringLiteral("madeForYou"), QStringLiteral("Made for you")},
+        {QStringLiteral("madeForYouDescription"), QStringLiteral("Pages Kelvory makes itself: mandalas, patterns and shapes, always here, online or not.")},
+        {QStringLiteral("seeAll"), QStringLiteral("See all")},
+        {QStringLiteral("newPage"), QStringLiteral("New page")},
+        {QStringLiteral("moreLikeThis"), QStringLiteral("More like this")},
+        {QStringLiteral("levelSimple"), QStringLiteral("Simple")},
+        {QStringLiteral("levelMedium"), QStringLiteral("Medium")},
+        {QStringLiteral("levelIntricate"), QStringLiteral("Detailed")},
+        {QStringLiteral("kindMandala"), QStringLiteral("Mandala")},
+        {QStringLiteral("kindPattern"), QStringLiteral("Pattern")},
+        {QStringLiteral("kindShapes"), QStringLiteral("Shapes")},
+        {QStringLiteral("generatedPageTitle"), QStringLiteral("%1 (%2)")},
     };
     const QMap<QString, QString> vi{
         {QStringLiteral("appTitle"), QStringLiteral("Kelvory - Tranh tô màu")},
@@ -275,6 +299,30 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("keysAltClick"), QStringLiteral("Alt + nhấp chuột")},
         {QStringLiteral("keysCtrlWheel"), QStringLiteral("Ctrl + con lăn chuột")},
         {QStringLiteral("keysArrows"), QStringLiteral("Các phím mũi tên")},
+        {QStringLiteral("catalogUnreachable"), QStringLiteral("Không kết nối được kho tranh")},
+        {QStringLiteral("catalogUnreachableDetail"), QStringLiteral("Các trang bạn đã xem vẫn hiện ra, và các trang dành cho bạn luôn có sẵn. Kelvory sẽ thử lại khi có mạng trở lại.")},
+        {QStringLiteral("catalogFailed"), QStringLiteral("Kho tranh trả lời không đúng như mong đợi")},
+        {QStringLiteral("catalogFailedDetail"), QStringLiteral("Hãy thử lại sau ít phút. Các trang dành cho bạn luôn có sẵn.")},
+        {QStringLiteral("offlineNothingKept"), QStringLiteral("Chưa có trang nào của kho tranh được giữ lại từ những lần trước. Trong lúc chờ, hãy tô một trang dành cho bạn.")},
+        {QStringLiteral("catalogEmpty"), QStringLiteral("Kho tranh chưa có trang nào để hiện ở đây.")},
+        {QStringLiteral("noBooks"), QStringLiteral("Kho tranh chưa có cuốn sách nào.")},
+        {QStringLiteral("emptyBook"), QStringLiteral("Cuốn sách này chưa có trang nào.")},
+        {QStringLiteral("searchHint"), QStringLiteral("Nhập một từ để tìm trang trong kho tranh.")},
+        {QStringLiteral("searchNoResult"), QStringLiteral("Không có trang nào khớp với “%1”. Hãy thử từ khác.")},
+        {QStringLiteral("searchNeedsCatalog"), QStringLiteral("Tìm kiếm cần kho tranh, mà hiện không kết nối được. Hãy thử lại khi có mạng.")},
+        {QStringLiteral("draftsEmpty"), QStringLiteral("Chưa có bản lưu nào. Hãy mở một trang, tô màu rồi nhấn Lưu (Ctrl+S): bức tranh của bạn sẽ được giữ ở đây.")},
+        {QStringLiteral("madeForYou"), QStringLiteral("Dành cho bạn")},
+        {QStringLiteral("madeForYouDescription"), QStringLiteral("Các trang do Kelvory tự tạo: mandala, hoa văn và hình khối, luôn có sẵn, dù có mạng hay không.")},
+        {QStringLiteral("seeAll"), QStringLiteral("Xem tất cả")},
+        {QStringLiteral("newPage"), QStringLiteral("Trang mới")},
+        {QStringLiteral("moreLikeThis"), QStringLiteral("Thêm trang tương tự")},
+        {QStringLiteral("levelSimple"), QStringLiteral("Đơn giản")},
+        {QStringLiteral("levelMedium"), QStringLiteral("Vừa")},
+        {QStringLiteral("levelIntricate"), QStringLiteral("Chi tiết")},
+        {QStringLiteral("kindMandala"), QStringLiteral("Mandala")},
+        {QStringLiteral("kindPattern"), QStringLiteral("Hoa văn")},
+        {QStringLiteral("kindShapes"), QStringLiteral("Hình khối")},
+        {QStringLiteral("generatedPageTitle"), QStringLiteral("%1 (%2)")},
     };
     return {{QStringLiteral("en_US"), en}, {QStringLiteral("vi_VN"), vi}};
 }
@@ -283,7 +331,9 @@ QStringList AppTranslation::keyOrder()
 {
     static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "brushPen", "brushMarker", "brushCrayon", "brushPencil", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftSomeUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace", "print", "printAsColored", "printBlank", "printBlankPage", "printFailed", "printCancelled", "saveAs", "exportFailed", "exportSaved", "openPages", "pageFiles", "myPages", "pastedPage", "pagesSkipped", "myPagesEmpty", "removePageTitle", "removePageDescription", "pageIsFolder", "pageUnreadable", "pageEmpty", "pageNotAPage", "pageTruncated", "pageTooLarge", "pageBroken", "pageNeedsPassword", "pageNotAFile", "pageTimedOut", "pageNoLines", "insideLines",
         // The coloring screen told to a screen reader, its zoom and its shortcut list.
-        "moveTool", "toolsGroup", "historyGroup", "colorGroup", "brushGroup", "zoomGroup", "zoomIn", "zoomOut", "zoomFit", "zoomActual", "zoomLevel", "currentColor", "moreOptions", "coloringPage", "pageCursorHelp", "hue", "opacity", "saturationBrightness", "saturationBrightnessValue", "presetColors", "colorRed", "colorYellow", "colorTeal", "colorGreen", "colorBlue", "colorBrown", "colorWithOpacity", "shortcutsTitle", "shortcutPan", "shortcutPickColor", "shortcutZoomWheel", "shortcutLeave", "shortcutThinner", "shortcutThicker", "shortcutPageCursor", "shortcutFillAtCursor", "shortcutFocus", "keysSpaceDrag", "keysAltClick", "keysCtrlWheel", "keysArrows"};
+        "moveTool", "toolsGroup", "historyGroup", "colorGroup", "brushGroup", "zoomGroup", "zoomIn", "zoomOut", "zoomFit", "zoomActual", "zoomLevel", "currentColor", "moreOptions", "coloringPage", "pageCursorHelp", "hue", "opacity", "saturationBrightness", "saturationBrightnessValue", "presetColors", "colorRed", "colorYellow", "colorTeal", "colorGreen", "colorBlue", "colorBrown", "colorWithOpacity", "shortcutsTitle", "shortcutPan", "shortcutPickColor", "shortcutZoomWheel", "shortcutLeave", "shortcutThinner", "shortcutThicker", "shortcutPageCursor", "shortcutFillAtCursor", "shortcutFocus", "keysSpaceDrag", "keysAltClick", "keysCtrlWheel", "keysArrows",
+        // The catalog out of reach, empty screens and the "Made for you" book.
+        "catalogUnreachable", "catalogUnreachableDetail", "catalogFailed", "catalogFailedDetail", "offlineNothingKept", "catalogEmpty", "noBooks", "emptyBook", "searchHint", "searchNoResult", "searchNeedsCatalog", "draftsEmpty", "madeForYou", "madeForYouDescription", "seeAll", "newPage", "moreLikeThis", "levelSimple", "levelMedium", "levelIntricate", "kindMandala", "kindPattern", "kindShapes", "generatedPageTitle"};
     QStringList list;
     for (const char *k : order)
         list << QString::fromLatin1(k);

@@ -98,8 +98,10 @@ void appendEach(const QJsonArray &array, const std::function<void(const Coloring
 
 PagedListController::PagedListController(const QString &endpoint, bool fetchOnInit)
     : m_endpoint(endpoint), m_apiClient(DioHelper::instance().createClient(this)),
-      m_scrollController(new ScrollController(this)), m_fetchOnInit(fetchOnInit)
+      m_scrollController(new ScrollController(this)), m_fetchOnInit(fetchOnInit),
+      m_reach(new CatalogReach(this))
 {
+    m_reach->watch(m_apiClient);
 }
 
 PagedListController::~PagedListController() = default;
@@ -189,9 +191,20 @@ void PagedListController::readAnswer(const Fetch &fetch, const ApiResponse &resp
         CatalogAnswer::appendEach(*array, [this](const ColoringImage &image) { m_list.append(image); });
 }
 
+void PagedListController::retry()
+{
+    restart();
+    runFirstFetch({}, m_lastSnapshot);
+}
+
 void PagedListController::runFirstFetch(const std::function<void()> &done)
 {
-    const QVariant snapshot = beginFetch();
+    runFirstFetch(done, beginFetch());
+}
+
+void PagedListController::runFirstFetch(const std::function<void()> &done, const QVariant &snapshot)
+{
+    m_lastSnapshot = snapshot;
     const quint64 generation = m_generation;
     m_isLoading = true;
     auto finish = [this, generation, done] {
@@ -210,6 +223,9 @@ void PagedListController::runFirstFetch(const std::function<void()> &done)
     checkNetwork(
         this,
         [this, snapshot, generation, finish, fail](bool online) {
+            m_reach->retryWhenBackOnline([this] { retry(); });
+            if (!online)
+                m_reach->set(CatalogReach::State::Unreachable);
             if (!online && !m_apiClient->servesOffline()) {
                 finish();
                 return;
@@ -225,7 +241,15 @@ void PagedListController::runFirstFetch(const std::function<void()> &done)
                 finish();
                 return;
             }
-            send(fetch, generation, finish, {}, !online);
+            // A host that answered with no usable list: the notice says so.
+            auto noteFailure = [this, generation, finish] {
+                if (generation == m_generation && !m_reach->isUnreachable())
+                    m_reach->set(CatalogReach::State::Failed);
+                finish();
+            };
+            if (online)
+                m_reach->awaitAnswer();
+            send(fetch, generation, finish, {}, !online, noteFailure);
         },
         fail);
 }
@@ -234,12 +258,15 @@ void PagedListController::runFirstFetch(const std::function<void()> &done)
 // its answer; `afterRead` runs when the answer was read without error.
 // `finish` runs in every case.
 void PagedListController::send(const Fetch &fetch, quint64 generation, const std::function<void()> &finish,
-                               const std::function<void()> &afterRead, bool offline)
+                               const std::function<void()> &afterRead, bool offline,
+                               const std::function<void()> &failed)
 {
+    // A failure runs `failed` instead of `finish`, when given.
+    const std::function<void()> failEnd = failed ? failed : finish;
     // Offline, what was kept from earlier visits is shown, and nothing sent.
     (m_apiClient->*(offline ? &ApiClient::getKept : &ApiClient::get))(
         fetch.url, fetch.query, this,
-        [this, fetch, generation, finish, afterRead](const ApiResponse &response) {
+        [this, fetch, generation, finish, failEnd, afterRead](const ApiResponse &response) {
             if (response.offline)
                 noteOffline();
             try {
@@ -251,14 +278,16 @@ void PagedListController::send(const Fetch &fetch, quint64 generation, const std
                 if (response.offline)
                     m_apiClient->forget(response.url);
                 logError(fetch.logPrefix + e.message());
+                failEnd();
+                return;
             }
             finish();
         },
-        [this, fetch, finish, offline](const QString &error) {
+        [this, fetch, failEnd, offline](const QString &error) {
             // Offline is told by the notice, not logged.
             if (!offline)
                 logError(fetch.logPrefix + error);
-            finish();
+            failEnd();
         });
 }
 

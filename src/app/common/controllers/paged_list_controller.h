@@ -2,6 +2,7 @@
 // Common state and steps of the paged catalog lists: a first fetch of page 1
 // and load-more of one further page per scroll change, each started by the
 // network check and made with the controller's own HTTP client.
+#include "app/common/controllers/catalog_reach.h"
 #include "app/common/mixin/error_handling_mixin.h"
 #include "app/data/models/coloring_model.h"
 #include "app/helper/dio_helper.h"
@@ -37,6 +38,13 @@ public:
 
     // Same as the grid's scroll bar moving: forwards to scrollController().
     void onScroll(int offset, int maxExtent);
+
+    // Whether the last fetches reached the catalog.
+    CatalogReach *reach() const { return m_reach; }
+    // Starts over from the first page, for what the last first fetch was
+    // for (the same book, the same search): the notice's Retry, and what
+    // runs by itself when the device comes back online.
+    void retry();
 
     // The list under `key` of an answer, which must be an array; throws
     // CatalogError otherwise.
@@ -77,6 +85,8 @@ protected:
     virtual QString loadMorePrefix() const { return QStringLiteral("_loadMore - error: "); }
 
     void runFirstFetch(const std::function<void()> &done);
+    // The same for a snapshot taken earlier (beginFetch() is not asked).
+    void runFirstFetch(const std::function<void()> &done, const QVariant &snapshot);
     // Forgets the list and paging, and drops the answers of fetches started
     // before (a new search).
     void restart();
@@ -95,7 +105,8 @@ private:
     // The catalog request steps over one answer; throws CatalogError.
     void readAnswer(const Fetch &fetch, const ApiResponse &response, quint64 generation);
     void send(const Fetch &fetch, quint64 generation, const std::function<void()> &finish,
-              const std::function<void()> &afterRead = {}, bool offline = false);
+              const std::function<void()> &afterRead = {}, bool offline = false,
+              const std::function<void()> &failed = {});
 
     QString m_endpoint;
     ApiClient *m_apiClient;
@@ -109,6 +120,8 @@ private:
     bool m_fetchOnInit;
     quint64 m_generation = 0;
     bool m_restarting = false;
+    CatalogReach *m_reach;
+    QVariant m_lastSnapshot;
 };
 
 // Steps shared with the unpaged book list.

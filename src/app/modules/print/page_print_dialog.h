@@ -32,6 +32,8 @@ public:
     QPrintPreviewDialog *dialog() const { return m_dialog; }
     QPrinter *printer() const { return m_printer.get(); }
     Content content() const { return m_content; }
+    // Where the sheet's lines print from (none: the page picture).
+    const PageLineSource &lines() const { return m_lines; }
     void setContent(Content content);
     // The running job, when one was started (for tests and the busy pointer).
     QFuture<PagePrintJob::Outcome> job() const { return m_job; }

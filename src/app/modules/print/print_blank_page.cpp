@@ -1,6 +1,7 @@
 #include "app/modules/print/print_blank_page.h"
 
 #include "app/common/util/app_snackbar_util.h"
+#include "app/modules/made_for_you/generated_pages.h"
 #include "app/modules/print/page_print_dialog.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/providers/draft_image_provider.h"
@@ -57,7 +58,8 @@ void PrintBlankPage::openDraft(QWidget *parent, qint64 id)
             AppSnackBarUtil::errorSnackBar(tr_("printFailed"));
             return;
         }
-        open(parent, draft->picture);
+        // A generated page prints its lines from its document.
+        open(parent, draft->picture, GeneratedPages::linesOfId(id));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "app/common/util/app_logger.h"
 #include "app/helper/stored_picture_limits.h"
 #include "app/modules/recovery/recovery_dialog.h"
+#include "app/modules/made_for_you/generated_pages.h"
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint/paint_document.h"
 #include "app/modules/widgets/paint_widget.h"
@@ -286,9 +287,11 @@ void StartupRecovery::openColoringScreen(const RecoveredDrawing &drawing)
         return;
     router->to<PaintWidget>([drawing] {
         PaintWidget *screen;
+        // A generated page prints from its document, made again from its id.
+        const PageLineSource lines = GeneratedPages::linesOfId(drawing.journal.pageId);
         if (drawing.colourLayer.isEmpty()) {
             screen = new PaintWidget(MemoryImageWidget::fromPictureFile(drawing.journal.start.pagePicture),
-                                     drawing.journal.pageId);
+                                     drawing.journal.pageId, lines);
         } else {
             DraftOpening opening;
             opening.id = drawing.journal.pageId;
@@ -296,7 +299,7 @@ void StartupRecovery::openColoringScreen(const RecoveredDrawing &drawing)
             layers.colourLayer = drawing.colourLayer;
             layers.pagePicture = drawing.journal.start.pagePicture;
             opening.layers = layers;
-            screen = new PaintWidget(opening);
+            screen = new PaintWidget(opening, lines);
         }
         auto restore = [screen, drawables = drawing.drawables, flattened = drawing.flattened] {
             // One history entry for the whole drawing, made in one step:

@@ -5,12 +5,14 @@
 #include "app/modules/print/print_blank_page.h"
 #include "app/modules/widgets/book_item_widget.h"
 #include "app/modules/widgets/catalog_grid_model.h"
+#include "app/modules/widgets/empty_note.h"
 #include "app/modules/widgets/image_item_widget.h"
 #include "app/modules/widgets/shimmer_load_widget.h"
 #include "app/modules/widgets/tile_menu.h"
 #include "framework/first_frame.h"
 #include "framework/translation_service.h"
 
+#include <QEvent>
 #include <QStackedLayout>
 #include <utility>
 
@@ -62,6 +64,10 @@ CatalogGridView *CatalogGridPanel::grid()
     }
     m_grid->setModel(m_model);
     m_stack->insertWidget(0, m_grid);
+    m_emptyNote = new EmptyNote(m_grid);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, &CatalogGridPanel::refreshEmptyNote);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CatalogGridPanel::refreshEmptyNote);
     connect(m_grid, &CatalogGridView::tileActivated, this, &CatalogGridPanel::onTileActivated);
     showCurrent();
     for (const auto &ready : std::exchange(m_gridReady, {}))
@@ -94,6 +100,28 @@ void CatalogGridPanel::setLoading(bool loading)
 void CatalogGridPanel::showCurrent()
 {
     m_stack->setCurrentWidget(m_loading || !m_grid ? static_cast<QWidget *>(m_placeholder) : m_grid);
+    refreshEmptyNote();
+}
+
+void CatalogGridPanel::setEmptyText(std::function<QString()> text)
+{
+    m_emptyText = std::move(text);
+    refreshEmptyNote();
+}
+
+void CatalogGridPanel::refreshEmptyNote()
+{
+    if (!m_emptyNote)
+        return;
+    const bool empty = !m_loading && m_model->rowCount() == 0 && m_emptyText;
+    m_emptyNote->showText(empty ? m_emptyText() : QString());
+}
+
+void CatalogGridPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        refreshEmptyNote();
+    QWidget::changeEvent(event);
 }
 
 void CatalogGridPanel::onTileActivated(int row)

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <functional>
 
+class EmptyNote;
 class PagedListController;
 class QStackedLayout;
 class CatalogGridModel;
@@ -48,6 +49,16 @@ public:
     // Runs `ready` with the grid once it exists (at once if it does).
     void whenGridReady(const std::function<void(CatalogGridView *)> &ready);
 
+    // What the grid says while it is empty and nothing loads: why, and what
+    // to do (an empty text: nothing). Asked again on refreshEmptyNote(), on
+    // every change of the list and of the loading, and of the language.
+    void setEmptyText(std::function<QString()> text);
+    void refreshEmptyNote();
+    EmptyNote *emptyNote() const { return m_emptyNote; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void onTileActivated(int row);
     void onTileLongPressed(int row);
@@ -62,4 +73,6 @@ private:
     ShimmerLoadWidget *m_placeholder;
     bool m_loading = false;
     QList<std::function<void(CatalogGridView *)>> m_gridReady;
+    std::function<QString()> m_emptyText;
+    EmptyNote *m_emptyNote = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/modules/book_detail/controllers/book_detail_controller.h"
 #include "app/modules/widgets/app_bar.h"
 #include "app/modules/widgets/catalog_grid_panel.h"
+#include "app/modules/widgets/catalog_notice.h"
 #include "framework/dependency_container.h"
 #include "framework/router.h"
 
@@ -24,6 +25,9 @@ BookDetailView::BookDetailView(QWidget *parent) : QWidget(parent)
     m_panel =
         CatalogGridPanel::forPagedList(m_controller, &m_controller->images(), CatalogGridPanel::Tiles::Pages,
                                        CatalogGridView::Columns::Four, QString(), this);
+    BookDetailController *c = m_controller;
+    column->addWidget(CatalogNotice::forPanel(
+        c->reach(), [c] { c->retry(); }, m_panel, "emptyBook", this));
     column->addWidget(m_panel, 1);
 }
 

@@ -12,8 +12,16 @@ namespace {
 const QString kPrefix = QStringLiteral("getColoringBooks - error: ");
 }
 
-ColoringBookController::ColoringBookController() : m_apiClient(DioHelper::instance().createClient(this))
+ColoringBookController::ColoringBookController()
+    : m_apiClient(DioHelper::instance().createClient(this)), m_reach(new CatalogReach(this))
 {
+    m_reach->watch(m_apiClient);
+}
+
+void ColoringBookController::retry()
+{
+    m_books.clear();
+    getColoringBooks();
 }
 
 void ColoringBookController::onInit()
@@ -38,6 +46,17 @@ void ColoringBookController::getColoringBooks(const std::function<void()> &done)
     checkNetwork(
         this,
         [this, finish, fail](bool online) {
+            m_reach->retryWhenBackOnline([this] { retry(); });
+            if (!online)
+                m_reach->set(CatalogReach::State::Unreachable);
+            // A host that answered with no usable list: the notice says so.
+            auto failed = [this, fail](const QString &error) {
+                if (!m_reach->isUnreachable())
+                    m_reach->set(CatalogReach::State::Failed);
+                fail(error);
+            };
+            if (online)
+                m_reach->awaitAnswer();
             const QString base = LocaleEnum::getBaseUrlLocalization(DeviceHelper::getCurrentLocale());
             qCDebug(lcColoringBook).noquote()
                 << AppLogger::infoLine(this, QStringLiteral("getColoringBooks - url: ") + base);
@@ -45,7 +64,7 @@ void ColoringBookController::getColoringBooks(const std::function<void()> &done)
             // nothing sent.
             (m_apiClient->*(online ? &ApiClient::get : &ApiClient::getKept))(
                 base + m_endpoint, QUrlQuery(), this,
-                [this, finish, fail](const ApiResponse &response) {
+                [this, finish, failed](const ApiResponse &response) {
                     if (response.offline)
                         noteOffline();
                     try {
@@ -59,15 +78,15 @@ void ColoringBookController::getColoringBooks(const std::function<void()> &done)
                     } catch (const CatalogError &e) {
                         if (response.offline)
                             m_apiClient->forget(response.url);
-                        fail(e.message());
+                        failed(e.message());
                         return;
                     }
                     finish();
                 },
-                [fail, finish, online](const QString &error) {
+                [failed, finish, online](const QString &error) {
                     // Offline is told by the notice, not logged.
                     if (online)
-                        fail(error);
+                        failed(error);
                     else
                         finish();
                 });

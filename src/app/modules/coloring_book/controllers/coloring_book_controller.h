@@ -1,5 +1,6 @@
 #pragma once
 // The list of coloring books, in the current language, in one request.
+#include "app/common/controllers/catalog_reach.h"
 #include "app/common/mixin/error_handling_mixin.h"
 #include "app/data/models/coloring_model.h"
 #include "framework/controller.h"
@@ -23,6 +24,11 @@ public:
 
     void getColoringBooks(const std::function<void()> &done = {});
 
+    // Whether the last fetch reached the catalog.
+    CatalogReach *reach() const { return m_reach; }
+    // The list asked for again from the start (Retry, and back online).
+    void retry();
+
 signals:
     void firstFetchFinished();
 
@@ -31,4 +37,5 @@ private:
     ApiClient *m_apiClient;
     RxList<ColoringImage> m_books;
     Rx<bool> m_isLoading{false};
+    CatalogReach *m_reach;
 };

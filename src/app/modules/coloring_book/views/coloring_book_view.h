@@ -5,7 +5,9 @@
 #include <QWidget>
 
 class ColoringBookController;
+class BuiltInBookCard;
 class CatalogGridPanel;
+class CatalogNotice;
 
 class ColoringBookView : public QWidget {
     Q_OBJECT
@@ -13,8 +15,12 @@ public:
     explicit ColoringBookView(QWidget *parent = nullptr);
 
     CatalogGridPanel *panel() const { return m_panel; }
+    CatalogNotice *notice() const { return m_notice; }
+    BuiltInBookCard *madeForYou() const { return m_madeForYou; }
 
 private:
     QPointer<ColoringBookController> m_controller;
     CatalogGridPanel *m_panel;
+    CatalogNotice *m_notice;
+    BuiltInBookCard *m_madeForYou;
 };

@@ -4,6 +4,7 @@
 #include "app/modules/coloring_book_detail/controllers/coloring_book_detail_controller.h"
 #include "app/modules/widgets/app_bar.h"
 #include "app/modules/widgets/catalog_grid_panel.h"
+#include "app/modules/widgets/catalog_notice.h"
 #include "framework/dependency_container.h"
 #include "framework/router.h"
 
@@ -24,6 +25,9 @@ ColoringBookDetailView::ColoringBookDetailView(QWidget *parent) : QWidget(parent
     m_panel =
         CatalogGridPanel::forPagedList(m_controller, &m_controller->books(), CatalogGridPanel::Tiles::Books,
                                        CatalogGridView::Columns::Four, QStringLiteral("/book-detail"), this);
+    ColoringBookDetailController *c = m_controller;
+    column->addWidget(CatalogNotice::forPanel(
+        c->reach(), [c] { c->retry(); }, m_panel, "emptyBook", this));
     column->addWidget(m_panel, 1);
 }
 

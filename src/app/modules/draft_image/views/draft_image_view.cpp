@@ -3,8 +3,11 @@
 #include "app/common/ui_kit.h"
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
 #include "app/modules/draft_image/views/draft_tile_model.h"
+#include "app/modules/made_for_you/generated_pages.h"
+#include "app/modules/made_for_you/made_for_you_book.h"
 #include "app/modules/print/print_blank_page.h"
 #include "app/modules/widgets/card_tiles.h"
+#include "app/modules/widgets/empty_note.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/modules/widgets/shimmer_load_widget.h"
@@ -14,6 +17,7 @@
 #include "framework/router.h"
 #include "framework/translation_service.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -99,6 +103,9 @@ DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
     connect(m_grid, &TileGridView::tileLongPressed, this, &DraftImageView::offerMenu);
     connect(m_grid, &TileGridView::refreshRequested, this, &DraftImageView::refresh);
     m_stack->addWidget(m_grid);
+    // No drafts: how one is made. Over the grid, which can still be pulled.
+    m_emptyNote = new EmptyNote(m_grid);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DraftImageView::refreshEmptyNote);
 
     // The small activity spinner (radius 10, on a white disc) shown while a
     // pull reloads the list.
@@ -121,14 +128,29 @@ DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
         });
         connect(&c->isLoading, &Observable::changed, this, [this] {
             m_stack->setCurrentIndex(m_controller && m_controller->isLoading.value() ? 0 : 1);
+            refreshEmptyNote();
         });
         m_model->setDrafts(c->draftImages.value());
         m_stack->setCurrentIndex(c->isLoading.value() ? 0 : 1);
     }
     layoutGrid();
+    refreshEmptyNote();
 }
 
 DraftImageView::~DraftImageView() = default;
+
+void DraftImageView::refreshEmptyNote()
+{
+    const bool loading = m_controller && m_controller->isLoading.value();
+    m_emptyNote->showText(!loading && m_model->rowCount() == 0 ? tr_("draftsEmpty") : QString());
+}
+
+void DraftImageView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        refreshEmptyNote();
+    QWidget::changeEvent(event);
+}
 
 bool DraftImageView::isRefreshing() const
 {
@@ -197,11 +219,17 @@ void DraftImageView::offerMenu(int row)
     if (!m_controller || row < 0 || row >= m_model->rowCount())
         return;
     const qint64 id = m_model->idAt(row);
-    TileMenu::popup(this, {{tr_("printBlankPage"), [this, id] { PrintBlankPage::openDraft(window(), id); }},
-                           {tr_("deleteTitle"), [this, id] {
-                                if (m_controller)
-                                    m_controller->deleteDraftImage(id);
-                            }}});
+    QList<TileMenu::Item> items{
+        {tr_("printBlankPage"), [this, id] { PrintBlankPage::openDraft(window(), id); }}};
+    // The draft of a generated page: another page of its kind and level.
+    if (const std::optional<PageSpec> spec = PageSpec::fromPageId(id))
+        items.append({tr_("moreLikeThis"),
+                      [this, spec] { GeneratedPages::open(MadeForYouBook::moreLike(*spec), this); }});
+    items.append({tr_("deleteTitle"), [this, id] {
+                      if (m_controller)
+                          m_controller->deleteDraftImage(id);
+                  }});
+    TileMenu::popup(this, items);
 }
 
 void DraftImageView::openTile(int row)
@@ -211,14 +239,20 @@ void DraftImageView::openTile(int row)
     // The list holds no pictures: what the draft reopens from (its layers,
     // or its full picture) is read now, for this draft only.
     m_opening = true;
+    // A generated page's lines print from its document, made again from its id.
     PaintContentLoader::readDraft(m_model->idAt(row))
+        .then(QtFuture::Launch::Async,
+              [](const std::optional<DraftOpening> &draft) {
+                  return std::pair{draft, draft ? GeneratedPages::linesOfId(draft->id) : PageLineSource()};
+              })
         .then(this,
-              [this](const std::optional<DraftOpening> &draft) {
+              [this](const std::pair<std::optional<DraftOpening>, PageLineSource> &opened) {
                   m_opening = false;
                   Router *router = Router::instance();
+                  const auto &[draft, lines] = opened;
                   if (!router || !draft)
                       return;
-                  router->to<PaintWidget>([draft = *draft] { return new PaintWidget(draft); });
+                  router->to<PaintWidget>([draft = *draft, lines] { return new PaintWidget(draft, lines); });
               })
         .onFailed(this, [this] { m_opening = false; });
 }

@@ -13,6 +13,7 @@
 
 class DraftImageController;
 class DraftTileModel;
+class EmptyNote;
 class QStackedLayout;
 class Spinner;
 
@@ -41,11 +42,17 @@ signals:
     // Every tile on screen can paint its picture (or its broken mark).
     void tilesReady();
 
+public:
+    // What the tab says while it has no drafts.
+    EmptyNote *emptyNote() const { return m_emptyNote; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void refresh();
+    void refreshEmptyNote();
     void openTile(int row);
     void offerMenu(int row);
     void layoutGrid();
@@ -57,6 +64,7 @@ private:
     QWidget *m_placeholder;
     TileGridView *m_grid;
     Spinner *m_spinner;
+    EmptyNote *m_emptyNote;
 
     bool m_opening = false;
     bool m_shownSettled = false;

@@ -5,7 +5,9 @@
 #include <QWidget>
 
 class PopularImageController;
+class BuiltInBookCard;
 class CatalogGridPanel;
+class CatalogNotice;
 
 class PopularImageView : public QWidget {
     Q_OBJECT
@@ -13,8 +15,12 @@ public:
     explicit PopularImageView(QWidget *parent = nullptr);
 
     CatalogGridPanel *panel() const { return m_panel; }
+    CatalogNotice *notice() const { return m_notice; }
+    BuiltInBookCard *madeForYou() const { return m_madeForYou; }
 
 private:
     QPointer<PopularImageController> m_controller;
     CatalogGridPanel *m_panel;
+    CatalogNotice *m_notice;
+    BuiltInBookCard *m_madeForYou;
 };

@@ -4,6 +4,8 @@
 #include "app/common/ui_kit.h"
 #include "app/modules/search/controllers/search_controller.h"
 #include "app/modules/widgets/catalog_grid_panel.h"
+#include "app/modules/widgets/catalog_notice.h"
+#include "app/modules/widgets/empty_note.h"
 #include "framework/dependency_container.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
@@ -61,7 +63,25 @@ SearchView::SearchView(QWidget *parent) : QWidget(parent)
     m_panel =
         CatalogGridPanel::forPagedList(m_controller, &m_controller->images(), CatalogGridPanel::Tiles::Pages,
                                        CatalogGridView::Columns::Responsive, QString(), this);
+    SearchController *c = m_controller;
+    column->addWidget(new CatalogNotice(
+        c->reach(), [c] { c->retry(); }, this));
     column->addWidget(m_panel, 1);
+    // Before a search, with none found, and offline: what the grid says.
+    m_panel->setEmptyText([c]() -> QString {
+        switch (c->reach()->state().value()) {
+        case CatalogReach::State::Unknown:
+            return tr_("searchHint");
+        case CatalogReach::State::Unreachable:
+            return tr_("searchNeedsCatalog");
+        case CatalogReach::State::Failed:
+            return {};
+        case CatalogReach::State::Reached:
+            break;
+        }
+        return tr_("searchNoResult").arg(c->searchTextController().value());
+    });
+    observe(m_panel, {&c->reach()->state()}, [this] { m_panel->refreshEmptyNote(); });
 
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_controller)

@@ -1,0 +1,7 @@
+#pragma once
+#include "framework/controller.h"
+
+class MadeForYouBinding : public Binding {
+public:
+    void dependencies() override;
+};
