@@ -18,20 +18,7 @@ DrawableList DrawingJournal::leaves(const DrawableList &drawables)
 {
     DrawableList out;
     out.reserve(drawables.size());
-    // Lists still to walk, each with the next position in it.
-    std::vector<std::pair<const DrawableList *, qsizetype>> stack{{&drawables, 0}};
-    while (!stack.empty()) {
-        auto &[list, next] = stack.back();
-        if (next == list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const DrawablePtr &d = list->at(next++);
-        if (const auto *group = dynamic_cast<const GroupedDrawable *>(d.get()))
-            stack.emplace_back(&group->drawables(), 0);
-        else
-            out.append(d);
-    }
+    GroupedDrawable::forEachLeaf(drawables, [&out](const DrawablePtr &leaf) { out.append(leaf); });
     return out;
 }
 

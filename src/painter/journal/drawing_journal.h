@@ -11,9 +11,10 @@
 //
 // A drawing is looked at as its leaves: its drawables with every group
 // opened, in paint order. A group paints exactly as its members one by one,
-// so the leaves paint the same picture; and an erase gesture, which wraps
-// the drawing in a new group, changes the leaves only by the erase stroke
-// it appends. Between two settled states of a drawing the leaves then differ
+// so the leaves paint the same picture, and grouping a drawing changes
+// nothing in them (an erase stroke, a stroke of its own in the list now,
+// was once drawn over the drawing grouped: records of then hold the same
+// leaves). Between two settled states of a drawing the leaves then differ
 // by a common beginning and a new end: a stroke, an erase or a fill appends
 // one leaf; an undo drops the last; a redo appends it again. A change is
 // written as "keep the first `keep` leaves, then append these", so undo and
@@ -39,8 +40,8 @@ public:
         QSize documentSize;
     };
 
-    // The drawing's leaves, in paint order. No recursion: erase groups nest
-    // one level per erase stroke.
+    // The drawing's leaves, in paint order (groups walked without recursion,
+    // however deep they nest).
     static DrawableList leaves(const DrawableList &drawables);
     // The change that turns the leaves `before` into the leaves `after`
     // (drawables compared by identity).

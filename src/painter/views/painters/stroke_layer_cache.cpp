@@ -1,10 +1,10 @@
 #include "painter/views/painters/stroke_layer_cache.h"
-#include "painter/controllers/drawables/path/pixel_blend.h"
 #include "painter/controllers/drawables/fill/fill_drawable.h"
 #include "painter/controllers/drawables/grouped_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "painter/controllers/drawables/path/path_drawable.h"
+#include "painter/controllers/drawables/path/pixel_blend.h"
 #include "painter/views/painters/painter.h"
 #include <QPainter>
 #include <cstring>
@@ -19,28 +19,12 @@ QRect StrokeLayerCache::deviceRect(const QRectF &painterArea, const QTransform &
 std::optional<QRect> StrokeLayerCache::deviceBounds(const Drawable &drawable, const QTransform &transform,
                                                     qreal dpr)
 {
-    if (auto path = dynamic_cast<const PathDrawable *>(&drawable))
-        return deviceRect(path->boundingRect(), transform, dpr);
-    if (auto fill = dynamic_cast<const FillDrawable *>(&drawable))
-        return deviceRect(fill->boundingRect(), transform, dpr);
-    if (auto clipped = dynamic_cast<const ClippedDrawable *>(&drawable)) {
-        const std::optional<QRect> inner = clipped->inner() ? deviceBounds(*clipped->inner(), transform, dpr)
-                                                            : std::optional<QRect>(QRect());
-        if (!inner || !clipped->mask())
-            return inner;
-        return *inner & deviceRect(QRectF(clipped->mask()->bounds()), transform, dpr);
-    }
-    if (auto group = dynamic_cast<const GroupedDrawable *>(&drawable)) {
-        QRect united;
-        for (const DrawablePtr &member : group->drawables()) {
-            const std::optional<QRect> rect = deviceBounds(*member, transform, dpr);
-            if (!rect)
-                return std::nullopt;
-            united |= *rect;
-        }
-        return united;
-    }
-    return std::nullopt;
+    const std::optional<QRectF> bounds = drawable.paintBounds();
+    if (!bounds)
+        return std::nullopt;
+    if (bounds->isNull())
+        return QRect();
+    return deviceRect(*bounds, transform, dpr);
 }
 
 void StrokeLayerCache::clear()
@@ -48,7 +32,7 @@ void StrokeLayerCache::clear()
     m_committed = QImage();
     m_composite = QImage();
     m_key.clear();
-    m_previousSettled.clear();
+    m_previousSettled = {};
     m_previousLast.reset();
     m_leaves.clear();
     m_leafEnd.clear();
@@ -76,12 +60,12 @@ QRect StrokeLayerCache::finishTopStroke()
 void StrokeLayerCache::flatten(const DrawablePtr &drawable)
 {
     // A group paints exactly as its members one by one.
-    if (auto group = dynamic_cast<const GroupedDrawable *>(drawable.get())) {
-        for (const DrawablePtr &member : group->drawables())
-            flatten(member);
-    } else {
+    if (!dynamic_cast<const GroupedDrawable *>(drawable.get())) {
         m_leaves.push_back(drawable);
+        return;
     }
+    GroupedDrawable::forEachLeaf(DrawableList{drawable},
+                                 [this](const DrawablePtr &leaf) { m_leaves.push_back(leaf); });
 }
 
 void StrokeLayerCache::copyFromCommitted(const QRect &rect)
@@ -95,7 +79,7 @@ void StrokeLayerCache::copyFromCommitted(const QRect &rect)
         std::memcpy(m_composite.scanLine(y) + offset, m_committed.constScanLine(y) + offset, bytes);
 }
 
-const QImage &StrokeLayerCache::layer(const DrawableList &settled, const DrawablePtr &last,
+const QImage &StrokeLayerCache::layer(const DrawableSequence &settled, const DrawablePtr &last,
                                       const BackgroundDrawablePtr &background, const QTransform &transform,
                                       const QSizeF &paintSize, const QSize &pixelSize, qreal dpr,
                                       QRect *changed)
@@ -114,12 +98,11 @@ const QImage &StrokeLayerCache::layer(const DrawableList &settled, const Drawabl
     // The drawing as a flat sequence; the last top-level stroke is drawn on
     // top of the cached raster rather than into it. The settled part is
     // usually the previous call's own list: equal at once.
-    qsizetype common = 0;
     const qsizetype limit = qMin(count, previousCount);
-    if (settled == m_previousSettled)
-        common = qMin(settled.size(), limit);
-    while (common < limit && at(common) == previousAt(common))
-        ++common;
+    qsizetype common = qMin(settled.commonPrefix(m_previousSettled), limit);
+    if (common == qMin(settled.size(), m_previousSettled.size()))
+        while (common < limit && at(common) == previousAt(common))
+            ++common;
     m_leafEnd.resize(std::size_t(common));
     m_leaves.resize(common ? m_leafEnd.back() : 0);
     const std::size_t keptLeaves = m_leaves.size();
@@ -292,7 +275,6 @@ QRect StrokeLayerCache::growTopStroke(const std::shared_ptr<const PathDrawable> 
     ++m_topGrowths;
     return area;
 }
-
 
 const QImage &StrokeLayerCache::clipImage(const QTransform &transform, qreal dpr)
 {

@@ -2,6 +2,7 @@
 #include "painter/controllers/drawables/background/background_drawable.h"
 #include "painter/controllers/drawables/clipped_drawable.h"
 #include "painter/controllers/drawables/drawable.h"
+#include "painter/controllers/drawables/drawable_sequence.h"
 #include "painter/controllers/drawables/path/path_drawable.h"
 #include <QImage>
 #include <QRect>
@@ -33,9 +34,9 @@ public:
     // device-pixel area that may differ from the layer returned by the
     // previous call. A call whose `settled` shares its data with the previous
     // call's costs the same however many drawables it holds.
-    const QImage &layer(const DrawableList &settled, const DrawablePtr &last, const BackgroundDrawablePtr &background,
-                        const QTransform &transform, const QSizeF &paintSize, const QSize &pixelSize,
-                        qreal dpr, QRect *changed = nullptr);
+    const QImage &layer(const DrawableSequence &settled, const DrawablePtr &last,
+                        const BackgroundDrawablePtr &background, const QTransform &transform,
+                        const QSizeF &paintSize, const QSize &pixelSize, qreal dpr, QRect *changed = nullptr);
 
     void clear();
     bool isValid() const { return m_valid; }
@@ -74,7 +75,7 @@ private:
     // The drawing of the previous call, flattened; m_leafEnd[i] is where the
     // leaves of top-level drawable i end, so an unchanged prefix is reused.
     // After each call m_key is a prefix of m_leaves.
-    DrawableList m_previousSettled;
+    DrawableSequence m_previousSettled;
     DrawablePtr m_previousLast;
     std::vector<DrawablePtr> m_leaves;
     std::vector<std::size_t> m_leafEnd;

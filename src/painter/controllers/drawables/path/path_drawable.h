@@ -69,6 +69,7 @@ public:
     // Area the stroke can touch, in painter coordinates (half the width around
     // every point, plus a pixel for anti-aliasing).
     QRectF boundingRect() const;
+    std::optional<QRectF> paintBounds() const override { return boundingRect(); }
     // The same for the points `first` to `last` (both included).
     QRectF boundingRect(qsizetype first, qsizetype last) const;
 
