@@ -32,6 +32,8 @@ void StrokeLayerCache::clear()
     m_committed = QImage();
     m_composite = QImage();
     m_key.clear();
+    m_patches.clear();
+    m_patchBytes = 0;
     m_previousSettled = {};
     m_previousLast.reset();
     m_leaves.clear();
@@ -126,21 +128,36 @@ const QImage &StrokeLayerCache::layer(const DrawableSequence &settled, const Dra
     std::size_t committedCount = m_leaves.size() - (top ? 1 : 0);
 
     // m_key was a prefix of the leaves kept from the previous call: only the
-    // leaves after those can differ from it.
-    bool prefix = m_valid && m_key.size() <= m_leaves.size();
-    for (std::size_t i = keptLeaves; prefix && i < m_key.size(); ++i)
-        prefix = m_key[i] == m_leaves[i];
+    // leaves after those can differ from it. Those the drawing no longer
+    // begins with (an undo, a replacement) are taken back out of the raster.
+    QRect dirty;
+    bool prefix = m_valid;
+    bool committedChanged = false;
+    if (prefix) {
+        std::size_t same = std::min(m_key.size(), m_leaves.size());
+        for (std::size_t i = keptLeaves; i < same; ++i) {
+            if (m_key[i] != m_leaves[i]) {
+                same = i;
+                break;
+            }
+        }
+        if (same < m_key.size()) {
+            prefix = rollBack(same, &dirty);
+            committedChanged = true;
+        }
+    }
     if (prefix && m_key.size() > committedCount) {
         // The cache already holds the last stroke too (after an undo).
         committedCount = m_leaves.size();
         top = nullptr;
     }
 
-    QRect dirty;
     bool full = false;
     if (!prefix) {
         m_committed = Painter::createLayer(pixelSize, dpr);
         m_key.clear();
+        m_patches.clear();
+        m_patchBytes = 0;
         m_transform = transform;
         m_pixelSize = pixelSize;
         m_dpr = dpr;
@@ -150,21 +167,31 @@ const QImage &StrokeLayerCache::layer(const DrawableSequence &settled, const Dra
         full = true;
         ++m_rebuilds;
     }
-    const std::size_t committedBefore = m_key.size();
     if (m_key.size() < committedCount) {
+        committedChanged = true;
+        const std::size_t from = m_key.size();
+        const std::size_t patchedFrom = firstPatched(from, committedCount, transform, dpr);
         QPainter painter(&m_committed);
         painter.setTransform(transform);
-        for (std::size_t i = m_key.size(); i < committedCount; ++i) {
+        for (std::size_t i = from; i < committedCount; ++i) {
             const DrawablePtr &drawable = m_leaves[i];
+            const std::optional<QRect> bounds = deviceBounds(*drawable, transform, dpr);
+            if (i >= patchedFrom)
+                keepPatch(bounds);
             drawable->draw(painter, paintSize);
             m_key.push_back(drawable);
             if (!full) {
-                const std::optional<QRect> bounds = deviceBounds(*drawable, transform, dpr);
                 if (bounds)
                     dirty |= *bounds;
                 else
                     full = true;
             }
+        }
+        // The oldest patches go first: an undo that runs out of them
+        // rebuilds the raster once, then has patches again.
+        while (m_patchBytes > m_patchBudget && !m_patches.empty()) {
+            m_patchBytes -= m_patches.front().bytes();
+            m_patches.pop_front();
         }
     }
 
@@ -191,8 +218,8 @@ const QImage &StrokeLayerCache::layer(const DrawableSequence &settled, const Dra
     // A held brush stroke is drawn whole through its clip on each move: its
     // coverage is composited by the brush, which knows no clip.
     const bool growable = !(clip && stroke && stroke->drawsThroughMask());
-    if (!full && !m_finishTop && m_key.size() == committedBefore && stroke && m_topStroke &&
-        clip == m_topClip && growable && stroke->continues(*m_topStroke)) {
+    if (!full && !m_finishTop && !committedChanged && stroke && m_topStroke && clip == m_topClip &&
+        growable && stroke->continues(*m_topStroke)) {
         // The stroke in progress has grown: only its new segments' area.
         if (stroke->pointCount() > m_topStroke->pointCount())
             dirty |= growTopStroke(stroke, transform, dpr);
@@ -222,6 +249,61 @@ const QImage &StrokeLayerCache::layer(const DrawableSequence &settled, const Dra
     if (changed)
         *changed = dirty & m_composite.rect();
     return m_composite;
+}
+
+std::size_t StrokeLayerCache::firstPatched(std::size_t from, std::size_t to, const QTransform &transform,
+                                           qreal dpr)
+{
+    // The last leaves whose patches fit the budget, counted from the end.
+    qint64 bytes = 0;
+    std::size_t first = to;
+    while (first > from) {
+        const std::optional<QRect> bounds = deviceBounds(*m_leaves[first - 1], transform, dpr);
+        const QRect rect = bounds ? (*bounds & m_committed.rect()) : m_committed.rect();
+        bytes += qint64(rect.width()) * rect.height() * 4;
+        if (bytes > m_patchBudget)
+            break;
+        --first;
+    }
+    // Patches serve only as an unbroken run up to the newest leaf.
+    if (first > from) {
+        m_patches.clear();
+        m_patchBytes = 0;
+    }
+    return first;
+}
+
+void StrokeLayerCache::keepPatch(const std::optional<QRect> &bounds)
+{
+    Patch patch;
+    patch.rect = bounds ? (*bounds & m_committed.rect()) : m_committed.rect();
+    if (!patch.rect.isEmpty())
+        patch.pixels = m_committed.copy(patch.rect);
+    m_patchBytes += patch.bytes();
+    m_patches.push_back(std::move(patch));
+}
+
+bool StrokeLayerCache::rollBack(std::size_t count, QRect *dirty)
+{
+    // Each patch holds the raster as it was under its leaf before the leaf
+    // was drawn: put back newest first, they leave the raster as drawing
+    // the first `count` leaves would, pixel for pixel.
+    const std::size_t taken = m_key.size() - count;
+    if (taken > m_patches.size())
+        return false;
+    for (std::size_t i = 0; i < taken; ++i) {
+        const Patch &patch = m_patches.back();
+        const QRect &r = patch.rect;
+        const size_t bytes = size_t(r.width()) * 4;
+        for (int y = 0; y < r.height(); ++y)
+            std::memcpy(m_committed.scanLine(r.top() + y) + qsizetype(r.left()) * 4,
+                        patch.pixels.constScanLine(y), bytes);
+        *dirty |= r;
+        m_patchBytes -= patch.bytes();
+        m_patches.pop_back();
+        m_key.pop_back();
+    }
+    return true;
 }
 
 QRect StrokeLayerCache::growTopStroke(const std::shared_ptr<const PathDrawable> &grown,
