@@ -11,12 +11,14 @@
 // Playback: a journal of 100 000 change records (strokes of 400 points,
 // every twentieth record an undo) is written into a store's file, then a new
 // process reads it as the next start does (StartupRecovery::check) and tells
-// its peak resident memory.
+// its peak resident memory; another holds every record and drawable at once
+// (the journal read whole and played back in memory), for comparison.
 //
 // The last line is "summary: record_ui_median_us_100000=A
 // record_ui_p95_us_100000=B record_ui_max_us=C restore_records=D
-// restore_peak_rss_mb=E restore_ms=F journal_mb=G".
-// "bench_recovery_journal restore FILE" is the playback process alone.
+// restore_peak_rss_mb=E restore_ms=F journal_mb=G held_whole_peak_rss_mb=H".
+// "bench_recovery_journal record" measures the recording alone;
+// "bench_recovery_journal restore FILE" is the playback process.
 #include "app/modules/recovery/recovery_journal.h"
 #include "app/modules/recovery/startup_recovery.h"
 #include "app/modules/widgets/paint/paint_document.h"
@@ -43,20 +45,24 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
 constexpr int kRestoreRecords = 100'000;
 
+// A hand's stroke: 3 px a move, turning a little at each.
 QList<QPointF> walk(QRandomGenerator &random, int points)
 {
     QList<QPointF> out;
     QPointF p(random.bounded(1400), random.bounded(2000));
+    double heading = random.bounded(6.283);
     for (int i = 0; i < points; ++i) {
+        heading += random.bounded(0.6) - 0.3;
+        p += QPointF(3 * std::cos(heading), 3 * std::sin(heading));
         // Pointer positions: whole multiples of 1/1024.
-        p += QPointF(random.bounded(16384) / 1024.0 - 8.0, random.bounded(16384) / 1024.0 - 8.0);
-        out << p;
+        out << QPointF(std::round(p.x() * 1024) / 1024, std::round(p.y() * 1024) / 1024);
     }
     return out;
 }
@@ -237,13 +243,25 @@ qint64 statusKb(const char *key)
 }
 
 // The playback process: reads the journals of `path` as the next start
-// does and prints "records=N peak_rss_mb=P ms=T".
-int restore(QApplication &app, const QString &path)
+// does (or, `whole`, every record at once, played back in memory) and
+// prints "records=N peak_rss_mb=P ms=T".
+int restore(QApplication &app, const QString &path, bool whole)
 {
     DraftImageProvider store(path);
     store.database().waitForFinished();
     QElapsedTimer timer;
     timer.start();
+    if (whole) {
+        const QList<DraftJournal> journals = store.getJournals().result();
+        qsizetype drawables = 0;
+        for (const DraftJournal &journal : journals)
+            drawables += DrawingJournal::playBack({}, journal.records).drawables.size();
+        std::printf("records=%d drawables=%lld peak_rss_mb=%.1f ms=%lld\n", kRestoreRecords,
+                    static_cast<long long>(drawables), statusKb("VmHWM:") / 1024.0,
+                    static_cast<long long>(timer.elapsed()));
+        store.shutdown();
+        return 0;
+    }
     // Without a router no dialog opens: finished follows the playback.
     StartupRecovery recovery(nullptr, &store);
     QObject::connect(&recovery, &StartupRecovery::finished, &app, &QCoreApplication::quit);
@@ -263,7 +281,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc > 2 && qstrcmp(argv[1], "restore") == 0)
-        return restore(app, QString::fromLocal8Bit(argv[2]));
+        return restore(app, QString::fromLocal8Bit(argv[2]), false);
+    if (argc > 2 && qstrcmp(argv[1], "restore-whole") == 0)
+        return restore(app, QString::fromLocal8Bit(argv[2]), true);
 
     QTemporaryDir dir;
     Recording recording;
@@ -273,28 +293,37 @@ int main(int argc, char **argv)
         recording = measureRecording(store);
         store.shutdown();
     }
+    if (argc > 1 && qstrcmp(argv[1], "record") == 0)
+        return 0;
 
     const QString longFile = dir.filePath("long-journal-db");
     if (!writeLongJournal(longFile)) {
         std::fprintf(stderr, "the long journal could not be written\n");
         return 1;
     }
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("restore"), longFile});
-    child.waitForFinished(-1);
-    const QByteArray line = child.readAllStandardOutput().trimmed();
-    std::printf("playback of %d records: %s\n", kRestoreRecords, line.constData());
-    double peak = -1;
-    long long ms = -1;
-    for (const QByteArray &field : line.split(' ')) {
-        if (field.startsWith("peak_rss_mb="))
-            peak = field.mid(12).toDouble();
-        else if (field.startsWith("ms="))
-            ms = field.mid(3).toLongLong();
-    }
+    // Each playback in a process of its own: its peak is its own.
+    auto play = [&](const char *mode, double *peak, long long *ms) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), longFile});
+        child.waitForFinished(-1);
+        const QByteArray line = child.readAllStandardOutput().trimmed();
+        std::printf("%s of %d records: %s\n", mode, kRestoreRecords, line.constData());
+        std::fflush(stdout);
+        for (const QByteArray &field : line.split(' ')) {
+            if (field.startsWith("peak_rss_mb="))
+                *peak = field.mid(12).toDouble();
+            else if (field.startsWith("ms="))
+                *ms = field.mid(3).toLongLong();
+        }
+    };
+    double peak = -1, wholePeak = -1;
+    long long ms = -1, wholeMs = -1;
+    play("restore", &peak, &ms);
+    play("restore-whole", &wholePeak, &wholeMs);
     std::printf("summary: record_ui_median_us_100000=%.1f record_ui_p95_us_100000=%.1f record_ui_max_us=%.1f "
-                "restore_records=%d restore_peak_rss_mb=%.1f restore_ms=%lld journal_mb=%.1f\n",
+                "restore_records=%d restore_peak_rss_mb=%.1f restore_ms=%lld journal_mb=%.1f "
+                "held_whole_peak_rss_mb=%.1f\n",
                 recording.median100k, recording.p95100k, recording.worstMax, kRestoreRecords, peak, ms,
-                QFileInfo(longFile).size() / 1048576.0);
+                QFileInfo(longFile).size() / 1048576.0, wholePeak);
     return 0;
 }

@@ -4,7 +4,6 @@
 #include "painter/controllers/actions/grouped_action.h"
 #include "painter/controllers/actions/merge_drawables_action.h"
 #include "painter/controllers/actions/replace_drawable_action.h"
-#include "painter/controllers/drawables/grouped_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "painter/controllers/painter_controller.h"
