@@ -125,6 +125,7 @@ public:
     void addDrawables(const DrawableList &drawables, bool newAction = true);
     bool replaceDrawable(const DrawablePtr &oldDrawable, const DrawablePtr &newDrawable,
                          bool newAction = true);
+    // The whole drawing as one group (see MergeDrawablesAction).
     void groupDrawables();
     void undo();
     void redo();
