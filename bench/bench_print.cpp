@@ -5,7 +5,9 @@
 // picture, from the page's PDF page (rendered at 600 dpi on the worker) and
 // from its SVG document.
 // The yardstick: the same page composited beforehand and printed the same
-// way with one drawImage; "print_over_one_image" is the page's time over it.
+// way with one drawImage; "print_over_one_image" is the page's time over it
+// (the page from its picture and the yardstick are each the middle of three
+// runs).
 // The last line is "summary: print_600dpi_ms=X ui_stall_max_ms=Y
 // pdf_lines_print_600dpi_ms=.. pdf_lines_ui_stall_max_ms=..
 // svg_lines_print_600dpi_ms=.. svg_lines_ui_stall_max_ms=.. one_image_ms=..
@@ -181,16 +183,27 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const Page page = generatePage();
     const auto content = PagePrintRenderer::Content::AsColored;
-    const Measured picture =
-        measure(app, dir.filePath(QStringLiteral("picture.pdf")), PagePrintRenderer(page.document, content));
+    // The page from its picture, and the yardstick, three times each: the
+    // middle time of each (a busy machine shifts single runs).
+    QList<Measured> pictures;
+    QList<qint64> references;
+    for (int run = 0; run < 3; ++run) {
+        pictures << measure(app, dir.filePath(QStringLiteral("picture.pdf")),
+                            PagePrintRenderer(page.document, content));
+        references << oneImage(dir.filePath(QStringLiteral("one-image.pdf")),
+                               PagePrintRenderer(page.document, content));
+    }
+    std::sort(pictures.begin(), pictures.end(),
+              [](const Measured &a, const Measured &b) { return a.printMs < b.printMs; });
+    std::sort(references.begin(), references.end());
+    const Measured picture = pictures.at(1);
+    const qint64 reference = references.at(1);
     const Measured pdf =
         measure(app, dir.filePath(QStringLiteral("pdf.pdf")),
                 PagePrintRenderer(page.document, content, PageLineSource::pdfPage(page.pdf, 0).painter()));
     const Measured svg =
         measure(app, dir.filePath(QStringLiteral("svg.pdf")),
                 PagePrintRenderer(page.document, content, PageLineSource::svgFile(page.svg).painter()));
-    const qint64 reference =
-        oneImage(dir.filePath(QStringLiteral("one-image.pdf")), PagePrintRenderer(page.document, content));
     const bool printed = picture.printed && pdf.printed && svg.printed;
     std::printf("printed=%s pdf_bytes=%lld pdf_lines_pdf_bytes=%lld svg_lines_pdf_bytes=%lld\n",
                 printed ? "yes" : "no", static_cast<long long>(picture.bytes),
