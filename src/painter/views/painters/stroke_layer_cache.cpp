@@ -1,5 +1,4 @@
 #include "painter/views/painters/stroke_layer_cache.h"
-#include "painter/controllers/drawables/fill/fill_drawable.h"
 #include "painter/controllers/drawables/grouped_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
