@@ -1,8 +1,8 @@
 #pragma once
 #include "painter/controllers/drawables/drawable.h"
+#include <QImage>
 #include <QPainterPath>
 #include <QPen>
-#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
