@@ -4,9 +4,14 @@
 // would feel as a stall). Printed three ways: the lines from the page
 // picture, from the page's PDF page (rendered at 600 dpi on the worker) and
 // from its SVG document.
+// The yardstick: the same page composited beforehand and printed the same
+// way with one drawImage; "print_over_one_image" is the page's time over it
+// (the page from its picture and the yardstick are each the middle of three
+// runs).
 // The last line is "summary: print_600dpi_ms=X ui_stall_max_ms=Y
 // pdf_lines_print_600dpi_ms=.. pdf_lines_ui_stall_max_ms=..
-// svg_lines_print_600dpi_ms=.. svg_lines_ui_stall_max_ms=..".
+// svg_lines_print_600dpi_ms=.. svg_lines_ui_stall_max_ms=.. one_image_ms=..
+// print_over_one_image=..".
 #include "app/modules/print/page_line_source.h"
 #include "app/modules/print/page_print_job.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
@@ -112,13 +117,38 @@ struct Measured {
     qint64 bytes = 0;
 };
 
-Measured measure(QApplication &app, const QString &file, const PagePrintRenderer &renderer)
+std::shared_ptr<QPrinter> pdfPrinter(const QString &file)
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(file);
     printer->setResolution(600);
     printer->setPageSize(QPageSize(QPageSize::A4));
+    return printer;
+}
+
+// The page composited at the size it prints at, then the time of printing it
+// as one picture to a file like `measure`'s, in milliseconds.
+qint64 oneImage(const QString &file, const PagePrintRenderer &renderer)
+{
+    auto printer = pdfPrinter(file);
+    const QRectF printable(QPointF(0, 0),
+                           printer->pageLayout().paintRectPixels(printer->resolution()).size());
+    const PrintLayout layout = PrintLayout::fit(QSizeF(renderer.document().size), printable);
+    const QSizeF exact = layout.pagePixels();
+    const QImage page = renderer.render(QSize(qRound(exact.width()), qRound(exact.height())));
+    QElapsedTimer timer;
+    timer.start();
+    QPainter painter(printer.get());
+    painter.setTransform(layout.pageToDevice(QSizeF(page.size())), true);
+    painter.drawImage(QPointF(0, 0), page);
+    painter.end();
+    return timer.elapsed();
+}
+
+Measured measure(QApplication &app, const QString &file, const PagePrintRenderer &renderer)
+{
+    auto printer = pdfPrinter(file);
 
     Measured measured;
     QElapsedTimer sinceTick;
@@ -153,22 +183,38 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const Page page = generatePage();
     const auto content = PagePrintRenderer::Content::AsColored;
-    const Measured picture =
-        measure(app, dir.filePath(QStringLiteral("picture.pdf")), PagePrintRenderer(page.document, content));
-    const Measured pdf = measure(app, dir.filePath(QStringLiteral("pdf.pdf")),
-                                 PagePrintRenderer(page.document, content,
-                                                   PageLineSource::pdfPage(page.pdf, 0).painter()));
-    const Measured svg = measure(app, dir.filePath(QStringLiteral("svg.pdf")),
-                                 PagePrintRenderer(page.document, content,
-                                                   PageLineSource::svgFile(page.svg).painter()));
+    // The page from its picture, and the yardstick, three times each: the
+    // middle time of each (a busy machine shifts single runs).
+    QList<Measured> pictures;
+    QList<qint64> references;
+    for (int run = 0; run < 3; ++run) {
+        pictures << measure(app, dir.filePath(QStringLiteral("picture.pdf")),
+                            PagePrintRenderer(page.document, content));
+        references << oneImage(dir.filePath(QStringLiteral("one-image.pdf")),
+                               PagePrintRenderer(page.document, content));
+    }
+    std::sort(pictures.begin(), pictures.end(),
+              [](const Measured &a, const Measured &b) { return a.printMs < b.printMs; });
+    std::sort(references.begin(), references.end());
+    const Measured picture = pictures.at(1);
+    const qint64 reference = references.at(1);
+    const Measured pdf =
+        measure(app, dir.filePath(QStringLiteral("pdf.pdf")),
+                PagePrintRenderer(page.document, content, PageLineSource::pdfPage(page.pdf, 0).painter()));
+    const Measured svg =
+        measure(app, dir.filePath(QStringLiteral("svg.pdf")),
+                PagePrintRenderer(page.document, content, PageLineSource::svgFile(page.svg).painter()));
     const bool printed = picture.printed && pdf.printed && svg.printed;
     std::printf("printed=%s pdf_bytes=%lld pdf_lines_pdf_bytes=%lld svg_lines_pdf_bytes=%lld\n",
-                printed ? "yes" : "no", static_cast<long long>(picture.bytes), static_cast<long long>(pdf.bytes),
-                static_cast<long long>(svg.bytes));
-    std::printf("summary: print_600dpi_ms=%lld ui_stall_max_ms=%lld pdf_lines_print_600dpi_ms=%lld "
-                "pdf_lines_ui_stall_max_ms=%lld svg_lines_print_600dpi_ms=%lld svg_lines_ui_stall_max_ms=%lld\n",
-                static_cast<long long>(picture.printMs), static_cast<long long>(picture.stallMax),
-                static_cast<long long>(pdf.printMs), static_cast<long long>(pdf.stallMax),
-                static_cast<long long>(svg.printMs), static_cast<long long>(svg.stallMax));
+                printed ? "yes" : "no", static_cast<long long>(picture.bytes),
+                static_cast<long long>(pdf.bytes), static_cast<long long>(svg.bytes));
+    std::printf(
+        "summary: print_600dpi_ms=%lld ui_stall_max_ms=%lld pdf_lines_print_600dpi_ms=%lld "
+        "pdf_lines_ui_stall_max_ms=%lld svg_lines_print_600dpi_ms=%lld svg_lines_ui_stall_max_ms=%lld "
+        "one_image_ms=%lld print_over_one_image=%.2f\n",
+        static_cast<long long>(picture.printMs), static_cast<long long>(picture.stallMax),
+        static_cast<long long>(pdf.printMs), static_cast<long long>(pdf.stallMax),
+        static_cast<long long>(svg.printMs), static_cast<long long>(svg.stallMax),
+        static_cast<long long>(reference), double(picture.printMs) / double(std::max<qint64>(reference, 1)));
     return printed ? 0 : 1;
 }

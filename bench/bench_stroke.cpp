@@ -16,8 +16,13 @@
 // pencil_over_baseline=F pressure_over_baseline=G".
 // Then a stroke held inside the page's lines against a plain one (same
 // moves, 100 strokes): "inside_over_pen=H".
+// Then undo eight times in a row, and redo eight times, on drawings of 1000
+// and 10 000 strokes (each stroke its own history entry), each step with its
+// repaint: "undo: undo_max_ms_1000=I undo_max_ms_10000=J redo_max_ms_1000=K
+// redo_max_ms_10000=L".
 // "bench_stroke one [POINTS [STROKES]]" times 3000 draw-mode moves of one case
-// (default 5000 points, 100 strokes), for a profiler.
+// (default 5000 points, 100 strokes), for a profiler; "bench_stroke undo"
+// runs the undo figures alone.
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "painter/controllers/painter_controller.h"
 #include "painter/fill/line_analysis.h"
@@ -32,8 +37,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <utility>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -200,9 +205,9 @@ void send(QWidget *widget, QEvent::Type type, QPointF pos, Qt::MouseButtons butt
         return;
     }
     sendPen(widget,
-            type == QEvent::MouseButtonPress  ? QEvent::TabletPress
-            : type == QEvent::MouseMove       ? QEvent::TabletMove
-                                              : QEvent::TabletRelease,
+            type == QEvent::MouseButtonPress ? QEvent::TabletPress
+            : type == QEvent::MouseMove      ? QEvent::TabletMove
+                                             : QEvent::TabletRelease,
             pos, i);
 }
 
@@ -287,6 +292,51 @@ double measureBaseline(int strokes, FreeStyleMode mode)
     return timeMoves(&view, 50, kTimedMoves);
 }
 
+// The longest undo and the longest redo of eight in a row, with the repaint
+// each one causes, on a drawing of `strokes` strokes, in milliseconds.
+std::pair<double, double> undoRedoMax(int strokes)
+{
+    PainterController controller(PainterControllerValue(PainterSettings::create(), {}));
+    for (const DrawablePtr &drawable : makeDrawing(strokes))
+        controller.addDrawables({drawable});
+    QuilloPainter view(&controller, new PageLines);
+    view.resize(kViewSize);
+    view.show();
+    PaintCounter counter;
+    view.installEventFilter(&counter);
+    QCoreApplication::processEvents();
+
+    auto timeSteps = [&](void (PainterController::*step)()) {
+        double worst = 0;
+        QElapsedTimer timer;
+        for (int i = 0; i < 8; ++i) {
+            const int paints = counter.paints;
+            timer.start();
+            (controller.*step)();
+            QCoreApplication::processEvents();
+            worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+            if (counter.paints == paints)
+                std::fprintf(stderr, "warning: a step without a repaint\n");
+        }
+        return worst;
+    };
+    const double undo = timeSteps(&PainterController::undo);
+    const double redo = timeSteps(&PainterController::redo);
+    view.removeEventFilter(&counter);
+    std::printf("strokes=%d undo_x8_max_ms=%.2f redo_x8_max_ms=%.2f\n", strokes, undo, redo);
+    std::fflush(stdout);
+    return {undo, redo};
+}
+
+void printUndoFigures()
+{
+    const auto [undo1000, redo1000] = undoRedoMax(1000);
+    const auto [undo10000, redo10000] = undoRedoMax(10000);
+    std::printf("undo: undo_max_ms_1000=%.2f undo_max_ms_10000=%.2f redo_max_ms_1000=%.2f "
+                "redo_max_ms_10000=%.2f\n",
+                undo1000, undo10000, redo1000, redo10000);
+}
+
 struct Figures {
     double cached[3];
     double full[3];
@@ -343,14 +393,20 @@ int main(int argc, char **argv)
         std::printf("%.1f\n", measurePainter(strokes, FreeStyleMode::draw, true, points, 3000));
         return 0;
     }
+    if (argc > 1 && qstrcmp(argv[1], "undo") == 0) {
+        printUndoFigures();
+        return 0;
+    }
 
     const Figures erase = run(FreeStyleMode::erase);
     const Figures draw = run(FreeStyleMode::draw);
 
     // The brushes, on the same 100 strokes and moves as the baseline there.
     const double baseline100 = measureBaseline(100, FreeStyleMode::draw);
-    const double crayon = measurePainter(100, FreeStyleMode::draw, true, 50, kTimedMoves, FreeStyleBrush::crayon);
-    const double pencil = measurePainter(100, FreeStyleMode::draw, true, 50, kTimedMoves, FreeStyleBrush::pencil);
+    const double crayon =
+        measurePainter(100, FreeStyleMode::draw, true, 50, kTimedMoves, FreeStyleBrush::crayon);
+    const double pencil =
+        measurePainter(100, FreeStyleMode::draw, true, 50, kTimedMoves, FreeStyleBrush::pencil);
     g_tablet = true;
     const double pressure = measurePainter(100, FreeStyleMode::draw, true, 50, kTimedMoves);
     g_tablet = false;
@@ -359,13 +415,14 @@ int main(int argc, char **argv)
                 baseline100, crayon, pencil, pressure);
 
     const double inside = insideOverPen();
+    printUndoFigures();
     printRatios("erase", erase);
     std::printf("\n");
     std::printf("summary: full_over_cached_1000=%.1f cached1000_over_cached10=%.2f cached_over_baseline=%.2f "
                 "long_over_short=%.2f crayon_over_baseline=%.2f pencil_over_baseline=%.2f "
                 "pressure_over_baseline=%.2f inside_over_pen=%.2f\n",
-                draw.full[2] / draw.cached[2], draw.cached[2] / draw.cached[0], draw.cached[2] / draw.baseline,
-                draw.longStroke / draw.shortStroke, crayon / baseline100, pencil / baseline100,
-                pressure / baseline100, inside);
+                draw.full[2] / draw.cached[2], draw.cached[2] / draw.cached[0],
+                draw.cached[2] / draw.baseline, draw.longStroke / draw.shortStroke, crayon / baseline100,
+                pencil / baseline100, pressure / baseline100, inside);
     return 0;
 }

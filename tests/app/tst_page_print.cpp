@@ -7,6 +7,9 @@
 #include "app/modules/print/page_line_source.h"
 #include "app/modules/print/page_print_dialog.h"
 #include "app/modules/print/page_print_job.h"
+#include "painter/controllers/drawables/fill/fill_drawable.h"
+#include "painter/controllers/drawables/image/image_drawable.h"
+#include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "platform/pages/page_file_reader.h"
 #include "platform/pages/pdf_book.h"
@@ -42,8 +45,10 @@ PaintDocument ringPage(const QSize &size)
     p.end();
     document.pagePicture = lines;
     // Off-centre, so a page turned the wrong way or mirrored does not match.
-    const QList<QPointF> stroke{{size.width() * 0.15, size.height() * 0.3}, {size.width() * 0.5, size.height() * 0.3}};
-    document.drawables << DrawablePtr(std::make_shared<const FreeStyleDrawable>(stroke, 40.0, QColor(Qt::red)));
+    const QList<QPointF> stroke{{size.width() * 0.15, size.height() * 0.3},
+                                {size.width() * 0.5, size.height() * 0.3}};
+    document.drawables << DrawablePtr(
+        std::make_shared<const FreeStyleDrawable>(stroke, 40.0, QColor(Qt::red)));
     return document;
 }
 
@@ -189,6 +194,7 @@ private slots:
     void savedPdfKeepsSvgLinesAsVectors();
     void sourceThatDoesNotDrawLeavesThePicture_data();
     void sourceThatDoesNotDrawLeavesThePicture();
+    void bandsMatchOneRenderAndDrawOnlyWhatReachesThem();
 };
 
 void TestPagePrint::printsThePageFittedToThePaper_data()
@@ -221,7 +227,7 @@ void TestPagePrint::printsThePageFittedToThePaper()
     printer.setPageSize(QPageSize(paper));
     printer.setPageOrientation(QPageLayout::Portrait);
     const PagePrintRenderer renderer(ringPage(page), blank ? PagePrintRenderer::Content::Blank
-                                                          : PagePrintRenderer::Content::AsColored);
+                                                           : PagePrintRenderer::Content::AsColored);
     QCOMPARE(PagePrintJob::print(printer, renderer), PagePrintJob::Outcome::Printed);
 
     QSizeF points;
@@ -233,13 +239,15 @@ void TestPagePrint::printsThePageFittedToThePaper()
     const QRectF paint = printer.pageLayout().paintRectPixels(printer.resolution());
     const PrintLayout layout = PrintLayout::fit(QSizeF(page), QRectF(QPointF(0, 0), paint.size()));
     QCOMPARE(layout.turned, turned);
-    const qreal toRendered = sheet.width() / qreal(printer.pageLayout().fullRectPixels(printer.resolution()).width());
+    const qreal toRendered =
+        sheet.width() / qreal(printer.pageLayout().fullRectPixels(printer.resolution()).width());
     QTransform toSheet = layout.pageToDevice(QSizeF(page));
     toSheet *= QTransform::fromTranslate(paint.left(), paint.top());
     toSheet *= QTransform::fromScale(toRendered, toRendered);
     // Fitted: the page's long side spans the printable area's matching side.
     const QRectF placed = toSheet.mapRect(QRectF(QPointF(0, 0), QSizeF(page)));
-    QVERIFY(placed.width() >= paint.width() * toRendered * 0.98 || placed.height() >= paint.height() * toRendered * 0.98);
+    QVERIFY(placed.width() >= paint.width() * toRendered * 0.98 ||
+            placed.height() >= paint.height() * toRendered * 0.98);
 
     const QImage expected = renderer.render(page);
     const Comparison result = compare(expected, sheet, toSheet);
@@ -346,7 +354,8 @@ void TestPagePrint::previewChoosesBlankAndPrintsOnAWorker()
     window.show();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("printed.pdf"));
-    PagePrintDialog *print = PagePrintDialog::open(&window, ringPage({300, 400}), PagePrintDialog::Content::AsColored);
+    PagePrintDialog *print =
+        PagePrintDialog::open(&window, ringPage({300, 400}), PagePrintDialog::Content::AsColored);
     QVERIFY(print->dialog()->isVisible());
     auto *preview = print->dialog()->findChild<QPrintPreviewWidget *>();
     QVERIFY(preview);
@@ -411,8 +420,8 @@ void TestPagePrint::printsLinesFromTheirSource()
     // scaled-up picture takes several.
     const TestSupport::EdgeStats sharp = TestSupport::edgeStats(fromSource);
     const TestSupport::EdgeStats soft = TestSupport::edgeStats(fromPicture);
-    qInfo("edge width from the source %.2f px (%d edges), from the picture %.2f px (%d edges)", sharp.meanWidth,
-          sharp.count, soft.meanWidth, soft.count);
+    qInfo("edge width from the source %.2f px (%d edges), from the picture %.2f px (%d edges)",
+          sharp.meanWidth, sharp.count, soft.meanWidth, soft.count);
     QVERIFY(sharp.count > 1000 && soft.count > 1000);
     QVERIFY2(sharp.meanWidth <= 1.5, qPrintable(QString::number(sharp.meanWidth)));
     QVERIFY2(soft.meanWidth >= sharp.meanWidth + 1, qPrintable(QString::number(soft.meanWidth)));
@@ -512,7 +521,71 @@ void TestPagePrint::sourceThatDoesNotDrawLeavesThePicture()
     QVERIFY(!lines.isNull());
     const QImage printed = PagePrintRenderer(document, PagePrintRenderer::Content::AsColored, lines.painter())
                                .render(document.size * 2);
-    QCOMPARE(printed, PagePrintRenderer(document, PagePrintRenderer::Content::AsColored).render(document.size * 2));
+    QCOMPARE(printed,
+             PagePrintRenderer(document, PagePrintRenderer::Content::AsColored).render(document.size * 2));
+}
+
+// A square of colour that counts how often it is drawn (from any thread).
+class CountedSquare : public Drawable {
+public:
+    explicit CountedSquare(QRectF square) : m_square(square) {}
+    void draw(QPainter &canvas, const QSizeF &) const override
+    {
+        ++draws;
+        canvas.fillRect(m_square, QColor(20, 160, 60));
+    }
+    std::optional<QRectF> paintBounds() const override { return m_square; }
+    mutable std::atomic_int draws{0};
+
+private:
+    const QRectF m_square;
+};
+
+void TestPagePrint::bandsMatchOneRenderAndDrawOnlyWhatReachesThem()
+{
+    // A tall page printed a pixel for a page pixel: many bands, drawn at
+    // once. Strokes, an erase, a fill and a picture lie across the seams
+    // between them, and one stroke lies partly off the page; columns of
+    // dots apart reach across every seam by a little and by a lot.
+    PaintDocument document = ringPage({1000, 6000});
+    for (int column = 0; column < 8; ++column)
+        for (qreal y = 3 + 1.3 * column; y < 6000; y += 10.4)
+            document.drawables << DrawablePtr(std::make_shared<const FreeStyleDrawable>(
+                QList<QPointF>{{880.0 + 15 * column, y}}, 9.0, QColor(10, 10, 200)));
+    QImage mask(300, 500, QImage::Format_Grayscale8);
+    mask.fill(255);
+    QImage picture(7, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(40 * x, 50 * y, 200, 255));
+    for (int i = 0; i < 12; ++i) {
+        const qreal y = 500.0 * i + 37.5 * (i % 3);
+        document.drawables << DrawablePtr(std::make_shared<const FreeStyleDrawable>(
+            QList<QPointF>{{-40, y - 90}, {500, y + 110}, {1060, y - 30}}, 25.0 + 3 * i,
+            QColor::fromHsv(30 * i, 220, 230, 170)));
+    }
+    document.drawables
+        << DrawablePtr(std::make_shared<const FillDrawable>(RegionFill::fromMask(mask, QPoint(600, 900)),
+                                                            QColor(250, 200, 0, 200)))
+        << DrawablePtr(std::make_shared<const ImageDrawable>(picture, QRectF(80.4, 2000.7, 300.2, 222.9)))
+        << DrawablePtr(std::make_shared<const EraseDrawable>(QList<QPointF>{{100, 1000}, {900, 3100}}, 30.0));
+    const auto counted = std::make_shared<const CountedSquare>(QRectF(700, 4400, 60, 60));
+    document.drawables << DrawablePtr(counted);
+    const PagePrintRenderer renderer(document, PagePrintRenderer::Content::AsColored);
+
+    const QImage whole = renderer.render(document.size);
+    QCOMPARE(counted->draws.load(), 1);
+    QImage banded(document.size, QImage::Format_ARGB32_Premultiplied);
+    banded.fill(Qt::transparent);
+    {
+        QPainter device(&banded);
+        PrintLayout layout;
+        layout.target = QRectF(QPointF(0, 0), QSizeF(document.size));
+        QVERIFY(renderer.paint(device, layout));
+    }
+    QCOMPARE(banded, whole);
+    // Drawn by the one band it lies in, not by every band.
+    QCOMPARE(counted->draws.load(), 2);
 }
 
 QTEST_MAIN(TestPagePrint)

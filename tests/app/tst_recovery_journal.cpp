@@ -211,7 +211,33 @@ private slots:
         QCOMPARE(journals[1].start.pagePicture, QByteArray("page"));
         QCOMPARE(journals[1].start.header, QByteArray("head"));
         QCOMPARE(journals[1].records, (QList<QByteArray>{"a", "b"}));
+        QCOMPARE(journals[1].recordCount, 2);
         QVERIFY(journals[1].isWhole());
+        // Heads alone: the same journals, their records counted, not read;
+        // the records then a page at a time, this journal's only.
+        for (const char *more : {"cc", "ddd", "e"})
+            QVERIFY(await(store.appendJournal(1, 11, record(more))));
+        const QList<DraftJournal> heads = await(store.getJournalHeads());
+        QCOMPARE(heads.size(), 2);
+        QCOMPARE(heads[0].pageId, 1); // written last now
+        QCOMPARE(heads[0].recordCount, 5);
+        QVERIFY(heads[0].records.isEmpty());
+        QCOMPARE(heads[0].start.header, QByteArray("head"));
+        QCOMPARE(heads[0].start.pagePicture, QByteArray("page"));
+        QList<QByteArray> paged;
+        int pages = 0;
+        for (qint64 after = 0;;) {
+            const DraftJournalRecords page = await(store.readJournalRecords(1, 11, after, 3));
+            QVERIFY(!page.records.isEmpty());
+            paged.append(page.records);
+            ++pages;
+            after = page.lastRow;
+            if (page.atEnd)
+                break;
+        }
+        QCOMPARE(paged, (QList<QByteArray>{"a", "b", "cc", "ddd", "e"}));
+        QCOMPARE(pages, 3); // a, b, cc | ddd | e: up to the record that reaches 3 bytes
+        QVERIFY(await(store.readJournalRecords(1, 99, 0, 1 << 20)).records.isEmpty());
 
         // A new start replaces the page's journal; a save clears it, and
         // only that page's.

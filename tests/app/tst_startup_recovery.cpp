@@ -630,7 +630,7 @@ private slots:
         QTRY_VERIFY(dialog->isVisible());
         clock.restart();
         QTest::mouseClick(dialog->restoreButton(), Qt::LeftButton);
-        QCOMPARE(offered.drawables.size(), offeredDrawables);
+        QCOMPARE(offered.drawableCount, offeredDrawables);
         auto *screen = qobject_cast<PaintWidget *>(router()->currentPage());
         QVERIFY(screen);
         QImage white(300, 300, QImage::Format_RGB32);
@@ -682,6 +682,48 @@ private slots:
         QTRY_COMPARE(journalled(store(), 1), 2);
         if (offeredPage != 2)
             QTRY_VERIFY(!journalPages(store()).contains(2));
+    }
+
+    // A journal too long to hold is read a page at a time and painted onto
+    // its picture as it is read: the playback holds about the document, not
+    // every record and stroke of the journal.
+    void longJournalPlaysBackWithinTheDocumentsMemory()
+    {
+        const QSize document(2048, 1536);
+        // Strokes of a pen held still, 1000 points each: 24 MB of records,
+        // 240 MB of points if every stroke were held at once.
+        constexpr int kStrokes = 12'000;
+        {
+            QList<QByteArray> records;
+            for (int i = 0; i < kStrokes; ++i) {
+                const QPointF at(40 + 20 * (i % 90), 40 + 20 * ((i / 90) % 70));
+                records << DrawingJournal::encode({i,
+                                                   {std::make_shared<const FreeStyleDrawable>(
+                                                       QList<QPointF>(1000, at), 9.0, QColor(Qt::blue))}});
+            }
+            writeJournalRows(DraftImageProvider::defaultPath(), 3,
+                             {pagePicture(), {}, DrawingJournal::encodeHeader({0, document})}, records);
+        }
+        if (!ProcessMemory::resetPeak())
+            QSKIP("the peak resident memory of one case cannot be told here");
+        const qint64 before = ProcessMemory::resident();
+        StartupRecovery recovery;
+        RecoveredDrawing offered;
+        recovery.setOpener([&](const RecoveredDrawing &d) { offered = d; });
+        QSignalSpy shown(&recovery, &StartupRecovery::dialogShown);
+        recovery.check();
+        QVERIFY(shown.wait(60'000));
+        const qint64 grown = ProcessMemory::peakResident() - before;
+        qInfo("peak resident grew by %lld MB", grown >> 20);
+        QVERIFY2(grown < 80LL << 20, qPrintable(QString::number(grown >> 20)));
+        auto *dialog = qobject_cast<RecoveryDialog *>(recovery.dialog());
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->restoreButton(), Qt::LeftButton);
+        QCOMPARE(offered.drawableCount, kStrokes);
+        QVERIFY(offered.drawables.isEmpty());
+        QCOMPARE(offered.flattened.size(), document);
+        QCOMPARE(offered.flattened.pixelColor(40, 40), QColor(Qt::blue));
+        QCOMPARE(offered.flattened.pixelColor(50, 50).alpha(), 0);
     }
 
     // A drawing restored as one picture keeps what its erase strokes did to

@@ -4,7 +4,6 @@
 // drawing driven by real gestures, undo and redo.
 #include "painter/codec/png_file.h"
 #include "painter/controllers/drawables/fill/fill_drawable.h"
-#include "painter/controllers/drawables/grouped_drawable.h"
 #include "painter/controllers/drawables/image/image_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
@@ -13,6 +12,7 @@
 #include "painter/fill/region_fill.h"
 #include "painter/journal/drawable_codec.h"
 #include "painter/journal/drawing_journal.h"
+#include "painter/journal/leaf_tracker.h"
 #include "painter/views/painters/painter.h"
 #include "painter/views/widgets/stroke_builder.h"
 
@@ -124,11 +124,11 @@ private slots:
         QList<qreal> pressures;
         for (int i = 0; i < 60; ++i)
             pressures << (i % 11) / 10.0 + 0.003;
-        for (FreeStyleBrush brush : {FreeStyleBrush::pen, FreeStyleBrush::marker, FreeStyleBrush::crayon,
-                                     FreeStyleBrush::pencil}) {
+        for (FreeStyleBrush brush :
+             {FreeStyleBrush::pen, FreeStyleBrush::marker, FreeStyleBrush::crayon, FreeStyleBrush::pencil}) {
             QTest::addRow("pressure, brush %d", int(brush))
-                << DrawablePtr(std::make_shared<const FreeStyleDrawable>(whole, 14.0, QColor(0xFF0284C7), false,
-                                                                         pressures, brush))
+                << DrawablePtr(std::make_shared<const FreeStyleDrawable>(whole, 14.0, QColor(0xFF0284C7),
+                                                                         false, pressures, brush))
                 << 11;
         }
         QTest::newRow("full pressure crayon")
@@ -176,8 +176,8 @@ private slots:
         QVERIFY(back);
         QVERIFY(back->fullPressure());
         QCOMPARE(back->brush(), FreeStyleBrush::pen);
-        const auto pressed =
-            std::make_shared<const FreeStyleDrawable>(points, 5.0, QColor(0xFF0284C7), false, QList<qreal>{0.5, 1});
+        const auto pressed = std::make_shared<const FreeStyleDrawable>(points, 5.0, QColor(0xFF0284C7), false,
+                                                                       QList<qreal>{0.5, 1});
         QCOMPARE(quint8(encoded(pressed).at(0)), quint8(DrawableCodec::BrushStroke));
     }
 
@@ -253,8 +253,8 @@ private slots:
         const QByteArray strokes[] = {
             encoded(std::make_shared<const FreeStyleDrawable>(points, 5.0, QColor(Qt::red))),
             encoded(std::make_shared<const EraseDrawable>(points.mid(0, 4), 5.0)),
-            encoded(std::make_shared<const FreeStyleDrawable>(points, 5.0, QColor(Qt::red), false,
-                                                              QList<qreal>{0.2, 0.4}, FreeStyleBrush::crayon)),
+            encoded(std::make_shared<const FreeStyleDrawable>(
+                points, 5.0, QColor(Qt::red), false, QList<qreal>{0.2, 0.4}, FreeStyleBrush::crayon)),
             encoded(std::make_shared<const ImageDrawable>(twoBoxes(), QRectF(3, 4, 50, 40)))};
         for (const QByteArray &whole : strokes) {
             // Every shorter piece fails cleanly.
@@ -294,14 +294,13 @@ private slots:
             QList<QPointF>{{5, 5}, {190, 150}}, 14.0, QColor(Qt::darkGreen));
         d.controller.addDrawables({before});
         const DrawableList base = d.leaves();
-        DrawableList recorded = base;
+        LeafTracker recorded(d.controller.value());
         QList<QByteArray> records;
         QStringList steps;
         auto settle = [&](const QString &step) {
             const DrawableList now = d.leaves();
-            const DrawingJournal::Change change = DrawingJournal::diff(recorded, now);
+            const DrawingJournal::Change change = recorded.follow(d.controller.value());
             records.append(DrawingJournal::encode(change));
-            recorded = now;
             steps
                 << QStringLiteral("%1: keep %2 + %3").arg(step).arg(change.keep).arg(change.appended.size());
             const DrawableList played = DrawingJournal::replay(base, records);
@@ -325,6 +324,13 @@ private slots:
         d.drag({{100, 10}, {100, 150}}, FreeStyleMode::erase);
         d.drag({{10, 80}, {190, 80}, {190, 90}});
         settle("erase and draw");
+        // Grouped, the drawing keeps its leaves: nothing to write.
+        d.controller.groupDrawables();
+        d.drag({{15, 15}, {90, 140}});
+        settle("group and draw");
+        d.controller.undo();
+        d.controller.undo();
+        settle("undo group and draw");
         d.controller.undo();
         d.controller.undo();
         d.controller.undo();
@@ -333,10 +339,51 @@ private slots:
         QCOMPARE(d.leaves(), base);
         QCOMPARE(steps, (QStringList{"draw: keep 1 + 1", "erase: keep 2 + 1", "draw: keep 3 + 1",
                                      "undo: keep 3 + 0", "undo erase: keep 2 + 0", "redo erase: keep 2 + 1",
-                                     "erase and draw: keep 3 + 2", "undo all: keep 1 + 0"}));
-        // Erase groups nest one level per erase stroke; their leaves are flat.
-        for (const DrawablePtr &leaf : recorded)
-            QVERIFY(!dynamic_cast<const GroupedDrawable *>(leaf.get()));
+                                     "erase and draw: keep 3 + 2", "group and draw: keep 5 + 1",
+                                     "undo group and draw: keep 5 + 0", "undo all: keep 1 + 0"}));
+    }
+
+    // Records as earlier builds wrote them (a stroke, an erase stroke then
+    // drawn over the drawing grouped, a stroke undone, the erase undone and
+    // redone) still play back, whole or read twice a record at a time.
+    void journalsOfEarlierBuildsStillPlayBack()
+    {
+        const QList<QByteArray> records = {
+            QByteArray::fromHex("01000101020000000000002040828490a4f8f8f1ffff010280a80180c002809806808403"),
+            QByteArray::fromHex("010101020200000000000028400380c00180a00280c00380c00180a002808002"),
+            QByteArray::fromHex("01020101020000000000003440e9d3fbf0b1ecd8ffff0101805080e008"),
+            QByteArray::fromHex("010200"),
+            QByteArray::fromHex("010100"),
+            QByteArray::fromHex("010101020200000000000028400380c00180a00280c00380c00180a002808002")};
+        const auto stroke = std::make_shared<const FreeStyleDrawable>(QList<QPointF>{{10.5, 20}, {60, 44.25}},
+                                                                      8.0, QColor(0xFF0284C7));
+        const auto erase =
+            std::make_shared<const EraseDrawable>(QList<QPointF>{{12, 18}, {40, 30}, {58, 46}}, 12.0);
+        const DrawableList played = DrawingJournal::replay({}, records);
+        QCOMPARE(played.size(), 2);
+        QCOMPARE(encoded(played[0]), encoded(stroke));
+        QCOMPARE(encoded(played[1]), encoded(erase));
+        QCOMPARE(render(played), render({stroke, erase}));
+
+        int reads = 0;
+        const DrawingJournal::RecordSource source = [&](const std::function<bool(QByteArrayView)> &visit) {
+            ++reads;
+            for (const QByteArray &record : records)
+                if (!visit(record))
+                    return;
+        };
+        const DrawingJournal::Survey survey = DrawingJournal::survey(0, source);
+        QVERIFY(survey.isWhole());
+        QCOMPARE(survey.played(), records.size());
+        QCOMPARE(survey.keptCount(), 2);
+        DrawableList delivered;
+        DrawingJournal::deliver(survey, source, [&](const DrawablePtr &d) { delivered.append(d); });
+        QCOMPARE(reads, 2);
+        QCOMPARE(render(delivered), render(played));
+        const DrawingJournal::Header header =
+            DrawingJournal::decodeHeader(QByteArray::fromHex("0100a80b8010"));
+        QCOMPARE(header.baseCount, 0);
+        QCOMPARE(header.documentSize, QSize(1448, 2048));
     }
 
     void playbackKeepsPlacesOfUnknownKindsAndRejectsWhatDoesNotAddUp()

@@ -50,7 +50,8 @@ private slots:
         QCOMPARE(scale.maxScale, 5.0);
         QVERIFY(controller->transformation().isIdentity());
         QCOMPARE(controller->settings()->text().textStyle.fontSize, 14.0);
-        QVERIFY(controller->settings()->object().layoutAssist.hapticFeedback == HapticFeedbackSettings::medium);
+        QVERIFY(controller->settings()->object().layoutAssist.hapticFeedback ==
+                HapticFeedbackSettings::medium);
         // Desktop: no enlarged controls, scale and rotation controls shown.
         QVERIFY(!controller->settings()->object().enlargeControlsResolver());
         QVERIFY(controller->settings()->object().showScaleRotationControlsResolver());
@@ -109,6 +110,39 @@ private slots:
         QVERIFY(!value.withLastDrawable(d, nullptr).selectedObjectDrawable());
     }
 
+    void everyValueOfAHistoryKeepsItsDrawables()
+    {
+        // Values of one drawing share where their drawables are kept: an
+        // undo, a redo or a new stroke after an undo never changes what an
+        // earlier value holds, and values that begin alike say so.
+        PainterController controller(PainterControllerValue(PainterSettings::create(), {}));
+        QList<PainterControllerValue> values;
+        QList<DrawableList> seen;
+        int strokes = 0;
+        // a: a new stroke, u: undo, r: redo
+        for (const QChar c : QStringLiteral("aaaaauuraauuuaaruuuuuurrrraaa")) {
+            if (c == u'a')
+                controller.addDrawables({stroke(QPointF(++strokes, 0))});
+            else if (c == u'u')
+                controller.undo();
+            else
+                controller.redo();
+            values.append(controller.value());
+            seen.append(controller.drawables());
+        }
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            QCOMPARE(values.at(i).drawables(), seen.at(i));
+            for (qsizetype j = 0; j < values.size(); ++j) {
+                const DrawableList &a = seen.at(i), &b = seen.at(j);
+                qsizetype common = 0;
+                while (common < qMin(a.size(), b.size()) && a.at(common) == b.at(common))
+                    ++common;
+                QCOMPARE(values.at(i).commonPrefix(values.at(j)), common);
+                QCOMPARE(values.at(i) == values.at(j), a == b);
+            }
+        }
+    }
+
     void copyWithKeepsClearsOrSets_data()
     {
         QTest::addColumn<int>("backgroundCase"); // 0 keep, 1 clear, 2 set
@@ -127,14 +161,15 @@ private slots:
         const BackgroundDrawablePtr oldBackground = background(), newBackground = background();
         const ObjectDrawablePtr oldSelection = std::make_shared<TestObject>(),
                                 newSelection = std::make_shared<TestObject>();
-        const PainterControllerValue value(PainterSettings::create(), {stroke()}, oldBackground, oldSelection);
+        const PainterControllerValue value(PainterSettings::create(), {stroke()}, oldBackground,
+                                           oldSelection);
 
         const BackgroundDrawablePtr backgroundArgs[] = {PainterControllerValue::keepBackground(), nullptr,
                                                         newBackground};
-        const ObjectDrawablePtr selectionArgs[] = {PainterControllerValue::keepSelectedObjectDrawable(), nullptr,
-                                                   newSelection};
-        const PainterControllerValue copy =
-            value.copyWith(nullptr, std::nullopt, backgroundArgs[backgroundCase], selectionArgs[selectionCase]);
+        const ObjectDrawablePtr selectionArgs[] = {PainterControllerValue::keepSelectedObjectDrawable(),
+                                                   nullptr, newSelection};
+        const PainterControllerValue copy = value.copyWith(
+            nullptr, std::nullopt, backgroundArgs[backgroundCase], selectionArgs[selectionCase]);
 
         const BackgroundDrawablePtr expectedBackground[] = {oldBackground, nullptr, newBackground};
         const ObjectDrawablePtr expectedSelection[] = {oldSelection, nullptr, newSelection};
@@ -164,20 +199,23 @@ private slots:
             PainterControllerValue::keepBackground()->draw(painter, QSizeF(4, 4));
             QFAIL("drawing the background placeholder must fail");
         } catch (const UnimplementedError &error) {
-            QCOMPARE(error.message(), QStringLiteral("This background drawable is only to hold the default value "
-                                                     "in the PainterControllerValue copyWith method, and must not "
-                                                     "be used otherwise."));
+            QCOMPARE(error.message(),
+                     QStringLiteral("This background drawable is only to hold the default value "
+                                    "in the PainterControllerValue copyWith method, and must not "
+                                    "be used otherwise."));
         }
         try {
             PainterControllerValue::keepSelectedObjectDrawable()->draw(painter, QSizeF(4, 4));
             QFAIL("drawing the object placeholder must fail");
         } catch (const UnimplementedError &error) {
-            QCOMPARE(error.message(), QStringLiteral("This object drawable is only to hold the default value in "
-                                                     "the PainterControllerValue copyWith method, and must not be "
-                                                     "used otherwise."));
+            QCOMPARE(error.message(),
+                     QStringLiteral("This object drawable is only to hold the default value in "
+                                    "the PainterControllerValue copyWith method, and must not be "
+                                    "used otherwise."));
         }
         // A placeholder handed to the constructor is not stored.
-        const PainterControllerValue value(PainterSettings::create(), {}, PainterControllerValue::keepBackground(),
+        const PainterControllerValue value(PainterSettings::create(), {},
+                                           PainterControllerValue::keepBackground(),
                                            PainterControllerValue::keepSelectedObjectDrawable());
         QVERIFY(!value.background());
         QVERIFY(!value.selectedObjectDrawable());
@@ -187,7 +225,8 @@ private slots:
     {
         PainterController controller(PainterControllerValue(PainterSettings::create(), {}));
         QStringList calls;
-        controller.addListener([&] { calls << "first:" + QString::number(controller.value().drawableCount()); });
+        controller.addListener(
+            [&] { calls << "first:" + QString::number(controller.value().drawableCount()); });
         const auto second = controller.addListener([&] { calls << "second"; });
         controller.addDrawables({stroke()});
         QCOMPARE(calls, (QStringList{"first:1", "second"}));
@@ -269,9 +308,8 @@ private slots:
         QCOMPARE(changes.count(), 0);
         QVERIFY(events.isEmpty());
 
-        controller.setValue(controller.value().copyWith(nullptr, std::nullopt,
-                                                        PainterControllerValue::keepBackground(),
-                                                        std::make_shared<TestObject>()));
+        controller.setValue(controller.value().copyWith(
+            nullptr, std::nullopt, PainterControllerValue::keepBackground(), std::make_shared<TestObject>()));
         QCOMPARE(changes.count(), 1);
         controller.deselectObjectDrawable();
         QCOMPARE(changes.count(), 2);

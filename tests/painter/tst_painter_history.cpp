@@ -4,7 +4,6 @@
 #include "painter/controllers/actions/grouped_action.h"
 #include "painter/controllers/actions/merge_drawables_action.h"
 #include "painter/controllers/actions/replace_drawable_action.h"
-#include "painter/controllers/drawables/grouped_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "painter/controllers/painter_controller.h"
@@ -109,11 +108,21 @@ private slots:
         QCOMPARE(f.controller.drawables(), drawn);
     }
 
-    void eraseGestureUndoesToTheExactList()
+    void eraseGestureIsOneFlatStroke_data()
     {
+        QTest::addColumn<int>("strokesBefore");
+        QTest::newRow("over two strokes") << 2;
+        QTest::newRow("on an empty drawing") << 0;
+    }
+
+    void eraseGestureIsOneFlatStroke()
+    {
+        // An erase stroke lies in the list like any stroke: nothing is
+        // regrouped, and undo gives back the list element for element.
+        QFETCH(int, strokesBefore);
         Fixture f;
-        f.drag({{5, 5}, {50, 50}});
-        f.drag({{50, 5}, {5, 50}});
+        for (int i = 0; i < strokesBefore; ++i)
+            f.drag({{5.0 + 40 * i, 5}, {50, 50}});
         const DrawableList before = f.controller.drawables();
         const size_t entries = f.controller.performedActions().size();
 
@@ -121,19 +130,12 @@ private slots:
         f.drag(kDrag);
 
         QCOMPARE(f.controller.performedActions().size(), entries + 1);
-        auto entry = std::dynamic_pointer_cast<GroupedAction>(f.controller.performedActions().back());
-        QVERIFY(entry);
-        QCOMPARE(entry->actions().size(), 2);
-        QVERIFY(std::dynamic_pointer_cast<MergeDrawablesAction>(entry->actions().at(0)));
-        auto add = std::dynamic_pointer_cast<AddDrawablesAction>(entry->actions().at(1));
+        auto add = std::dynamic_pointer_cast<AddDrawablesAction>(f.controller.performedActions().back());
         QVERIFY(add);
-
         const DrawableList after = f.controller.drawables();
-        QCOMPARE(after.size(), 2);
-        auto group = std::dynamic_pointer_cast<const GroupedDrawable>(after.at(0));
-        QVERIFY(group);
-        QCOMPARE(group->drawables(), before);
-        auto erase = std::dynamic_pointer_cast<const EraseDrawable>(after.at(1));
+        QCOMPARE(after.size(), before.size() + 1);
+        QCOMPARE(after.first(before.size()), before);
+        auto erase = std::dynamic_pointer_cast<const EraseDrawable>(after.last());
         QVERIFY(erase);
         QCOMPARE(pointsOf(*erase), kDrag);
         QCOMPARE(add->drawables(), DrawableList{erase});
@@ -141,26 +143,10 @@ private slots:
         f.controller.undo();
         QCOMPARE(f.controller.drawables(), before);
         f.controller.redo();
-        const DrawableList redone = f.controller.drawables();
-        QCOMPARE(redone.size(), 2);
-        QVERIFY(redone.at(0) != group); // grouped again, into a new group
-        QCOMPARE(std::dynamic_pointer_cast<const GroupedDrawable>(redone.at(0))->drawables(), before);
-        QCOMPARE(redone.at(1), DrawablePtr(erase));
+        QCOMPARE(f.controller.drawables(), after); // the same erase stroke object
         f.controller.undo();
         QCOMPARE(f.controller.drawables(), before);
-    }
-
-    void eraseOnAnEmptyDrawing()
-    {
-        Fixture f;
-        f.controller.setFreeStyleMode(FreeStyleMode::erase);
-        f.drag({{1, 1}});
-        const DrawableList drawn = f.controller.drawables();
-        QCOMPARE(drawn.size(), 2);
-        QVERIFY(std::dynamic_pointer_cast<const GroupedDrawable>(drawn.at(0))->drawables().isEmpty());
-        f.controller.undo();
-        QVERIFY(f.controller.drawables().isEmpty());
-        QVERIFY(!f.controller.canUndo());
+        QCOMPARE(f.controller.canUndo(), strokesBefore > 0);
     }
 
     void newActionClearsRedo()

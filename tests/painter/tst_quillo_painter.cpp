@@ -99,8 +99,9 @@ QPointingDevice *penDevice(QPointingDevice::PointerType type)
     QPointingDevice *&device = type == QPointingDevice::PointerType::Eraser ? eraser : pen;
     if (!device)
         device = new QPointingDevice(
-            type == QPointingDevice::PointerType::Eraser ? "eraser" : "pen", 78, QInputDevice::DeviceType::Stylus,
-            type, QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3, {},
+            type == QPointingDevice::PointerType::Eraser ? "eraser" : "pen", 78,
+            QInputDevice::DeviceType::Stylus, type,
+            QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3, {},
             QPointingDeviceUniqueId::fromNumericId(type == QPointingDevice::PointerType::Eraser ? 22 : 21));
     return device;
 }
@@ -364,9 +365,10 @@ private slots:
     {
         ScaleSettings scale;
         scale.maxShownScale = 8.0;
-        PainterController controller{PainterControllerValue(
-            PainterSettings::create()->copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, scale),
-            {})};
+        PainterController controller{
+            PainterControllerValue(PainterSettings::create()->copyWith(std::nullopt, std::nullopt,
+                                                                       std::nullopt, std::nullopt, scale),
+                                   {})};
         QuilloPainter view{&controller};
         view.resize(200, 200);
         view.setDocumentSize(QSizeF(400, 400)); // fitted at 50 %
@@ -569,9 +571,12 @@ private slots:
         QCOMPARE(paintedHeight(image, 150, empty) < full, true);
 
         // The eraser end erases while used; the pen draws again after.
-        pen(&f.view, QEvent::TabletPress, QPointF(150, 30), 1.0, Qt::LeftButton, QPointingDevice::PointerType::Eraser);
-        pen(&f.view, QEvent::TabletMove, QPointF(150, 90), 1.0, Qt::LeftButton, QPointingDevice::PointerType::Eraser);
-        pen(&f.view, QEvent::TabletRelease, QPointF(150, 90), 0, Qt::NoButton, QPointingDevice::PointerType::Eraser);
+        pen(&f.view, QEvent::TabletPress, QPointF(150, 30), 1.0, Qt::LeftButton,
+            QPointingDevice::PointerType::Eraser);
+        pen(&f.view, QEvent::TabletMove, QPointF(150, 90), 1.0, Qt::LeftButton,
+            QPointingDevice::PointerType::Eraser);
+        pen(&f.view, QEvent::TabletRelease, QPointF(150, 90), 0, Qt::NoButton,
+            QPointingDevice::PointerType::Eraser);
         QCOMPARE(f.image().pixel(150, 60), empty);
         QVERIFY(f.image().pixel(100, 60) != empty);
         QVERIFY(f.controller.freeStyleMode() == FreeStyleMode::draw);
@@ -657,6 +662,7 @@ private slots:
         QTest::newRow("draw") << "dsss";
         QTest::newRow("erase") << "dssesdss";
         QTest::newRow("undo and redo") << "dssesuurrsuu";
+        QTest::newRow("long undo and redo runs") << "tsssssssesssuuuuuuuuurrrsuuuuuuuuuuuurrrrr";
         QTest::newRow("translucent") << "tssesds";
         QTest::newRow("zoomed") << "dsszsess";
         // m: marker, c: crayon, p: pencil, n: pen

@@ -104,3 +104,14 @@ QFuture<QList<DraftJournal>> DraftImageProvider::getJournals()
 {
     return m_journals->all();
 }
+
+QFuture<QList<DraftJournal>> DraftImageProvider::getJournalHeads()
+{
+    return m_journals->all(false);
+}
+
+QFuture<DraftJournalRecords> DraftImageProvider::readJournalRecords(qint64 pageId, quint64 key,
+                                                                    qint64 afterRow, qint64 maxBytes)
+{
+    return m_journals->records(pageId, key, afterRow, maxBytes);
+}

@@ -140,6 +140,14 @@ public:
     // Every journal left, the most recently written first, whole or not
     // (DraftJournal::defect). None in a file opened for reading only.
     QFuture<QList<DraftJournal>> getJournals();
+    // The same without their change records (recordCount tells how many):
+    // a long journal is then read a page at a time, never whole.
+    QFuture<QList<DraftJournal>> getJournalHeads();
+    // The change records of the journal `key` of `pageId` after the row
+    // `afterRow` (0: from the first), oldest first, as many as come to
+    // about `maxBytes` (one at least).
+    QFuture<DraftJournalRecords> readJournalRecords(qint64 pageId, quint64 key, qint64 afterRow,
+                                                    qint64 maxBytes);
 
     // The pages users brought themselves, in the same file and queue.
     MyPagesStore &myPages() { return *m_myPages; }

@@ -90,9 +90,9 @@ QFuture<void> DraftJournalStore::clear(qint64 pageId)
     });
 }
 
-QFuture<QList<DraftJournal>> DraftJournalStore::all()
+QFuture<QList<DraftJournal>> DraftJournalStore::all(bool withRecords)
 {
-    return m_database.enqueue<QList<DraftJournal>>([](DraftConnection &c) {
+    return m_database.enqueue<QList<DraftJournal>>([withRecords](DraftConnection &c) {
         const QString what = QStringLiteral("getJournals");
         QSqlDatabase db = c.database();
         QList<DraftJournal> journals;
@@ -102,10 +102,13 @@ QFuture<QList<DraftJournal>> DraftJournalStore::all()
             return journals;
         QSqlQuery q(db);
         q.setForwardOnly(true);
+        // Without records, a change row's record is not read at all.
         run(q,
-            QStringLiteral("SELECT seq, pageId, journalKey, kind, record, pagePicture, baseLayer FROM %1 "
+            QStringLiteral("SELECT seq, pageId, journalKey, kind, %2, pagePicture, baseLayer FROM %1 "
                            "ORDER BY pageId, seq")
-                .arg(DraftTables::journal),
+                .arg(DraftTables::journal,
+                     withRecords ? QStringLiteral("record")
+                                 : QStringLiteral("CASE WHEN kind = %1 THEN record END").arg(kJournalStart)),
             what);
         QList<qint64> lastSeq;
         while (q.next()) {
@@ -130,10 +133,13 @@ QFuture<QList<DraftJournal>> DraftJournalStore::all()
             }
             DraftJournal &journal = journals.last();
             lastSeq.last() = seq;
-            if (kind != kJournalChange || key != journal.key)
+            if (kind != kJournalChange || key != journal.key) {
                 journal.defect = QStringLiteral("rows of more than one journal");
-            else
-                journal.records.append(q.value(4).toByteArray());
+            } else {
+                ++journal.recordCount;
+                if (withRecords)
+                    journal.records.append(q.value(4).toByteArray());
+            }
         }
         if (q.lastError().isValid())
             fail(what, q.lastError());
@@ -146,5 +152,37 @@ QFuture<QList<DraftJournal>> DraftJournalStore::all()
         for (int i : order)
             sorted.append(journals[i]);
         return sorted;
+    });
+}
+
+QFuture<DraftJournalRecords> DraftJournalStore::records(qint64 pageId, quint64 key, qint64 afterRow,
+                                                        qint64 maxBytes)
+{
+    return m_database.enqueue<DraftJournalRecords>([pageId, key, afterRow, maxBytes](DraftConnection &c) {
+        const QString what = QStringLiteral("readJournalRecords");
+        QSqlDatabase db = c.database();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(
+            QStringLiteral("SELECT seq, record FROM %1 WHERE pageId = ? AND journalKey = ? AND kind = ? "
+                           "AND seq > ? ORDER BY seq")
+                .arg(DraftTables::journal));
+        q.addBindValue(pageId);
+        q.addBindValue(qint64(key));
+        q.addBindValue(kJournalChange);
+        q.addBindValue(afterRow);
+        exec(q, what);
+        DraftJournalRecords page;
+        page.lastRow = afterRow;
+        qint64 bytes = 0;
+        while (bytes < maxBytes && q.next()) {
+            page.lastRow = q.value(0).toLongLong();
+            page.records.append(q.value(1).toByteArray());
+            bytes += page.records.last().size();
+        }
+        if (q.lastError().isValid())
+            fail(what, q.lastError());
+        page.atEnd = bytes < maxBytes || !q.next();
+        return page;
     });
 }

@@ -18,7 +18,11 @@ public:
     QFuture<bool> append(qint64 pageId, quint64 key, std::function<QByteArray()> makeRecord,
                          std::function<DraftJournalStart()> makeStart);
     QFuture<void> clear(qint64 pageId);
-    QFuture<QList<DraftJournal>> all();
+    // Every journal, with its change records or (`withRecords` false)
+    // without them.
+    QFuture<QList<DraftJournal>> all(bool withRecords = true);
+    // See DraftImageProvider::readJournalRecords.
+    QFuture<DraftJournalRecords> records(qint64 pageId, quint64 key, qint64 afterRow, qint64 maxBytes);
 
     // Deletes the page's journal inside the caller's transaction (a save or a
     // deleted draft takes the journal with it).

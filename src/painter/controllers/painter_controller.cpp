@@ -39,7 +39,8 @@ quint64 nextPainterKey()
 
 const BackgroundDrawablePtr &PainterControllerValue::keepBackground()
 {
-    static const BackgroundDrawablePtr placeholder = std::make_shared<const NoBackgroundPassedBackgroundDrawable>();
+    static const BackgroundDrawablePtr placeholder =
+        std::make_shared<const NoBackgroundPassedBackgroundDrawable>();
     return placeholder;
 }
 
@@ -52,20 +53,34 @@ const ObjectDrawablePtr &PainterControllerValue::keepSelectedObjectDrawable()
 PainterControllerValue::PainterControllerValue(PainterSettingsPtr settings, DrawableList drawables,
                                                BackgroundDrawablePtr background,
                                                ObjectDrawablePtr selectedObjectDrawable)
-    : m_settings(settings ? std::move(settings) : PainterSettings::create()), m_settled(std::move(drawables)),
+    : m_settings(settings ? std::move(settings) : PainterSettings::create()),
       // A placeholder is never stored.
       m_background(background == keepBackground() ? nullptr : std::move(background)),
       m_selectedObjectDrawable(selectedObjectDrawable == keepSelectedObjectDrawable()
                                    ? nullptr
                                    : std::move(selectedObjectDrawable))
 {
-    if (!m_settled.isEmpty())
-        m_last = m_settled.takeLast();
+    if (!drawables.isEmpty()) {
+        m_last = drawables.takeLast();
+        m_settled = DrawableSequence(drawables);
+    }
 }
 
 const DrawableList PainterControllerValue::drawables() const
 {
-    return joinedDrawables(m_settled, m_last);
+    return joinedDrawables(m_settled.toList(), m_last);
+}
+
+qsizetype PainterControllerValue::commonPrefix(const PainterControllerValue &other) const
+{
+    const qsizetype limit = qMin(drawableCount(), other.drawableCount());
+    qsizetype common = qMin(m_settled.commonPrefix(other.m_settled), limit);
+    // The settled parts differ in length by one when one value added a
+    // drawable to the other: the rest is compared one by one.
+    if (common == qMin(m_settled.size(), other.m_settled.size()))
+        while (common < limit && drawableAt(common) == other.drawableAt(common))
+            ++common;
+    return common;
 }
 
 PainterControllerValue PainterControllerValue::copyWith(PainterSettingsPtr settings,
@@ -73,12 +88,11 @@ PainterControllerValue PainterControllerValue::copyWith(PainterSettingsPtr setti
                                                         BackgroundDrawablePtr background,
                                                         ObjectDrawablePtr selectedObjectDrawable) const
 {
-    PainterControllerValue result(settings ? std::move(settings) : m_settings,
-                                  drawables ? std::move(*drawables) : DrawableList(),
-                                  background == keepBackground() ? m_background : std::move(background),
-                                  selectedObjectDrawable == keepSelectedObjectDrawable()
-                                      ? m_selectedObjectDrawable
-                                      : std::move(selectedObjectDrawable));
+    PainterControllerValue result(
+        settings ? std::move(settings) : m_settings, drawables ? std::move(*drawables) : DrawableList(),
+        background == keepBackground() ? m_background : std::move(background),
+        selectedObjectDrawable == keepSelectedObjectDrawable() ? m_selectedObjectDrawable
+                                                               : std::move(selectedObjectDrawable));
     if (!drawables) {
         // Shared, not split again.
         result.m_settled = m_settled;
@@ -87,8 +101,35 @@ PainterControllerValue PainterControllerValue::copyWith(PainterSettingsPtr setti
     return result;
 }
 
-PainterControllerValue PainterControllerValue::withLastDrawable(DrawablePtr last,
-                                                                ObjectDrawablePtr selectedObjectDrawable) const
+PainterControllerValue PainterControllerValue::withAppended(const DrawableList &drawables) const
+{
+    if (drawables.isEmpty())
+        return *this;
+    PainterControllerValue result = *this;
+    DrawableSequence settled = m_last ? m_settled.appended(m_last) : m_settled;
+    result.m_settled = settled.appended(spanOf(drawables).first(size_t(drawables.size() - 1)));
+    result.m_last = drawables.last();
+    return result;
+}
+
+PainterControllerValue PainterControllerValue::withFirst(qsizetype count) const
+{
+    Q_ASSERT(count >= 0 && count <= drawableCount());
+    if (count == drawableCount())
+        return *this;
+    PainterControllerValue result = *this;
+    if (count == 0) {
+        result.m_settled = {};
+        result.m_last.reset();
+    } else {
+        result.m_last = m_settled.at(count - 1);
+        result.m_settled = m_settled.first(count - 1);
+    }
+    return result;
+}
+
+PainterControllerValue
+PainterControllerValue::withLastDrawable(DrawablePtr last, ObjectDrawablePtr selectedObjectDrawable) const
 {
     Q_ASSERT(m_last && last);
     PainterControllerValue result =
@@ -110,7 +151,7 @@ bool PainterControllerValue::operator==(const PainterControllerValue &other) con
 size_t qHash(const PainterControllerValue &value, size_t seed)
 {
     size_t listHash = 0;
-    for (const DrawablePtr &drawable : value.settledDrawables())
+    for (const DrawablePtr &drawable : value.settledDrawables().span())
         listHash = qHashMulti(listHash, drawable.get());
     if (value.lastDrawable())
         listHash = qHashMulti(listHash, value.lastDrawable().get());

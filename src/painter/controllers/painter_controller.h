@@ -2,6 +2,7 @@
 #include "painter/controllers/actions/action.h"
 #include "painter/controllers/drawables/background/background_drawable.h"
 #include "painter/controllers/drawables/drawable.h"
+#include "painter/controllers/drawables/drawable_sequence.h"
 #include "painter/controllers/drawables/object_drawable.h"
 #include "painter/controllers/events/painter_event.h"
 #include "painter/controllers/settings/painter_settings.h"
@@ -17,9 +18,11 @@
 //
 // The last drawable (the stroke in progress while one is drawn) is held apart
 // from the ones before it, so that a value whose last drawable alone differs
-// shares the rest with the value it came from: replacing it, comparing the
-// two values or handing the list to a view costs the same on a long drawing
-// as on a short one.
+// shares the rest with the value it came from; the ones before it are a
+// DrawableSequence, shared with the values before and after: replacing the
+// last drawable, adding drawables, taking the last ones away, comparing two
+// values or handing the drawing to a view cost the same on a long drawing as
+// on a short one.
 class PainterControllerValue {
 public:
     PainterControllerValue(PainterSettingsPtr settings, DrawableList drawables,
@@ -27,13 +30,21 @@ public:
                            ObjectDrawablePtr selectedObjectDrawable = nullptr);
 
     const PainterSettingsPtr &settings() const { return m_settings; }
-    // A copy of the list (the value's own list is never changed).
+    // A copy of the list (the value's own drawables are never changed).
     const DrawableList drawables() const;
     qsizetype drawableCount() const { return m_settled.size() + (m_last ? 1 : 0); }
+    // The drawable at `index`, 0 <= index < drawableCount().
+    const DrawablePtr &drawableAt(qsizetype index) const
+    {
+        return index < m_settled.size() ? m_settled.at(index) : m_last;
+    }
     // drawables() in two parts: all but the last, and the last (null when
     // there is none). The first part is shared, not copied.
-    const DrawableList &settledDrawables() const { return m_settled; }
+    const DrawableSequence &settledDrawables() const { return m_settled; }
     const DrawablePtr &lastDrawable() const { return m_last; }
+    // How many drawables from the first `other` holds too, in the same
+    // places; at once for values of one drawing.
+    qsizetype commonPrefix(const PainterControllerValue &other) const;
     const BackgroundDrawablePtr &background() const { return m_background; }
     const ObjectDrawablePtr &selectedObjectDrawable() const { return m_selectedObjectDrawable; }
 
@@ -41,14 +52,19 @@ public:
     // Background and selection: the default (keepBackground() /
     // keepSelectedObjectDrawable()) keeps the current one, nullptr clears it,
     // anything else sets it.
-    PainterControllerValue copyWith(PainterSettingsPtr settings = nullptr,
-                                    std::optional<DrawableList> drawables = std::nullopt,
-                                    BackgroundDrawablePtr background = keepBackground(),
-                                    ObjectDrawablePtr selectedObjectDrawable = keepSelectedObjectDrawable()) const;
+    PainterControllerValue
+    copyWith(PainterSettingsPtr settings = nullptr, std::optional<DrawableList> drawables = std::nullopt,
+             BackgroundDrawablePtr background = keepBackground(),
+             ObjectDrawablePtr selectedObjectDrawable = keepSelectedObjectDrawable()) const;
     // This value with its last drawable replaced by `last` (not null; the
     // drawing must not be empty) and the selection set as in copyWith.
-    PainterControllerValue withLastDrawable(DrawablePtr last,
-                                            ObjectDrawablePtr selectedObjectDrawable = keepSelectedObjectDrawable()) const;
+    PainterControllerValue
+    withLastDrawable(DrawablePtr last,
+                     ObjectDrawablePtr selectedObjectDrawable = keepSelectedObjectDrawable()) const;
+    // This value with `drawables` after its own.
+    PainterControllerValue withAppended(const DrawableList &drawables) const;
+    // This value with its first `count` drawables only.
+    PainterControllerValue withFirst(qsizetype count) const;
 
     // Placeholders that tell "not given" from "none" in copyWith. Drawing
     // either one fails with UnimplementedError.
@@ -61,7 +77,7 @@ public:
 private:
     PainterSettingsPtr m_settings;
     // The drawables but the last, and the last.
-    DrawableList m_settled;
+    DrawableSequence m_settled;
     DrawablePtr m_last;
     BackgroundDrawablePtr m_background;
     ObjectDrawablePtr m_selectedObjectDrawable;
@@ -107,7 +123,9 @@ public:
 
     // History (one entry per gesture, see ReplaceDrawableAction::mergeImpl).
     void addDrawables(const DrawableList &drawables, bool newAction = true);
-    bool replaceDrawable(const DrawablePtr &oldDrawable, const DrawablePtr &newDrawable, bool newAction = true);
+    bool replaceDrawable(const DrawablePtr &oldDrawable, const DrawablePtr &newDrawable,
+                         bool newAction = true);
+    // The whole drawing as one group (see MergeDrawablesAction).
     void groupDrawables();
     void undo();
     void redo();

@@ -18,31 +18,8 @@ DrawableList DrawingJournal::leaves(const DrawableList &drawables)
 {
     DrawableList out;
     out.reserve(drawables.size());
-    // Lists still to walk, each with the next position in it.
-    std::vector<std::pair<const DrawableList *, qsizetype>> stack{{&drawables, 0}};
-    while (!stack.empty()) {
-        auto &[list, next] = stack.back();
-        if (next == list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const DrawablePtr &d = list->at(next++);
-        if (const auto *group = dynamic_cast<const GroupedDrawable *>(d.get()))
-            stack.emplace_back(&group->drawables(), 0);
-        else
-            out.append(d);
-    }
+    GroupedDrawable::forEachLeaf(drawables, [&out](const DrawablePtr &leaf) { out.append(leaf); });
     return out;
-}
-
-DrawingJournal::Change DrawingJournal::diff(const DrawableList &before, const DrawableList &after)
-{
-    Change change;
-    const qsizetype common = std::min(before.size(), after.size());
-    while (change.keep < common && before.at(change.keep) == after.at(change.keep))
-        ++change.keep;
-    change.appended = after.mid(change.keep);
-    return change;
 }
 
 QByteArray DrawingJournal::encode(const Change &change)
@@ -79,26 +56,91 @@ DrawingJournal::Change DrawingJournal::decode(QByteArrayView record, int maxPict
 DrawingJournal::Playback DrawingJournal::playBack(DrawableList base, const QList<QByteArray> &records,
                                                   int maxPictureSide)
 {
+    const RecordSource source = recordsOf(records);
+    const Survey surveyed = survey(base.size(), source, maxPictureSide);
     Playback out;
-    for (const QByteArray &record : records) {
-        try {
-            Change change = decode(record, maxPictureSide);
-            if (change.keep > base.size())
-                throw DrawableCodecError(QStringLiteral("change record: keeps %1 drawables of %2")
-                                             .arg(change.keep)
-                                             .arg(base.size())
-                                             .toStdString());
-            base.resize(change.keep);
-            base.append(std::move(change.appended));
-        } catch (const DrawableCodecError &e) {
-            out.error = QString::fromStdString(e.what());
-            break;
-        }
-        ++out.played;
-    }
+    out.played = surveyed.played();
+    out.error = surveyed.error();
+    base.resize(surveyed.keptBase());
     base.removeAll(nullptr);
+    base.reserve(base.size() + surveyed.keptCount());
+    deliver(
+        surveyed, source, [&base](const DrawablePtr &d) { base.append(d); }, maxPictureSide);
     out.drawables = std::move(base);
     return out;
+}
+
+DrawingJournal::RecordSource DrawingJournal::recordsOf(const QList<QByteArray> &records)
+{
+    return [records](const std::function<bool(QByteArrayView)> &visit) {
+        for (const QByteArray &record : records)
+            if (!visit(record))
+                return;
+    };
+}
+
+DrawingJournal::Survey DrawingJournal::survey(qsizetype baseCount, const RecordSource &records,
+                                              int maxPictureSide)
+{
+    Survey out;
+    // Per record: what it keeps, how many it adds, and where among those
+    // the ones that read as nothing lie (rarely any).
+    std::vector<qsizetype> keeps;
+    std::vector<qsizetype> counts;
+    std::vector<std::pair<qsizetype, qsizetype>> nothings; // (record, place), in order
+    qsizetype size = baseCount;
+    records([&](QByteArrayView record) {
+        try {
+            const Change change = decode(record, maxPictureSide);
+            if (change.keep > size)
+                throw DrawableCodecError(QStringLiteral("change record: keeps %1 drawables of %2")
+                                             .arg(change.keep)
+                                             .arg(size)
+                                             .toStdString());
+            for (qsizetype i = 0; i < change.appended.size(); ++i)
+                if (!change.appended.at(i))
+                    nothings.emplace_back(qsizetype(keeps.size()), i);
+            keeps.push_back(change.keep);
+            counts.push_back(change.appended.size());
+            size = change.keep + change.appended.size();
+        } catch (const DrawableCodecError &e) {
+            out.m_error = QString::fromStdString(e.what());
+            return false;
+        }
+        return true;
+    });
+    // A drawable stays when no later record keeps fewer than its place.
+    out.m_kept.resize(keeps.size());
+    qsizetype leastKeptAfter = std::numeric_limits<qsizetype>::max();
+    for (size_t r = keeps.size(); r-- > 0;) {
+        out.m_kept[r] = std::clamp<qsizetype>(leastKeptAfter - keeps[r], 0, counts[r]);
+        out.m_keptCount += out.m_kept[r];
+        leastKeptAfter = std::min(leastKeptAfter, keeps[r]);
+    }
+    out.m_keptBase = std::min(baseCount, leastKeptAfter);
+    for (const auto &[r, place] : nothings)
+        out.m_keptCount -= place < out.m_kept[size_t(r)] ? 1 : 0;
+    return out;
+}
+
+void DrawingJournal::deliver(const Survey &survey, const RecordSource &records,
+                             const std::function<void(const DrawablePtr &)> &take, int maxPictureSide)
+{
+    size_t r = 0;
+    records([&](QByteArrayView record) {
+        if (r == survey.m_kept.size())
+            return false;
+        const qsizetype kept = survey.m_kept[r++];
+        if (kept == 0)
+            return true;
+        const Change change = decode(record, maxPictureSide);
+        if (change.appended.size() < kept)
+            throw DrawableCodecError("change record: not the one surveyed");
+        for (qsizetype i = 0; i < kept; ++i)
+            if (const DrawablePtr &d = change.appended.at(i))
+                take(d);
+        return true;
+    });
 }
 
 DrawableList DrawingJournal::replay(DrawableList base, const QList<QByteArray> &records)

@@ -27,11 +27,24 @@ struct DraftJournal {
     qint64 pageId = 0;
     quint64 key = 0;
     DraftJournalStart start;
-    // The change records, oldest first.
+    // The change records, oldest first; empty when only the journal's head
+    // was read (DraftImageProvider::getJournalHeads), its records then read
+    // a page at a time (readJournalRecords).
     QList<QByteArray> records;
+    // How many change records the journal has.
+    qsizetype recordCount = 0;
     // Empty when the rows make a whole journal; otherwise why they do not
     // (no start row, rows of several keys): such a journal cannot be read.
     QString defect;
 
     bool isWhole() const { return defect.isEmpty(); }
+};
+
+// Change records of one journal read in order, a page at a time.
+struct DraftJournalRecords {
+    QList<QByteArray> records;
+    // Where the next page begins: after this row.
+    qint64 lastRow = 0;
+    // No records after these.
+    bool atEnd = true;
 };

@@ -5,8 +5,10 @@
 // them, else its picture scaled smoothly), on white. Blank prints the lines
 // alone.
 //
-// A sheet at 600 dpi is drawn in bands, so no more than a band of the page is
-// ever held in memory. Usable on any thread (QImage and QPainter only).
+// A sheet at 600 dpi is drawn in bands, a few at once on the global thread
+// pool, each with only the drawables that reach it, so no more than a few
+// bands of the page are ever held in memory. Usable on any thread (QImage
+// and QPainter only); the line painter is called from several at once.
 #include "app/modules/print/print_layout.h"
 #include "app/modules/widgets/paint/paint_document.h"
 
@@ -27,7 +29,8 @@ public:
 
     // Paints the page onto a device painter where `layout` places it.
     // `cancelled` is asked between bands; returns false when it said yes.
-    bool paint(QPainter &device, const PrintLayout &layout, const std::function<bool()> &cancelled = {}) const;
+    bool paint(QPainter &device, const PrintLayout &layout,
+               const std::function<bool()> &cancelled = {}) const;
     // The page alone at `pixels`, on white.
     QImage render(const QSize &pixels) const;
 

@@ -21,7 +21,7 @@ RecoveryJournal::RecoveryJournal(PainterController *controller, qint64 pageId, Q
     : QObject(parent), m_controller(controller), m_store(store ? store : &DraftImageProvider::db()),
       m_pageId(pageId), m_lastWrite(QtFuture::makeReadyFuture())
 {
-    m_base = DrawingJournal::leaves(controller->value().drawables());
+    m_base = LeafTracker(controller->value());
     m_recorded = m_base;
     m_settle.setSingleShot(true);
     connect(&m_settle, &QTimer::timeout, this, &RecoveryJournal::recordNow);
@@ -52,7 +52,7 @@ void RecoveryJournal::setBaseLayer(const QByteArray &colourLayer)
 {
     m_start.baseLayer = colourLayer;
     if (m_controller)
-        m_base = DrawingJournal::leaves(m_controller->value().drawables());
+        m_base = LeafTracker(m_controller->value());
     m_recorded = m_base;
     m_started = false;
     m_dirty = false;
@@ -105,23 +105,22 @@ void RecoveryJournal::recordNow()
     QElapsedTimer timer;
     timer.start();
     m_dirty = false;
-    const DrawableList now = DrawingJournal::leaves(m_controller->value().drawables());
-    if (now == (m_started ? m_recorded : m_base))
+    const qsizetype before = m_recorded.leafCount();
+    const DrawingJournal::Change change = m_recorded.follow(m_controller->value());
+    if (change.keep == before && change.appended.isEmpty())
         return;
-    if (now == m_base) {
+    if (m_recorded.sameLeaves(m_base)) {
         // Back where the journal started (everything undone): nothing to
         // recover.
         m_started = false;
-        m_recorded = m_base;
         m_lastWrite = m_store->clearJournal(m_pageId);
     } else {
-        const DrawingJournal::Change change = DrawingJournal::diff(m_started ? m_recorded : m_base, now);
         std::function<DraftJournalStart()> makeStart;
         if (!m_started) {
             m_key = QRandomGenerator::global()->generate64();
             DraftJournalStart start = m_start;
             DrawingJournal::Header header;
-            header.baseCount = m_base.size();
+            header.baseCount = m_base.leafCount();
             if (m_documentSize)
                 header.documentSize = m_documentSize();
             else if (m_view)
@@ -138,7 +137,6 @@ void RecoveryJournal::recordNow()
             m_started = true;
         }
         const quint64 key = m_key;
-        m_recorded = now;
         m_lastWrite = m_store
                           ->appendJournal(
                               m_pageId, key, [change] { return DrawingJournal::encode(change); }, makeStart)
@@ -164,7 +162,7 @@ void RecoveryJournal::recordNow()
     m_cost.maxNs = std::max(m_cost.maxNs, spent);
     qCDebug(lcRecoveryJournal).noquote()
         << AppLogger::infoLine(this, QStringLiteral("recordNow - %1 drawables, %2 us on the UI thread")
-                                         .arg(now.size())
+                                         .arg(m_recorded.leafCount())
                                          .arg(spent / 1000.0, 0, 'f', 1));
     emit recorded();
 }

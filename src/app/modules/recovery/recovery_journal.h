@@ -7,8 +7,9 @@
 // stroke, erase or fill, an undo, a redo) is handed to the store a moment
 // later, never while a stroke is in progress: on the UI thread only the
 // change is worked out (the drawing's leaves compared with those recorded,
-// by identity); the drawables, immutable, are encoded and written on the
-// store's thread, each record in a transaction of its own. The first record
+// by identity, in the time of what changed: see LeafTracker); the
+// drawables, immutable, are encoded and written on the store's thread, each
+// record in a transaction of its own. The first record
 // starts the journal with the page picture (to reopen the page offline) and
 // the colour layer the drawing started from; later ones hold only what is
 // new (DrawingJournal).
@@ -30,6 +31,7 @@
 // drawing's start, at the next change.
 #include "app/data/models/draft_journal.h"
 #include "painter/controllers/drawables/drawable.h"
+#include "painter/journal/leaf_tracker.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -117,9 +119,10 @@ private:
     QPointer<QuilloPainter> m_view;
     QTimer m_settle;
 
-    // The leaves the journal starts from, and those recorded last.
-    DrawableList m_base;
-    DrawableList m_recorded;
+    // The leaves the journal starts from, and those it holds (the start's
+    // while it has not started).
+    LeafTracker m_base;
+    LeafTracker m_recorded;
     quint64 m_key = 0;
     bool m_started = false;
     bool m_dirty = false;

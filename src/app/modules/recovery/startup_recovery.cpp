@@ -7,6 +7,7 @@
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint/paint_document.h"
 #include "app/modules/widgets/paint_widget.h"
+#include "app/providers/draft_database.h"
 #include "app/providers/draft_image_provider.h"
 #include "framework/first_frame.h"
 #include "framework/router.h"
@@ -16,11 +17,13 @@
 #include "painter/controllers/painter_controller.h"
 #include "painter/journal/drawable_codec.h"
 #include "painter/journal/drawing_journal.h"
+#include "painter/views/painters/painter.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include "platform/pages/page_limits.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QPainter>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -60,6 +63,60 @@ struct PlayedBack {
     QList<qint64> unreadable;
     QStringList errors;
 };
+
+// Paints a drawing's drawables one at a time over the colour layer it
+// started from, as PaintDocument::renderColourLayer paints them all at once.
+class LayerFlattener {
+public:
+    LayerFlattener(const QSize &size, const QByteArray &colourLayer)
+        : m_size(size), m_layer(Painter::createLayer(size, 1.0)), m_painter(&m_layer)
+    {
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        // Its size was checked when the journal was read.
+        QImage layer;
+        if (!colourLayer.isEmpty() && layer.loadFromData(colourLayer, "PNG"))
+            paint(std::make_shared<const ImageDrawable>(
+                layer.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                QRectF(QPointF(0, 0), QSizeF(size))));
+    }
+
+    void paint(const DrawablePtr &drawable)
+    {
+        if (!drawable->hidden())
+            drawable->draw(m_painter, QSizeF(m_size));
+    }
+
+    QImage finish()
+    {
+        m_painter.end();
+        return m_layer;
+    }
+
+private:
+    const QSize m_size;
+    QImage m_layer;
+    QPainter m_painter;
+};
+
+// The change records of a stored journal, read a page at a time from the
+// store's thread by the worker that plays them back (it waits for each).
+DrawingJournal::RecordSource storedRecords(DraftImageProvider *store, const DraftJournal &journal)
+{
+    return [store, pageId = journal.pageId,
+            key = journal.key](const std::function<bool(QByteArrayView)> &visit) {
+        qint64 after = 0;
+        for (;;) {
+            const DraftJournalRecords page =
+                store->readJournalRecords(pageId, key, after, StartupRecovery::recordPageBytes).result();
+            for (const QByteArray &record : page.records)
+                if (!visit(record))
+                    return;
+            if (page.atEnd || page.records.isEmpty())
+                return;
+            after = page.lastRow;
+        }
+    };
+}
 } // namespace
 
 StartupRecovery::StartupRecovery(QObject *parent, DraftImageProvider *store)
@@ -76,7 +133,7 @@ StartupRecovery *StartupRecovery::afterFirstFrame(QObject *context)
 
 void StartupRecovery::check()
 {
-    m_store->getJournals()
+    m_store->getJournalHeads()
         .then(this, [this](const QList<DraftJournal> &journals) { onRead(journals); })
         .onFailed(this, [this](const std::exception &e) {
             // No journal to offer; the start goes on.
@@ -85,8 +142,10 @@ void StartupRecovery::check()
         });
 }
 
-RecoveredDrawing StartupRecovery::replay(const DraftJournal &journal)
+RecoveredDrawing StartupRecovery::replay(const DraftJournal &journal,
+                                         const DrawingJournal::RecordSource &source)
 {
+    const DrawingJournal::RecordSource records = source ? source : DrawingJournal::recordsOf(journal.records);
     if (!journal.isWhole())
         throw DrawableCodecError(journal.defect.toStdString());
     RecoveredDrawing drawing;
@@ -118,18 +177,32 @@ RecoveredDrawing StartupRecovery::replay(const DraftJournal &journal)
         if (page.isValid() && !PageLimits::fits(page))
             refuse("a page picture", page);
     }
-    // Fill masks and pictures lie within the document.
-    DrawingJournal::Playback played = DrawingJournal::playBack(
-        DrawableList(header.baseCount), journal.records, PaintDocument::workingLongSide);
-    if (!played.isWhole()) {
+    // Fill masks and pictures lie within the document. The drawables the
+    // screen starts from again are not among those handed over.
+    const DrawingJournal::Survey survey =
+        DrawingJournal::survey(header.baseCount, records, PaintDocument::workingLongSide);
+    if (!survey.isWhole()) {
         // What the records before the first unreadable one hold is still
         // the user's drawing; with none of them there is nothing to offer.
-        if (played.played == 0)
-            throw DrawableCodecError(played.error.toStdString());
-        drawing.recordsLeftOut = journal.records.size() - played.played;
-        drawing.leftOutReason = played.error;
+        if (survey.played() == 0)
+            throw DrawableCodecError(survey.error().toStdString());
+        drawing.recordsLeftOut = std::max(journal.recordCount, journal.records.size()) - survey.played();
+        drawing.leftOutReason = survey.error();
     }
-    drawing.drawables = std::move(played.drawables);
+    drawing.drawableCount = survey.keptCount();
+    if (drawing.drawableCount > mostDrawablesKept && !drawing.documentSize.isEmpty()) {
+        // Painted as read, never held.
+        LayerFlattener flattener(drawing.documentSize, drawing.colourLayer);
+        DrawingJournal::deliver(
+            survey, records, [&](const DrawablePtr &d) { flattener.paint(d); },
+            PaintDocument::workingLongSide);
+        drawing.flattened = flattener.finish();
+    } else {
+        drawing.drawables.reserve(drawing.drawableCount);
+        DrawingJournal::deliver(
+            survey, records, [&](const DrawablePtr &d) { drawing.drawables.append(d); },
+            PaintDocument::workingLongSide);
+    }
     return drawing;
 }
 
@@ -137,16 +210,10 @@ QImage StartupRecovery::flatten(const RecoveredDrawing &drawing)
 {
     if (drawing.documentSize.isEmpty())
         return {};
-    PaintDocument document;
-    document.size = drawing.documentSize;
-    // Its size was checked when the journal was read.
-    QImage layer;
-    if (!drawing.colourLayer.isEmpty() && layer.loadFromData(drawing.colourLayer, "PNG"))
-        document.drawables.append(
-            std::make_shared<const ImageDrawable>(layer.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                                                  QRectF(QPointF(0, 0), QSizeF(document.size))));
-    document.drawables.append(drawing.drawables);
-    return document.renderColourLayer();
+    LayerFlattener flattener(drawing.documentSize, drawing.colourLayer);
+    for (const DrawablePtr &d : drawing.drawables)
+        flattener.paint(d);
+    return flattener.finish();
 }
 
 QImage StartupRecovery::renderPreview(const RecoveredDrawing &drawing)
@@ -184,26 +251,30 @@ void StartupRecovery::onRead(const QList<DraftJournal> &journals)
     // Decoding pictures and strokes: off the UI thread, on a pool of its own
     // (the global one serves QPainter's smooth scaling).
     static QThreadPool pool;
-    QtConcurrent::run(&pool, [journals] {
+    QtConcurrent::run(&pool, [journals, store = m_store] {
         PlayedBack result;
         for (const DraftJournal &journal : journals) {
             try {
-                RecoveredDrawing d = replay(journal);
-                if (d.drawables.isEmpty()) {
+                RecoveredDrawing d = replay(journal, journal.isWhole() ? storedRecords(store, journal)
+                                                                       : DrawingJournal::RecordSource());
+                if (d.drawableCount == 0) {
                     result.empty.append(d);
                     continue;
                 }
-                if (d.drawables.size() > mostDrawablesKept)
-                    d.flattened = flatten(d);
                 d.preview = renderPreview(d);
                 result.drawings.append(d);
                 if (d.recordsLeftOut > 0)
                     result.errors.append(QStringLiteral("the unsaved drawing of page %1 is read up to "
                                                         "record %2 of %3 (%4); the rest is left out")
                                              .arg(journal.pageId)
-                                             .arg(journal.records.size() - d.recordsLeftOut)
-                                             .arg(journal.records.size())
+                                             .arg(journal.recordCount - d.recordsLeftOut)
+                                             .arg(journal.recordCount)
                                              .arg(d.leftOutReason));
+            } catch (const DraftStoreError &e) {
+                // The store failed, not the journal: it stays for the next start.
+                result.errors.append(QStringLiteral("the unsaved drawing of page %1 cannot be read now (%2)")
+                                         .arg(journal.pageId)
+                                         .arg(QString::fromUtf8(e.what())));
             } catch (const std::exception &e) {
                 result.unreadable.append(journal.pageId);
                 result.errors.append(QStringLiteral("the unsaved drawing of page %1 cannot be "
@@ -251,7 +322,7 @@ void StartupRecovery::askNext()
     qCInfo(lcStartupRecovery).noquote() << AppLogger::infoLine(
         this, QStringLiteral("check - offering the unsaved drawing of page %1 (%2 drawables)")
                   .arg(next.journal.pageId)
-                  .arg(next.drawables.size()));
+                  .arg(next.drawableCount));
     emit dialogShown(next.journal.pageId);
 }
 

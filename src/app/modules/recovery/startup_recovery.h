@@ -3,7 +3,11 @@
 // not saved when the process died, offered back one page at a time.
 //
 // The journals left in the draft store are read and played back off the UI
-// thread. A journal is played back up to its first record that does not
+// thread, their records a page at a time, never whole: a long journal is
+// read twice (see DrawingJournal::survey), and a drawing of more than
+// mostDrawablesKept drawables is painted onto its picture as it is read, so
+// that what a playback holds is bounded by the document, not by the number
+// of records. A journal is played back up to its first record that does not
 // read (or does not add up): what came before is offered, and an error line
 // tells what was left out. A journal that cannot be read at all (rows
 // missing, no record that reads, a document, colour layer or picture larger
@@ -18,6 +22,7 @@
 // Closing the dialog otherwise keeps the journals for the next start.
 #include "app/data/models/draft_journal.h"
 #include "painter/controllers/drawables/drawable.h"
+#include "painter/journal/drawing_journal.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -53,8 +58,10 @@ struct RecoveredDrawing {
     // A drawing of more than mostDrawablesKept drawables (with a known
     // document) rendered whole, its colour layer included, on transparency
     // at the document's size: what the screen restores instead of the
-    // drawables. Null otherwise.
+    // drawables (then empty). Null otherwise.
     QImage flattened;
+    // How many drawables the drawing holds, in `drawables` or in `flattened`.
+    qsizetype drawableCount = 0;
 };
 
 class StartupRecovery : public QObject {
@@ -81,9 +88,11 @@ public:
     // journal then replaces the old one.
     static void openColoringScreen(const RecoveredDrawing &drawing);
 
-    // Plays a journal back (any thread). Throws DrawableCodecError when it
-    // cannot be read at all.
-    static RecoveredDrawing replay(const DraftJournal &journal);
+    // Plays a journal back (any thread), its records from `records` (by
+    // default the journal's own). Throws DrawableCodecError when it cannot
+    // be read at all, and what `records` throws.
+    static RecoveredDrawing replay(const DraftJournal &journal,
+                                   const DrawingJournal::RecordSource &records = {});
     // The drawing as the coloring screen shows it (its colour under the
     // page's lines, on white), scaled down for the dialog (any thread: a
     // whole document is rendered).
@@ -95,6 +104,8 @@ public:
     static constexpr qsizetype mostDrawablesKept = 5000;
     // `drawing` rendered whole (any thread): see RecoveredDrawing::flattened.
     static QImage flatten(const RecoveredDrawing &drawing);
+    // How much of a stored journal's records a playback holds at once.
+    static constexpr qint64 recordPageBytes = 4 * 1024 * 1024;
 
     // The dialog shown now, if any.
     QWidget *dialog() const { return m_dialog; }

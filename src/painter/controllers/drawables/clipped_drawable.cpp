@@ -29,6 +29,15 @@ ClippedDrawable::ClippedDrawable(DrawablePtr inner, ClipMaskPtr mask)
 {
 }
 
+std::optional<QRectF> ClippedDrawable::paintBounds() const
+{
+    if (!m_inner || !m_mask)
+        return QRectF();
+    const QRectF mask(m_mask->bounds());
+    const std::optional<QRectF> inner = m_inner->paintBounds();
+    return inner ? (*inner & mask) : mask;
+}
+
 void ClippedDrawable::draw(QPainter &canvas, const QSizeF &size) const
 {
     if (!m_inner || !m_mask || m_mask->alpha().isNull())

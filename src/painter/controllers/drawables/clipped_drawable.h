@@ -42,6 +42,8 @@ public:
     const ClipMaskPtr &mask() const { return m_mask; }
 
     void draw(QPainter &canvas, const QSizeF &size) const override;
+    // The inner drawable's, within the mask's rectangle.
+    std::optional<QRectF> paintBounds() const override;
 
 private:
     const DrawablePtr m_inner;

@@ -1,8 +1,10 @@
 #pragma once
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +31,11 @@ public:
 
     // Paints on `canvas`; `size` is the size of the painted area.
     virtual void draw(QPainter &canvas, const QSizeF &size) const = 0;
+    // Where draw() can change pixels, in painter coordinates (before the
+    // canvas's transform): a null rectangle when nowhere, none when it
+    // cannot be told (anywhere). Lets a painter skip what lies outside the
+    // area it redraws.
+    virtual std::optional<QRectF> paintBounds() const { return std::nullopt; }
 
 private:
     const bool m_hidden;

@@ -1,36 +1,39 @@
 #include "painter/views/painters/painter.h"
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QtMath>
 
 Painter::Painter(DrawableList drawables, BackgroundDrawablePtr background)
-    : m_settled(std::move(drawables)), m_background(std::move(background))
+    : m_background(std::move(background))
 {
-    if (!m_settled.isEmpty())
-        m_last = m_settled.takeLast();
+    if (!drawables.isEmpty()) {
+        m_last = drawables.takeLast();
+        m_settled = DrawableSequence(drawables);
+    }
 }
 
-Painter::Painter(DrawableList settled, DrawablePtr last, BackgroundDrawablePtr background)
+Painter::Painter(DrawableSequence settled, DrawablePtr last, BackgroundDrawablePtr background)
     : m_settled(std::move(settled)), m_last(std::move(last)), m_background(std::move(background))
 {
-    if (!m_last && !m_settled.isEmpty())
-        m_last = m_settled.takeLast();
+    if (!m_last && !m_settled.isEmpty()) {
+        m_last = m_settled.last();
+        m_settled = m_settled.first(m_settled.size() - 1);
+    }
 }
 
 DrawableList Painter::drawables() const
 {
-    return joinedDrawables(m_settled, m_last);
+    return joinedDrawables(m_settled.toList(), m_last);
 }
 
 qsizetype Painter::commonPrefix(const Painter &other) const
 {
     const qsizetype limit = qMin(drawableCount(), other.drawableCount());
-    qsizetype common = 0;
-    // Equal at once when both share the list.
-    if (m_settled == other.m_settled)
-        common = m_settled.size();
-    while (common < limit && drawableAt(common) == other.drawableAt(common))
-        ++common;
+    // At once for the parts that share a store.
+    qsizetype common = qMin(m_settled.commonPrefix(other.m_settled), limit);
+    if (common == qMin(m_settled.size(), other.m_settled.size()))
+        while (common < limit && drawableAt(common) == other.drawableAt(common))
+            ++common;
     return common;
 }
 
@@ -53,7 +56,7 @@ QImage Painter::createLayer(const QSize &pixelSize, qreal devicePixelRatio)
     return layer;
 }
 
-void Painter::paintDrawables(QPainter &layer, const DrawableList &drawables, const QSizeF &size)
+void Painter::paintDrawables(QPainter &layer, std::span<const DrawablePtr> drawables, const QSizeF &size)
 {
     for (const DrawablePtr &drawable : drawables) {
         if (!drawable->hidden())
@@ -83,7 +86,7 @@ void Painter::paint(QPainter &canvas, const QSizeF &size) const
     {
         QPainter layerPainter(&layer);
         layerPainter.setTransform(canvas.worldTransform());
-        paintDrawables(layerPainter, m_settled, size);
+        paintDrawables(layerPainter, m_settled.span(), size);
         if (m_last && !m_last->hidden())
             m_last->draw(layerPainter, size);
     }

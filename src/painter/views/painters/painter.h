@@ -1,6 +1,7 @@
 #pragma once
 #include "painter/controllers/drawables/background/background_drawable.h"
 #include "painter/controllers/drawables/drawable.h"
+#include "painter/controllers/drawables/drawable_sequence.h"
 #include <QImage>
 
 class QPainter;
@@ -13,10 +14,10 @@ public:
     explicit Painter(DrawableList drawables = {}, BackgroundDrawablePtr background = nullptr);
     // The drawables in the two parts a PainterControllerValue holds them in:
     // all but the last (shared, not copied), and the last (null: none).
-    Painter(DrawableList settled, DrawablePtr last, BackgroundDrawablePtr background);
+    Painter(DrawableSequence settled, DrawablePtr last, BackgroundDrawablePtr background);
 
     DrawableList drawables() const;
-    const DrawableList &settledDrawables() const { return m_settled; }
+    const DrawableSequence &settledDrawables() const { return m_settled; }
     const DrawablePtr &lastDrawable() const { return m_last; }
     qsizetype drawableCount() const { return m_settled.size() + (m_last ? 1 : 0); }
     // The drawable at `index`, 0 <= index < drawableCount().
@@ -40,12 +41,16 @@ public:
     static QSize layerPixelSize(const QPaintDevice &device);
     static QImage createLayer(const QSize &pixelSize, qreal devicePixelRatio);
     // Draws every drawable that is not hidden, in order, on a layer painter.
-    static void paintDrawables(QPainter &layer, const DrawableList &drawables, const QSizeF &size);
+    static void paintDrawables(QPainter &layer, std::span<const DrawablePtr> drawables, const QSizeF &size);
+    static void paintDrawables(QPainter &layer, const DrawableList &drawables, const QSizeF &size)
+    {
+        paintDrawables(layer, spanOf(drawables), size);
+    }
     // Composites a layer made for the canvas's device over what it holds.
     static void compositeLayer(QPainter &canvas, const QImage &layer);
 
 private:
-    DrawableList m_settled;
+    DrawableSequence m_settled;
     DrawablePtr m_last;
     BackgroundDrawablePtr m_background;
 };

@@ -1,10 +1,9 @@
 #include "painter/views/painters/stroke_layer_cache.h"
-#include "painter/controllers/drawables/path/pixel_blend.h"
-#include "painter/controllers/drawables/fill/fill_drawable.h"
 #include "painter/controllers/drawables/grouped_drawable.h"
 #include "painter/controllers/drawables/path/erase_drawable.h"
 #include "painter/controllers/drawables/path/free_style_drawable.h"
 #include "painter/controllers/drawables/path/path_drawable.h"
+#include "painter/controllers/drawables/path/pixel_blend.h"
 #include "painter/views/painters/painter.h"
 #include <QPainter>
 #include <cstring>
@@ -19,28 +18,12 @@ QRect StrokeLayerCache::deviceRect(const QRectF &painterArea, const QTransform &
 std::optional<QRect> StrokeLayerCache::deviceBounds(const Drawable &drawable, const QTransform &transform,
                                                     qreal dpr)
 {
-    if (auto path = dynamic_cast<const PathDrawable *>(&drawable))
-        return deviceRect(path->boundingRect(), transform, dpr);
-    if (auto fill = dynamic_cast<const FillDrawable *>(&drawable))
-        return deviceRect(fill->boundingRect(), transform, dpr);
-    if (auto clipped = dynamic_cast<const ClippedDrawable *>(&drawable)) {
-        const std::optional<QRect> inner = clipped->inner() ? deviceBounds(*clipped->inner(), transform, dpr)
-                                                            : std::optional<QRect>(QRect());
-        if (!inner || !clipped->mask())
-            return inner;
-        return *inner & deviceRect(QRectF(clipped->mask()->bounds()), transform, dpr);
-    }
-    if (auto group = dynamic_cast<const GroupedDrawable *>(&drawable)) {
-        QRect united;
-        for (const DrawablePtr &member : group->drawables()) {
-            const std::optional<QRect> rect = deviceBounds(*member, transform, dpr);
-            if (!rect)
-                return std::nullopt;
-            united |= *rect;
-        }
-        return united;
-    }
-    return std::nullopt;
+    const std::optional<QRectF> bounds = drawable.paintBounds();
+    if (!bounds)
+        return std::nullopt;
+    if (bounds->isNull())
+        return QRect();
+    return deviceRect(*bounds, transform, dpr);
 }
 
 void StrokeLayerCache::clear()
@@ -48,7 +31,9 @@ void StrokeLayerCache::clear()
     m_committed = QImage();
     m_composite = QImage();
     m_key.clear();
-    m_previousSettled.clear();
+    m_patches.clear();
+    m_patchBytes = 0;
+    m_previousSettled = {};
     m_previousLast.reset();
     m_leaves.clear();
     m_leafEnd.clear();
@@ -76,12 +61,12 @@ QRect StrokeLayerCache::finishTopStroke()
 void StrokeLayerCache::flatten(const DrawablePtr &drawable)
 {
     // A group paints exactly as its members one by one.
-    if (auto group = dynamic_cast<const GroupedDrawable *>(drawable.get())) {
-        for (const DrawablePtr &member : group->drawables())
-            flatten(member);
-    } else {
+    if (!dynamic_cast<const GroupedDrawable *>(drawable.get())) {
         m_leaves.push_back(drawable);
+        return;
     }
+    GroupedDrawable::forEachLeaf(DrawableList{drawable},
+                                 [this](const DrawablePtr &leaf) { m_leaves.push_back(leaf); });
 }
 
 void StrokeLayerCache::copyFromCommitted(const QRect &rect)
@@ -95,7 +80,7 @@ void StrokeLayerCache::copyFromCommitted(const QRect &rect)
         std::memcpy(m_composite.scanLine(y) + offset, m_committed.constScanLine(y) + offset, bytes);
 }
 
-const QImage &StrokeLayerCache::layer(const DrawableList &settled, const DrawablePtr &last,
+const QImage &StrokeLayerCache::layer(const DrawableSequence &settled, const DrawablePtr &last,
                                       const BackgroundDrawablePtr &background, const QTransform &transform,
                                       const QSizeF &paintSize, const QSize &pixelSize, qreal dpr,
                                       QRect *changed)
@@ -114,12 +99,11 @@ const QImage &StrokeLayerCache::layer(const DrawableList &settled, const Drawabl
     // The drawing as a flat sequence; the last top-level stroke is drawn on
     // top of the cached raster rather than into it. The settled part is
     // usually the previous call's own list: equal at once.
-    qsizetype common = 0;
     const qsizetype limit = qMin(count, previousCount);
-    if (settled == m_previousSettled)
-        common = qMin(settled.size(), limit);
-    while (common < limit && at(common) == previousAt(common))
-        ++common;
+    qsizetype common = qMin(settled.commonPrefix(m_previousSettled), limit);
+    if (common == qMin(settled.size(), m_previousSettled.size()))
+        while (common < limit && at(common) == previousAt(common))
+            ++common;
     m_leafEnd.resize(std::size_t(common));
     m_leaves.resize(common ? m_leafEnd.back() : 0);
     const std::size_t keptLeaves = m_leaves.size();
@@ -143,21 +127,36 @@ const QImage &StrokeLayerCache::layer(const DrawableList &settled, const Drawabl
     std::size_t committedCount = m_leaves.size() - (top ? 1 : 0);
 
     // m_key was a prefix of the leaves kept from the previous call: only the
-    // leaves after those can differ from it.
-    bool prefix = m_valid && m_key.size() <= m_leaves.size();
-    for (std::size_t i = keptLeaves; prefix && i < m_key.size(); ++i)
-        prefix = m_key[i] == m_leaves[i];
+    // leaves after those can differ from it. Those the drawing no longer
+    // begins with (an undo, a replacement) are taken back out of the raster.
+    QRect dirty;
+    bool prefix = m_valid;
+    bool committedChanged = false;
+    if (prefix) {
+        std::size_t same = std::min(m_key.size(), m_leaves.size());
+        for (std::size_t i = keptLeaves; i < same; ++i) {
+            if (m_key[i] != m_leaves[i]) {
+                same = i;
+                break;
+            }
+        }
+        if (same < m_key.size()) {
+            prefix = rollBack(same, &dirty);
+            committedChanged = true;
+        }
+    }
     if (prefix && m_key.size() > committedCount) {
         // The cache already holds the last stroke too (after an undo).
         committedCount = m_leaves.size();
         top = nullptr;
     }
 
-    QRect dirty;
     bool full = false;
     if (!prefix) {
         m_committed = Painter::createLayer(pixelSize, dpr);
         m_key.clear();
+        m_patches.clear();
+        m_patchBytes = 0;
         m_transform = transform;
         m_pixelSize = pixelSize;
         m_dpr = dpr;
@@ -167,21 +166,31 @@ const QImage &StrokeLayerCache::layer(const DrawableList &settled, const Drawabl
         full = true;
         ++m_rebuilds;
     }
-    const std::size_t committedBefore = m_key.size();
     if (m_key.size() < committedCount) {
+        committedChanged = true;
+        const std::size_t from = m_key.size();
+        const std::size_t patchedFrom = firstPatched(from, committedCount, transform, dpr);
         QPainter painter(&m_committed);
         painter.setTransform(transform);
-        for (std::size_t i = m_key.size(); i < committedCount; ++i) {
+        for (std::size_t i = from; i < committedCount; ++i) {
             const DrawablePtr &drawable = m_leaves[i];
+            const std::optional<QRect> bounds = deviceBounds(*drawable, transform, dpr);
+            if (i >= patchedFrom)
+                keepPatch(bounds);
             drawable->draw(painter, paintSize);
             m_key.push_back(drawable);
             if (!full) {
-                const std::optional<QRect> bounds = deviceBounds(*drawable, transform, dpr);
                 if (bounds)
                     dirty |= *bounds;
                 else
                     full = true;
             }
+        }
+        // The oldest patches go first: an undo that runs out of them
+        // rebuilds the raster once, then has patches again.
+        while (m_patchBytes > m_patchBudget && !m_patches.empty()) {
+            m_patchBytes -= m_patches.front().bytes();
+            m_patches.pop_front();
         }
     }
 
@@ -208,8 +217,8 @@ const QImage &StrokeLayerCache::layer(const DrawableList &settled, const Drawabl
     // A held brush stroke is drawn whole through its clip on each move: its
     // coverage is composited by the brush, which knows no clip.
     const bool growable = !(clip && stroke && stroke->drawsThroughMask());
-    if (!full && !m_finishTop && m_key.size() == committedBefore && stroke && m_topStroke &&
-        clip == m_topClip && growable && stroke->continues(*m_topStroke)) {
+    if (!full && !m_finishTop && !committedChanged && stroke && m_topStroke && clip == m_topClip &&
+        growable && stroke->continues(*m_topStroke)) {
         // The stroke in progress has grown: only its new segments' area.
         if (stroke->pointCount() > m_topStroke->pointCount())
             dirty |= growTopStroke(stroke, transform, dpr);
@@ -239,6 +248,61 @@ const QImage &StrokeLayerCache::layer(const DrawableList &settled, const Drawabl
     if (changed)
         *changed = dirty & m_composite.rect();
     return m_composite;
+}
+
+std::size_t StrokeLayerCache::firstPatched(std::size_t from, std::size_t to, const QTransform &transform,
+                                           qreal dpr)
+{
+    // The last leaves whose patches fit the budget, counted from the end.
+    qint64 bytes = 0;
+    std::size_t first = to;
+    while (first > from) {
+        const std::optional<QRect> bounds = deviceBounds(*m_leaves[first - 1], transform, dpr);
+        const QRect rect = bounds ? (*bounds & m_committed.rect()) : m_committed.rect();
+        bytes += qint64(rect.width()) * rect.height() * 4;
+        if (bytes > m_patchBudget)
+            break;
+        --first;
+    }
+    // Patches serve only as an unbroken run up to the newest leaf.
+    if (first > from) {
+        m_patches.clear();
+        m_patchBytes = 0;
+    }
+    return first;
+}
+
+void StrokeLayerCache::keepPatch(const std::optional<QRect> &bounds)
+{
+    Patch patch;
+    patch.rect = bounds ? (*bounds & m_committed.rect()) : m_committed.rect();
+    if (!patch.rect.isEmpty())
+        patch.pixels = m_committed.copy(patch.rect);
+    m_patchBytes += patch.bytes();
+    m_patches.push_back(std::move(patch));
+}
+
+bool StrokeLayerCache::rollBack(std::size_t count, QRect *dirty)
+{
+    // Each patch holds the raster as it was under its leaf before the leaf
+    // was drawn: put back newest first, they leave the raster as drawing
+    // the first `count` leaves would, pixel for pixel.
+    const std::size_t taken = m_key.size() - count;
+    if (taken > m_patches.size())
+        return false;
+    for (std::size_t i = 0; i < taken; ++i) {
+        const Patch &patch = m_patches.back();
+        const QRect &r = patch.rect;
+        const size_t bytes = size_t(r.width()) * 4;
+        for (int y = 0; y < r.height(); ++y)
+            std::memcpy(m_committed.scanLine(r.top() + y) + qsizetype(r.left()) * 4,
+                        patch.pixels.constScanLine(y), bytes);
+        *dirty |= r;
+        m_patchBytes -= patch.bytes();
+        m_patches.pop_back();
+        m_key.pop_back();
+    }
+    return true;
 }
 
 QRect StrokeLayerCache::growTopStroke(const std::shared_ptr<const PathDrawable> &grown,
@@ -292,7 +356,6 @@ QRect StrokeLayerCache::growTopStroke(const std::shared_ptr<const PathDrawable> 
     ++m_topGrowths;
     return area;
 }
-
 
 const QImage &StrokeLayerCache::clipImage(const QTransform &transform, qreal dpr)
 {

@@ -2,10 +2,12 @@
 #include "painter/controllers/drawables/background/background_drawable.h"
 #include "painter/controllers/drawables/clipped_drawable.h"
 #include "painter/controllers/drawables/drawable.h"
+#include "painter/controllers/drawables/drawable_sequence.h"
 #include "painter/controllers/drawables/path/path_drawable.h"
 #include <QImage>
 #include <QRect>
 #include <QTransform>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -26,16 +28,25 @@
 // then on the layer is the same as a full repaint, pixel for pixel (the same
 // drawing calls on the same pixels in the same order). A stroke held inside a
 // clip (ClippedDrawable) grows the same way, its coverage cut by the clip.
+//
+// Undo and redo in a row cost one stroke each, however long the drawing:
+// before a drawable is painted into the cached raster, the pixels beneath its
+// area are kept (a patch), so that taking the newest drawables back out of
+// the raster is putting their patches back, newest first; a redo paints the
+// drawable again. Patches are kept for the newest drawables within a budget
+// (patchBudget(), in bytes); an undo beyond them rebuilds the raster once.
 class StrokeLayerCache {
 public:
+    static constexpr qint64 defaultPatchBudget = 32 * 1024 * 1024;
+
     // The layer for the drawables `settled` then `last` (null: none) drawn
     // with `transform` into `pixelSize` device pixels. `changed` receives the
     // device-pixel area that may differ from the layer returned by the
     // previous call. A call whose `settled` shares its data with the previous
     // call's costs the same however many drawables it holds.
-    const QImage &layer(const DrawableList &settled, const DrawablePtr &last, const BackgroundDrawablePtr &background,
-                        const QTransform &transform, const QSizeF &paintSize, const QSize &pixelSize,
-                        qreal dpr, QRect *changed = nullptr);
+    const QImage &layer(const DrawableSequence &settled, const DrawablePtr &last,
+                        const BackgroundDrawablePtr &background, const QTransform &transform,
+                        const QSizeF &paintSize, const QSize &pixelSize, qreal dpr, QRect *changed = nullptr);
 
     void clear();
     bool isValid() const { return m_valid; }
@@ -50,6 +61,10 @@ public:
     // How many drawables the cached raster holds; how often it was rebuilt.
     std::size_t cachedCount() const { return m_key.size(); }
     int rebuildCount() const { return m_rebuilds; }
+    qint64 patchBudget() const { return m_patchBudget; }
+    void setPatchBudget(qint64 bytes) { m_patchBudget = bytes; }
+    // Bytes the patches hold now.
+    qint64 patchBytes() const { return m_patchBytes; }
 
     // Device-pixel area a drawable can touch; none when it cannot be told.
     static std::optional<QRect> deviceBounds(const Drawable &drawable, const QTransform &transform,
@@ -58,7 +73,24 @@ public:
     static QRect deviceRect(const QRectF &painterArea, const QTransform &transform, qreal dpr);
 
 private:
+    // The raster's pixels beneath one drawable of m_key (device pixels),
+    // as they were before it was drawn.
+    struct Patch {
+        QRect rect;
+        QImage pixels;
+        qint64 bytes() const { return qint64(rect.width()) * rect.height() * 4; }
+    };
+
     void flatten(const DrawablePtr &drawable);
+    // Takes the leaves of m_key after the first `count` back out of the
+    // raster, uniting the area that changed into `dirty`; false when the
+    // patches do not reach back that far (nothing changed then).
+    bool rollBack(std::size_t count, QRect *dirty);
+    // Of the leaves `from` to `to` (excluded) about to be drawn, the first
+    // whose patch is kept: the newest that fit the budget.
+    std::size_t firstPatched(std::size_t from, std::size_t to, const QTransform &transform, qreal dpr);
+    // Keeps the raster's pixels in `bounds` (none: all of them).
+    void keepPatch(const std::optional<QRect> &bounds);
     void copyFromCommitted(const QRect &rect);
     QRect growTopStroke(const std::shared_ptr<const PathDrawable> &grown, const QTransform &transform,
                         qreal dpr);
@@ -71,10 +103,14 @@ private:
     // The drawables painted into m_committed, groups taken apart. Holding them
     // keeps their addresses from being reused while they serve as the key.
     std::vector<DrawablePtr> m_key;
+    // Patches of the last m_patches.size() drawables of m_key, in order.
+    std::deque<Patch> m_patches;
+    qint64 m_patchBytes = 0;
+    qint64 m_patchBudget = defaultPatchBudget;
     // The drawing of the previous call, flattened; m_leafEnd[i] is where the
     // leaves of top-level drawable i end, so an unchanged prefix is reused.
     // After each call m_key is a prefix of m_leaves.
-    DrawableList m_previousSettled;
+    DrawableSequence m_previousSettled;
     DrawablePtr m_previousLast;
     std::vector<DrawablePtr> m_leaves;
     std::vector<std::size_t> m_leafEnd;

@@ -4,10 +4,9 @@
 #include "painter/controllers/notifications/drawable_created_notification.h"
 #include "painter/controllers/painter_controller.h"
 
-StrokeBuilder::StrokeBuilder(PainterController *controller,
-                                           std::function<QPointF(QPointF)> globalToLocal,
-                                           std::function<bool(const QuilloPainterNotification &)> notify,
-                                           std::function<double()> widthScale)
+StrokeBuilder::StrokeBuilder(PainterController *controller, std::function<QPointF(QPointF)> globalToLocal,
+                             std::function<bool(const QuilloPainterNotification &)> notify,
+                             std::function<double()> widthScale)
     : m_controller(controller), m_globalToLocal(std::move(globalToLocal)), m_notify(std::move(notify)),
       m_widthScale(std::move(widthScale))
 {
@@ -34,11 +33,12 @@ void StrokeBuilder::handleDragDown(QPointF position, qreal pressure, bool eraser
         m_controller->addDrawables({m_currentShown});
         break;
     case FreeStyleMode::erase:
+        // A stroke of its own in the list: it clears what was drawn before
+        // it (the painter draws the list in order into one layer) and
+        // nothing drawn later.
         drawable = std::make_shared<const EraseDrawable>(QList<QPointF>{point}, width, false, pressures);
-        // Group first, so the erase stroke clears only what was drawn before.
-        m_controller->groupDrawables();
         m_currentShown = drawable;
-        m_controller->addDrawables({drawable}, false);
+        m_controller->addDrawables({drawable});
         break;
     case FreeStyleMode::none:
     case FreeStyleMode::fill:

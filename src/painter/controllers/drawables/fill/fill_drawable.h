@@ -18,6 +18,7 @@ public:
     QColor color() const { return m_color; }
     // Area the fill covers, in painter coordinates.
     QRectF boundingRect() const { return QRectF(m_fill.bounds()); }
+    std::optional<QRectF> paintBounds() const override { return boundingRect(); }
 
     void draw(QPainter &canvas, const QSizeF &size) const override;
 

@@ -14,6 +14,7 @@ public:
     const QRectF &target() const { return m_target; }
 
     void draw(QPainter &canvas, const QSizeF &size) const override;
+    std::optional<QRectF> paintBounds() const override { return m_target; }
 
 private:
     const QImage m_image;

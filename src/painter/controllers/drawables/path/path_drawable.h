@@ -1,8 +1,8 @@
 #pragma once
 #include "painter/controllers/drawables/drawable.h"
+#include <QImage>
 #include <QPainterPath>
 #include <QPen>
-#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
@@ -69,6 +69,7 @@ public:
     // Area the stroke can touch, in painter coordinates (half the width around
     // every point, plus a pixel for anti-aliasing).
     QRectF boundingRect() const;
+    std::optional<QRectF> paintBounds() const override { return boundingRect(); }
     // The same for the points `first` to `last` (both included).
     QRectF boundingRect(qsizetype first, qsizetype last) const;
 
