@@ -11,6 +11,7 @@
 // resident memory after that: what is left is what the visits still hold.
 // Last line: "summary: rss_after_10=.. rss_after_20=.. rss_after_40=..
 // rss_after_60=.. growth_20_60_mb=.." (megabytes).
+#include "app/app_startup.h"
 #include "app/helper/shared_preference_helper.h"
 #include "app/modules/home/views/home_view.h"
 #include "app/modules/widgets/catalog_grid_view.h"
@@ -234,8 +235,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Kelvory"));
-    QCoreApplication::setApplicationName(QStringLiteral("Kelvory"));
+    // As the executable starts: the heap policy, names, style.
+    AppStartup::prepareApplication();
     int visits = 60;
     bool trim = false;
     for (const QString &arg : QCoreApplication::arguments().mid(1)) {

@@ -5,6 +5,7 @@
 #include "app/routes/app_pages.h"
 #include "config/build_settings.h"
 #include "config/theme/app_theme.h"
+#include "runtime/heap_policy.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -14,6 +15,8 @@
 
 void AppStartup::prepareApplication()
 {
+    // Freed pictures go back to the system, not into idle heap.
+    HeapPolicy::apply();
     QApplication::setOrganizationName(QStringLiteral("Kelvory"));
     QApplication::setApplicationName(QStringLiteral("Kelvory"));
     QApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::version));

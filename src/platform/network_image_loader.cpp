@@ -1,6 +1,7 @@
 #include "platform/network_image_loader.h"
 
 #include "logging/log_categories.h"
+#include "runtime/worker_pools.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -69,10 +70,6 @@ NetworkImageLoader::NetworkImageLoader(const QString &cacheDir, QObject *parent)
     // Redirects within http(s) only, never from https down to http.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     setMemoryBudget(defaultMemoryBudget);
-    // One core stays for the UI thread; decodes run behind it.
-    m_decodePool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 4));
-    m_decodePool.setThreadPriority(QThread::LowPriority);
-    m_decodePool.setObjectName(QStringLiteral("NetworkImageLoader decode pool"));
 }
 
 NetworkImageLoader::~NetworkImageLoader()
@@ -83,6 +80,11 @@ NetworkImageLoader::~NetworkImageLoader()
         if (p.reply)
             p.reply->abort();
     }
+}
+
+QThreadPool *NetworkImageLoader::decodePool()
+{
+    return WorkerPools::pool(WorkerPools::Work::Decode);
 }
 
 void NetworkImageLoader::setMemoryBudget(qint64 bytes)
@@ -250,7 +252,7 @@ void NetworkImageLoader::start(const QString &k, const QUrl &url, bool fromCache
             finish(k, d.image, d.error);
         });
         watcher->setFuture(QtConcurrent::run(
-            &m_decodePool, [bytes, maxPixels, maxDecoded] { return decode(bytes, maxPixels, maxDecoded); }));
+            decodePool(), [bytes, maxPixels, maxDecoded] { return decode(bytes, maxPixels, maxDecoded); }));
     });
 }
 

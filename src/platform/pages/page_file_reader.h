@@ -1,7 +1,7 @@
 #pragma once
 // Reads a page the user brings from a file: says what the file is by its
 // content (never by its name) and decodes pictures and SVG documents to a
-// QImage on a thread pool of the reader's own. PDF files come back as their
+// QImage on the shared file pool (WorkerPools). PDF files come back as their
 // bytes, for a PdfBook.
 //
 // Limits hold before anything of the claimed size is allocated: a picture
@@ -15,7 +15,8 @@
 #include <QFuture>
 #include <QImage>
 #include <QObject>
-#include <QThreadPool>
+
+class QThreadPool;
 
 class PageFileReader : public QObject {
     Q_OBJECT
@@ -61,11 +62,9 @@ public:
     static Page readFile(const QString &path);
     static Page decode(const QByteArray &bytes, const QString &name);
 
-    QThreadPool *pool() { return &m_pool; }
+    // Where reads run (WorkerPools' file pool).
+    static QThreadPool *pool();
 
 private:
     static Page decodeBytes(const QByteArray &bytes, const QString &name);
-
-    // Last member: destroyed first, waiting for running reads.
-    QThreadPool m_pool;
 };

@@ -61,6 +61,8 @@ private:
     QBuffer m_buffer;
     std::unique_ptr<QPdfDocument> m_document;
     std::shared_ptr<Renderer> m_renderer;
-    // Last member: destroyed first, waiting for the page being rendered.
+    // Last member: destroyed first, waiting for the page being rendered. A
+    // thread of its own, not a WorkerPools pool: the render thread's
+    // document may only be used on the thread that made it.
     QThreadPool m_pool;
 };

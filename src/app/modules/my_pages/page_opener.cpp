@@ -15,6 +15,7 @@
 #include "painter/pages/scan_cleanup.h"
 #include "platform/pages/page_id.h"
 #include "platform/pages/pdf_book.h"
+#include "runtime/worker_pools.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -210,7 +211,7 @@ void PageOpener::handle(PageFileReader::Page page, const QString &name, bool ope
     }
     // A photographed page becomes lines on transparency before anyone sees
     // it; an SVG document's lines are kept to print from.
-    QtConcurrent::run([read = page] {
+    QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Render), [read = page] {
         return Cleaned{ScanCleanup::clean(read.image), thumbnailOf(read.image), PageLineSource::of(read)};
     })
         .then(this, [this, page = std::move(page), name, open](const Cleaned &cleaned) mutable {

@@ -10,6 +10,7 @@
 #include "painter/pages/scan_cleanup.h"
 #include "platform/network_image_loader.h"
 #include "platform/pages/page_file_reader.h"
+#include "runtime/worker_pools.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -67,7 +68,7 @@ void PrintBlankPage::openStored(QWidget *parent, qint64 id, const QString &name)
     DraftImageProvider::db()
         .myPages()
         .bytesOf(id)
-        .then(QtFuture::Launch::Async,
+        .then(WorkerPools::pool(WorkerPools::Work::Render),
               [name](const QByteArray &bytes) {
                   Stored stored;
                   if (bytes.isEmpty())

@@ -17,10 +17,10 @@
 #include "painter/journal/drawing_journal.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include "platform/network_image_loader.h"
+#include "runtime/worker_pools.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -186,10 +186,8 @@ void StartupRecovery::onRead(const QList<DraftJournal> &journals)
         emit finished();
         return;
     }
-    // Decoding pictures and strokes: off the UI thread, on a pool of its own
-    // (the global one serves QPainter's smooth scaling).
-    static QThreadPool pool;
-    QtConcurrent::run(&pool, [journals] {
+    // Decoding pictures and strokes: off the UI thread.
+    QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Render), [journals] {
         PlayedBack result;
         for (const DraftJournal &journal : journals) {
             try {

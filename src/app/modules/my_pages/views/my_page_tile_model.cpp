@@ -1,6 +1,6 @@
 #include "app/modules/my_pages/views/my_page_tile_model.h"
 
-#include "app/modules/draft_image/views/draft_tile_model.h"
+#include "runtime/worker_pools.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -69,7 +69,7 @@ void MyPageTileModel::decode(qint64 id, const QByteArray &png) const
     const int generation = m_generation->load();
     std::shared_ptr<std::atomic<int>> current = m_generation;
     auto *self = const_cast<MyPageTileModel *>(this);
-    QtConcurrent::run(DraftTileModel::decodePool(), [png, current, generation] {
+    QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Decode), [png, current, generation] {
         if (current->load() != generation)
             return QImage();
         return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
