@@ -1,5 +1,6 @@
 #include "app/app_startup.h"
 
+#include "app/helper/cache_budgets.h"
 #include "app/helper/device_helper.h"
 #include "app/helper/shared_preference_helper.h"
 #include "app/routes/app_pages.h"
@@ -15,8 +16,10 @@
 
 void AppStartup::prepareApplication()
 {
-    // Freed pictures go back to the system, not into idle heap.
+    // Freed pictures go back to the system, not into idle heap; what is
+    // kept is kept within its budget.
     HeapPolicy::apply();
+    CacheBudgets::apply();
     QApplication::setOrganizationName(QStringLiteral("Kelvory"));
     QApplication::setApplicationName(QStringLiteral("Kelvory"));
     QApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::version));

@@ -6,6 +6,7 @@
 // blank or to remove the page; pulling (or wheeling) down past the top
 // reloads. With nothing kept yet, it says how pages get here and offers to
 // open some. Thumbnails are read as tiles come into view (MyPageTileModel).
+#include "app/helper/cache_budgets.h"
 #include "app/modules/widgets/tile_grid_view.h"
 
 #include <QPointer>
@@ -31,7 +32,7 @@ public:
     bool shownTilesReady() const;
 
     // Thumbnails this many screens above and below the view are kept.
-    static constexpr int keptScreens = 2;
+    static constexpr int keptScreens = CacheBudgets::thumbnailScreensKept;
 
 signals:
     // The tiles in view have all settled (after a new list or a scroll).
