@@ -456,8 +456,6 @@ private slots:
             big += one + ',';
         big += one + "]}";
         QTest::newRow("20 MB") << ScriptedReply::json(big) << 0 << 1 << QStringList{p, "larger than"};
-        QTest::newRow("redirect loop")
-            << ScriptedReply::redirect(QStringLiteral("/api/v1/coloring_images")) << 0 << 6 << QStringList{p};
         ScriptedReply cut = ScriptedReply::json(good);
         cut.closeMidBody = true;
         QTest::newRow("connection closed mid-body") << cut << 0 << 1 << QStringList{p};
@@ -484,6 +482,30 @@ private slots:
             QVERIFY2(!errors.filter(part).isEmpty(), qPrintable(part + " not in:\n" + errors.join('\n')));
         if (reply.status == 204)
             QCOMPARE(errors.size(), 2); // the status line and the catch line
+    }
+
+    // Redirects without end: the first request and five redirects, then the
+    // fetch ends with the status logged. Each hop has an address of its own,
+    // so a hop sent again on a new connection (when one closes under a
+    // request) is told apart from a further redirect.
+    void redirectLoopEndsTheFirstFetch()
+    {
+        m_server.on(QStringLiteral("/api/v1/coloring_images"), [](const RecordedRequest &r) {
+            const int hop = r.value(QStringLiteral("hop")).toInt();
+            return ScriptedReply::redirect(QStringLiteral("/api/v1/coloring_images?hop=%1").arg(hop + 1));
+        });
+        LogCapture log;
+        auto *c = createAndWait<NewestImageController>();
+        QCOMPARE(c->images().size(), 0);
+        QVERIFY(!c->isLoading().value());
+        QSet<int> hops;
+        for (const RecordedRequest &r : m_server.requests())
+            hops.insert(r.value(QStringLiteral("hop")).toInt());
+        QCOMPARE(hops, QSet<int>({0, 1, 2, 3, 4, 5}));
+        const QStringList errors =
+            log.matching(QStringLiteral("Error: NewestImageController NewestImageController(0x"));
+        QVERIFY2(!errors.filter(QStringLiteral("getNewestImagePagination - error: ")).isEmpty(),
+                 qPrintable(log.lines().join('\n')));
     }
 
     void badLoadMoreKeepsWhatCameBefore()
