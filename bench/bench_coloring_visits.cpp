@@ -149,17 +149,25 @@ std::optional<QPoint> fillPoint(QuilloPainter *view)
 
 // One visit from the home screen on top; the step that did not happen
 // otherwise.
-QString visit(Router *router, int row)
+// The newest tab's grid once it lists more than `row` tiles; null when it
+// does not.
+CatalogGridView *newestGrid(Router *router, int row)
 {
     auto *home = qobject_cast<HomeView *>(router->currentPage());
-    if (!home)
-        return QStringLiteral("not on the home screen");
     CatalogGridView *grid = nullptr;
-    if (!home->page(0) || !waitFor([&] {
+    if (!home || !home->page(0) || !waitFor([&] {
             grid = home->page(0)->findChild<CatalogGridView *>();
             return grid && grid->model() && grid->model()->rowCount() > row;
         }))
-        return QStringLiteral("no tile %1 on the newest tab").arg(row);
+        return nullptr;
+    return grid;
+}
+
+QString visit(Router *router, int row)
+{
+    CatalogGridView *grid = newestGrid(router, row);
+    if (!grid)
+        return QStringLiteral("no tile %1 on the newest tab of the home screen").arg(row);
     // Scrolled to, then tapped.
     grid->setCurrentIndex(grid->model()->index(row, 0));
     const QRect tile = grid->tileRect(row);
@@ -277,6 +285,11 @@ int main(int argc, char **argv)
         router->addRoute(r);
     router->toNamed(QStringLiteral("/home"));
     std::printf("visits=%d distinct_pages=%d\n", visits, kDistinctPages);
+    if (!newestGrid(router, kDistinctPages - 1)) {
+        std::fprintf(stderr, "the newest tab does not list the pages\n");
+        return 1;
+    }
+    std::printf("home screen listed: rss=%.1f MB\n", residentMegabytes());
 
     QList<QPair<int, double>> rows;
     QElapsedTimer clock;
