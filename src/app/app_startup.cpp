@@ -1,11 +1,13 @@
 #include "app/app_startup.h"
 
+#include "app/helper/cache_budgets.h"
 #include "app/helper/device_helper.h"
 #include "app/helper/shared_preference_helper.h"
 #include "app/routes/app_pages.h"
 #include "config/build_settings.h"
 #include "config/theme/app_theme.h"
 #include "platform/pages/page_limits.h"
+#include "runtime/heap_policy.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,6 +17,10 @@
 
 void AppStartup::prepareApplication()
 {
+    // Freed pictures go back to the system, not into idle heap; what is
+    // kept is kept within its budget.
+    HeapPolicy::apply();
+    CacheBudgets::apply();
     QApplication::setOrganizationName(QStringLiteral("Kelvory"));
     QApplication::setApplicationName(QStringLiteral("Kelvory"));
     QApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::version));

@@ -10,8 +10,9 @@ class QCommandLineParser;
 
 class AppStartup {
 public:
-    // Names (they pick the per-user folders), the style, and the toolkit's
-    // own texts in English. Right after the application object is made.
+    // The heap policy and cache budgets, names (they pick the per-user
+    // folders), the style, and the toolkit's own texts in English. Right
+    // after the application object is made.
     static void prepareApplication();
     // The preferences store loaded, the themes made and applied, and the
     // frame's settings: the route table, the initial route, the system's

@@ -1,6 +1,7 @@
 #include "platform/gallery_saver.h"
 
 #include "logging/log_categories.h"
+#include "runtime/worker_pools.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,8 @@ QString GallerySaver::timestampName()
 QFuture<QVariantMap> GallerySaver::saveImage(const QByteArray &png, int quality, const QString &name) const
 {
     Q_UNUSED(quality)
-    return QtConcurrent::run([dir = m_directory, png, name] { return saveImageNow(dir, png, name); });
+    return QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Files),
+                             [dir = m_directory, png, name] { return saveImageNow(dir, png, name); });
 }
 
 QVariantMap GallerySaver::saveImageNow(const QString &directory, const QByteArray &png, const QString &name)

@@ -2,6 +2,7 @@
 
 #include "logging/log_categories.h"
 #include "platform/pages/page_limits.h"
+#include "runtime/worker_pools.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -99,10 +100,6 @@ NetworkImageLoader::NetworkImageLoader(const QString &cacheDir, QObject *parent)
     // Redirects within http(s) only, never from https down to http.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     setMemoryBudget(defaultMemoryBudget);
-    // One core stays for the UI thread; decodes run behind it.
-    m_decodePool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 4));
-    m_decodePool.setThreadPriority(QThread::LowPriority);
-    m_decodePool.setObjectName(QStringLiteral("NetworkImageLoader decode pool"));
 }
 
 NetworkImageLoader::~NetworkImageLoader()
@@ -113,6 +110,11 @@ NetworkImageLoader::~NetworkImageLoader()
         if (p.reply)
             p.reply->abort();
     }
+}
+
+QThreadPool *NetworkImageLoader::decodePool()
+{
+    return WorkerPools::pool(WorkerPools::Work::Decode);
 }
 
 void NetworkImageLoader::setMemoryBudget(qint64 bytes)
@@ -280,7 +282,7 @@ void NetworkImageLoader::start(const QString &k, const QUrl &url, bool fromCache
             finish(k, d.image, d.error);
         });
         watcher->setFuture(QtConcurrent::run(
-            &m_decodePool, [bytes, maxPixels, maxDecoded] { return decode(bytes, maxPixels, maxDecoded); }));
+            decodePool(), [bytes, maxPixels, maxDecoded] { return decode(bytes, maxPixels, maxDecoded); }));
     });
 }
 

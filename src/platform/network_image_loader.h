@@ -11,9 +11,8 @@
 //   endless the host sends it.
 // - A download that has not finished transferTimeout() after it went on the
 //   wire fails, so trickling hosts cannot hold the connections for ever.
-// - Bodies are decoded on a thread pool of the loader's own (never Qt's
-//   global pool, which the raster engine waits on); the result is delivered
-//   on the thread of the loader (the UI thread).
+// - Bodies are decoded on the shared decode pool (WorkerPools); the result
+//   is delivered on the thread of the loader (the UI thread).
 // - A picture whose decoded size would exceed maxPixels() is refused before
 //   it is decoded. One that decodes larger than a quarter of the memory
 //   budget is kept scaled down to that size (proportions kept), so every
@@ -28,11 +27,11 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
 #include <QUrl>
 #include <functional>
 
 class QNetworkAccessManager;
+class QThreadPool;
 class QNetworkReply;
 
 class NetworkImageLoader : public QObject {
@@ -80,8 +79,8 @@ public:
 
     QString cacheDirectory() const { return m_cacheDir; }
     QNetworkAccessManager *network() const { return m_network; }
-    // Where pictures are decoded.
-    QThreadPool *decodePool() { return &m_decodePool; }
+    // Where pictures are decoded (WorkerPools' decode pool).
+    static QThreadPool *decodePool();
 
     // 40 megapixels: a 5000 x 8000 picture, 160 MB decoded.
     static constexpr qint64 defaultMaxPixels = 40'000'000;
@@ -136,6 +135,4 @@ private:
     qint64 m_maxBytes = defaultMaxBytes;
     qint64 m_maxDecodedBytes = defaultMaxDecodedBytes;
     int m_transferTimeout = defaultTransferTimeoutMs;
-    // Last member: destroyed first, waiting for running decodes.
-    QThreadPool m_decodePool;
 };

@@ -1,10 +1,10 @@
 #include "platform/widget_capture.h"
 
 #include "painter/codec/png_file.h"
+#include "runtime/worker_pools.h"
 
 #include <QPointer>
 #include <QPromise>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
@@ -60,12 +60,10 @@ QFuture<QByteArray> WidgetCapture::encodeLater(QImage image)
     if (image.isNull())
         return QtFuture::makeReadyFuture(QByteArray());
     // The image moves to the worker and is released there after encoding.
-    // A pool of its own: the global one serves QPainter's smooth scaling,
-    // which the UI thread waits for.
-    static QThreadPool pool;
-    return QtConcurrent::run(&pool, [image = std::move(image)]() mutable {
-        QByteArray bytes = PngFile::encode(image);
-        image = QImage();
-        return bytes;
-    });
+    return QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Render),
+                             [image = std::move(image)]() mutable {
+                                 QByteArray bytes = PngFile::encode(image);
+                                 image = QImage();
+                                 return bytes;
+                             });
 }

@@ -1,4 +1,6 @@
 #include "app/common/util/scroll_controller.h"
+#include "app/helper/cache_budgets.h"
+#include "app/helper/catalog_transport.h"
 #include "app/helper/device_helper.h"
 #include "app/helper/dio_helper.h"
 #include "app/helper/shared_preference_helper.h"
@@ -17,8 +19,11 @@
 #include "support/catalog_test_server.h"
 #include "support/log_capture.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkDiskCache>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -233,6 +238,82 @@ private slots:
         QVERIFY(!paged->isLoadingMore().value());
     }
 
+    // Each list controller keeps a client of its own; they all send through
+    // one transport, whose one disk cache holds their answers within one
+    // budget, its files written off the UI thread.
+    void controllersShareOneCacheWithinOneBudget()
+    {
+        // Each controller alone keeps less than the budget, the three
+        // together well over it.
+        constexpr qint64 budget = 256 * 1024;
+        static constexpr int pages = 5;
+        DioHelper::instance().setCacheBytes(budget);
+        auto restore =
+            qScopeGuard([] { DioHelper::instance().setCacheBytes(CacheBudgets::catalogDiskBytes); });
+        auto answer = [](const RecordedRequest &r) {
+            // About 30 KB that do not compress.
+            QByteArray noise(22 * 1024, Qt::Uninitialized);
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(noise.data()),
+                                                  noise.size() / sizeof(quint32));
+            const int n = r.value(QStringLiteral("page")).toInt();
+            const QJsonObject body{
+                {QStringLiteral("pagination"), QJsonObject{{QStringLiteral("total_pages"), pages}}},
+                {QStringLiteral("coloring_images"), QJsonArray{CatalogTestServer::record(n)}},
+                {QStringLiteral("filler"), QString::fromLatin1(noise.toBase64())}};
+            return ScriptedReply::json(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        };
+        const QStringList paths{QStringLiteral("/api/v1/coloring_images"),
+                                QStringLiteral("/api/v1/coloring_images/popular"),
+                                QStringLiteral("/api/v1/coloring_books/7")};
+        for (const QString &path : paths)
+            m_server.on(path, answer);
+        openBookRoute(7);
+
+        std::vector<std::unique_ptr<PagedListController>> lists;
+        lists.emplace_back(new NewestImageController);
+        lists.emplace_back(new PopularImageController);
+        lists.emplace_back(new BookDetailController);
+        for (auto &list : lists) {
+            QSignalSpy finished(list.get(), &PagedListController::firstFetchFinished);
+            list->onInit();
+            QVERIFY(finished.wait(10000));
+        }
+        QCOMPARE(
+            QSet<ApiClient *>({lists[0]->apiClient(), lists[1]->apiClient(), lists[2]->apiClient()}).size(),
+            3);
+        for (int round = 2; round <= pages; ++round)
+            for (auto &list : lists)
+                QVERIFY(scrollAndWait(list.get()));
+        for (const QString &path : paths)
+            QCOMPARE(m_server.requestsTo(path).size(), pages);
+
+        // Once the last answer is in, the whole cache is within the budget
+        // (the disk cache trims before it adds an answer, so by one answer
+        // at most), and its files were written on the network thread.
+        auto cacheBytes = [dir = m_cache->path()] {
+            qint64 bytes = 0;
+            QDirIterator files(dir, QDir::Files, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                files.next();
+                bytes += files.fileInfo().size();
+            }
+            return bytes;
+        };
+        constexpr qint64 oneAnswer = 32 * 1024;
+        QTRY_VERIFY2(cacheBytes() <= budget + oneAnswer, qPrintable(QString::number(cacheBytes())));
+        CatalogTransport *transport = DioHelper::instance().transport();
+        QVERIFY(transport->cache());
+        QCOMPARE(transport->cache()->thread(), transport->networkThread());
+        QVERIFY(transport->networkThread() != QThread::currentThread());
+        // The newest answers of every controller are the ones kept.
+        QNetworkDiskCache kept;
+        kept.setCacheDirectory(m_cache->path());
+        for (const QString &path : paths) {
+            const QUrl last(m_server.origin() + path + QStringLiteral("?page=%1").arg(pages));
+            QVERIFY2(kept.metaData(last).isValid(), qPrintable(last.toString()));
+        }
+    }
+
     void threePagesThenExhausted()
     {
         m_server.on(QStringLiteral("/api/v1/coloring_images"), [](const RecordedRequest &r) {
@@ -375,8 +456,6 @@ private slots:
             big += one + ',';
         big += one + "]}";
         QTest::newRow("20 MB") << ScriptedReply::json(big) << 0 << 1 << QStringList{p, "larger than"};
-        QTest::newRow("redirect loop")
-            << ScriptedReply::redirect(QStringLiteral("/api/v1/coloring_images")) << 0 << 6 << QStringList{p};
         ScriptedReply cut = ScriptedReply::json(good);
         cut.closeMidBody = true;
         QTest::newRow("connection closed mid-body") << cut << 0 << 1 << QStringList{p};
@@ -403,6 +482,30 @@ private slots:
             QVERIFY2(!errors.filter(part).isEmpty(), qPrintable(part + " not in:\n" + errors.join('\n')));
         if (reply.status == 204)
             QCOMPARE(errors.size(), 2); // the status line and the catch line
+    }
+
+    // Redirects without end: the first request and five redirects, then the
+    // fetch ends with the status logged. Each hop has an address of its own,
+    // so a hop sent again on a new connection (when one closes under a
+    // request) is told apart from a further redirect.
+    void redirectLoopEndsTheFirstFetch()
+    {
+        m_server.on(QStringLiteral("/api/v1/coloring_images"), [](const RecordedRequest &r) {
+            const int hop = r.value(QStringLiteral("hop")).toInt();
+            return ScriptedReply::redirect(QStringLiteral("/api/v1/coloring_images?hop=%1").arg(hop + 1));
+        });
+        LogCapture log;
+        auto *c = createAndWait<NewestImageController>();
+        QCOMPARE(c->images().size(), 0);
+        QVERIFY(!c->isLoading().value());
+        QSet<int> hops;
+        for (const RecordedRequest &r : m_server.requests())
+            hops.insert(r.value(QStringLiteral("hop")).toInt());
+        QCOMPARE(hops, QSet<int>({0, 1, 2, 3, 4, 5}));
+        const QStringList errors =
+            log.matching(QStringLiteral("Error: NewestImageController NewestImageController(0x"));
+        QVERIFY2(!errors.filter(QStringLiteral("getNewestImagePagination - error: ")).isEmpty(),
+                 qPrintable(log.lines().join('\n')));
     }
 
     void badLoadMoreKeepsWhatCameBefore()

@@ -154,13 +154,22 @@ private slots:
 
     void redirectLoopEndsAfterFive()
     {
-        m_server.on(QStringLiteral("/loop"), ScriptedReply::redirect(QStringLiteral("/loop")));
+        // Each hop has an address of its own, so a hop sent again on a new
+        // connection (when one closes under a request) is told apart from a
+        // further redirect.
+        m_server.on(QStringLiteral("/loop"), [](const RecordedRequest &r) {
+            const int hop = r.value(QStringLiteral("hop")).toInt();
+            return ScriptedReply::redirect(QStringLiteral("/loop?hop=%1").arg(hop + 1));
+        });
         ApiClient client;
         const Outcome out = fetch(&client, QStringLiteral("/loop"));
         QVERIFY(!out.response);
         QVERIFY(!out.error.isEmpty());
         // The first request and five redirects, then nothing more.
-        QCOMPARE(m_server.requestsTo(QStringLiteral("/loop")).size(), 6);
+        QSet<int> hops;
+        for (const RecordedRequest &r : m_server.requestsTo(QStringLiteral("/loop")))
+            hops.insert(r.value(QStringLiteral("hop")).toInt());
+        QCOMPARE(hops, QSet<int>({0, 1, 2, 3, 4, 5}));
     }
 
     void refusesHugeBodies()

@@ -120,8 +120,15 @@ private slots:
         QSignalSpy shown(frame.notices(), &NoticeService::noticeShown);
         screen->requestLeave();
         frame.router()->currentPage()->findChild<QPushButton *>("save")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 5000);
-        QCOMPARE(shown.at(0).at(0).toString(), QString("Save changes failed. Please try again!"));
+        // The recovery journal, failing on the same file, may say so first.
+        auto shownTexts = [&shown] {
+            QStringList texts;
+            for (const QList<QVariant> &notice : shown)
+                texts << notice.at(0).toString();
+            return texts;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shownTexts().contains(QString("Save changes failed. Please try again!")),
+                                 5000);
     }
 };
 

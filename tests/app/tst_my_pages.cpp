@@ -49,6 +49,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -201,6 +202,13 @@ QList<MyPage> storedPages(const QString &path)
     DraftImageProvider fresh(path);
     return TestSupport::await(fresh.myPages().list());
 }
+
+QByteArray storedThumbnail(const QString &path, qint64 id)
+{
+    DraftImageProvider fresh(path);
+    const QList<MyPageThumbnail> found = TestSupport::await(fresh.myPages().thumbnails({id}));
+    return found.isEmpty() ? QByteArray() : found.first().png;
+}
 } // namespace
 
 class TestMyPages : public QObject {
@@ -278,16 +286,15 @@ class TestMyPages : public QObject {
         return s;
     }
 
-    // The tab's tiles, once listed with `count` rows and their thumbnails painted.
+    // The tab's tiles, once listed with `count` rows and the thumbnails in
+    // view read.
     MyPagesView *openTab(int count)
     {
         router()->toNamed(QStringLiteral("/my-pages"));
         auto *tab = qobject_cast<MyPagesView *>(router()->currentPage());
         if (!tab || !QTest::qWaitFor([&] { return tab->tiles()->rowCount() == count; }, 60000))
             return nullptr;
-        for (int row = 0; row < count; ++row)
-            tab->tiles()->thumbnail(row);
-        if (!QTest::qWaitFor([&] { return tab->tiles()->pendingCount() == 0; }, 60000))
+        if (!QTest::qWaitFor([&] { return tab->shownTilesReady(); }, 60000))
             return nullptr;
         return tab;
     }
@@ -436,7 +443,7 @@ private slots:
         const MyPage entry = storedPages(DraftImageProvider::db().path()).constFirst();
         QCOMPARE(entry.id, entryId);
         QCOMPARE(entry.isBook, isBook);
-        QVERIFY(!entry.thumbnail.isEmpty());
+        QVERIFY(!storedThumbnail(DraftImageProvider::db().path(), entryId).isEmpty());
         if (way != QLatin1String("paste picture"))
             QCOMPARE(entry.name, fileName);
 
@@ -597,7 +604,7 @@ private slots:
         QTRY_COMPARE(router()->currentPage(), static_cast<QWidget *>(tab));
         // Opened last, so first now.
         QTRY_COMPARE(tab->tiles()->pageAt(0).id, pictureId);
-        QTRY_COMPARE(tab->tiles()->pendingCount(), 0);
+        QTRY_VERIFY(tab->shownTilesReady());
         QSignalSpy book(opener(), &PageOpener::bookOpened);
         QTest::mouseClick(tab->grid()->viewport(), Qt::LeftButton, {}, tab->grid()->tileRect(1).center());
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<PdfBookScreen *>(router()->currentPage()), 60000);
@@ -940,6 +947,64 @@ private slots:
         QCOMPARE(drafts.first().createTime, std::optional<QString>(QStringLiteral("c")));
         store.shutdown();
         QCOMPARE(storedPages(path).size(), 1);
+    }
+
+    // A thousand pages: the list is read without pictures, and thumbnails
+    // are read for the tiles in view and a screen around them only; while
+    // the grid scrolls to the end, those far away are dropped again.
+    void thousandPagesReadOnlyTheThumbnailsInView()
+    {
+        const int count = 1000;
+        // Hues the tiles show apart.
+        auto colourOf = [](int id) { return QColor::fromHsv(id * 7 % 360, 255, 255).toRgb(); };
+        QList<MyPage> pages;
+        for (int id = 1; id <= count; ++id) {
+            QImage thumbnail(120, 150, QImage::Format_RGB32);
+            thumbnail.fill(colourOf(id));
+            MyPage page;
+            page.id = id;
+            page.name = QStringLiteral("page %1.png").arg(id);
+            page.addedTime = id; // the last first
+            page.thumbnail = encoded(thumbnail, "PNG");
+            page.bytes = "bytes";
+            pages.append(page);
+        }
+        DraftRows::addMyPages(DraftImageProvider::db(), pages).waitForFinished();
+        for (const MyPage &listed : TestSupport::await(DraftImageProvider::db().myPages().list()))
+            QVERIFY(listed.thumbnail.isEmpty() && listed.bytes.isEmpty());
+
+        MyPagesView *tab = openTab(count);
+        QVERIFY(tab);
+        MyPageTileModel *tiles = tab->tiles();
+        TileGridView *grid = tab->grid();
+        auto [first, last] = grid->rowsInView();
+        QCOMPARE(first, 0);
+        const int screen = last - first + 1;
+        QVERIFY2(screen >= 4 && screen < 60, qPrintable(QString::number(screen)));
+        QCOMPARE(tiles->pageAt(0).id, qint64(count));
+        auto shownColour = [&](int row) {
+            const QImage shot = grid->viewport()->grab().toImage();
+            const QPoint centre = grid->tileRect(row).center() - QPoint(0, 12);
+            return shot.pixel((QPointF(centre) * shot.devicePixelRatio()).toPoint());
+        };
+        QCOMPARE(shownColour(0), colourOf(count).rgb());
+        // Past the rows in view and a screenful below them, nothing was read.
+        QTRY_COMPARE(tiles->stateAt(last + screen), MyPageTileModel::Ready);
+        QCOMPARE(tiles->stateAt(last + screen + 1), MyPageTileModel::NotLoaded);
+        QCOMPARE(tiles->stateAt(count - 1), MyPageTileModel::NotLoaded);
+
+        QScrollBar *bar = grid->verticalScrollBar();
+        int most = 0;
+        while (bar->value() < bar->maximum()) {
+            bar->setValue(bar->value() + grid->viewport()->height() / 2);
+            QTRY_VERIFY(tab->shownTilesReady());
+            most = qMax(most, tiles->heldCount());
+        }
+        std::tie(first, last) = grid->rowsInView();
+        QCOMPARE(last, count - 1);
+        QVERIFY2(most <= (2 * MyPagesView::keptScreens + 2) * screen, qPrintable(QString::number(most)));
+        QCOMPARE(tiles->stateAt(0), MyPageTileModel::NotLoaded);
+        QCOMPARE(shownColour(count - 1), colourOf(1).rgb());
     }
 };
 

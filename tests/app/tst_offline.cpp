@@ -669,9 +669,13 @@ private slots:
         }
         stop(server);
         QCOMPARE(newestCount(), 0);
-        QNetworkDiskCache cache;
-        cache.setCacheDirectory(DioHelper::instance().cacheDirectory());
-        QVERIFY(!cache.metaData(url).isValid());
+        // Dropped on the catalog's network thread, once the answer was read.
+        auto stillKept = [url] {
+            QNetworkDiskCache cache;
+            cache.setCacheDirectory(DioHelper::instance().cacheDirectory());
+            return cache.metaData(url).isValid();
+        };
+        QTRY_VERIFY(!stillKept());
     }
 
     // A cache directory that cannot be written: lists and pictures come from

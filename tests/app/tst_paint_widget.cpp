@@ -8,6 +8,7 @@
 #include "app/modules/widgets/colour_picker/swatch_row.h"
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint/colour_card.h"
+#include "app/modules/widgets/paint/draft_saver.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint/stroke_width_panel.h"
 #include "app/modules/widgets/paint/zoom_controls.h"
@@ -996,6 +997,26 @@ private slots:
         QTRY_VERIFY(!m_frame->notices()->isBarShown());
         dialog->closeButton()->click();
         QVERIFY(!router()->isDialogOpen());
+    }
+
+    // The render brings the picture decoded with its file: the dialog shows
+    // the picture the worker made (decoding nothing itself) and saves the
+    // file, and the two are the same picture.
+    void renderBringsThePictureDecodedWithItsFile()
+    {
+        m_screen->applyBackground(QImage(300, 300, QImage::Format_RGB32));
+        drawStroke();
+        const QFuture<RenderedPicture> render = DraftSaver::renderPicture(m_screen->document());
+        RenderImageDialog dialog(render);
+        QTRY_COMPARE(dialog.state(), RenderImageDialog::State::ready);
+        const RenderedPicture picture = render.result();
+        QCOMPARE(dialog.viewer()->image().cacheKey(), picture.image.cacheKey());
+        QCOMPARE(dialog.bytes(), picture.png);
+        QImage file;
+        QVERIFY(file.loadFromData(picture.png, "PNG"));
+        QCOMPARE(file.convertToFormat(QImage::Format_ARGB32),
+                 picture.image.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(picture.image.size(), m_screen->document().size);
     }
 };
 

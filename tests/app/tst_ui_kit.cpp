@@ -87,15 +87,16 @@ QColor strokeColour(const QImage &image, const QRect &r)
     return QColor::fromRgb(best);
 }
 
-QByteArray pngOf(const QSize &size)
+// A white picture of `size`, decoded and as PNG, as a render brings it.
+RenderedPicture whitePicture(const QSize &size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
+    RenderedPicture picture;
+    picture.image = QImage(size, QImage::Format_RGB32);
+    picture.image.fill(Qt::white);
+    QBuffer buffer(&picture.png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    picture.image.save(&buffer, "PNG");
+    return picture;
 }
 
 // The top middle of a filled button: inside its rounded shape, above its text.
@@ -163,7 +164,7 @@ private slots:
             seen = image.pixelColor(4, view.height() - 4);
             expected = k.screenBackground;
         } else if (place == QLatin1String("download button")) {
-            RenderImageDialog dialog(QtFuture::makeReadyFuture(pngOf(QSize(60, 40))));
+            RenderImageDialog dialog(QtFuture::makeReadyFuture(whitePicture(QSize(60, 40))));
             QTRY_COMPARE(dialog.state(), RenderImageDialog::State::ready);
             dialog.resize(400, 400);
             const QImage image = shown(dialog);

@@ -1,7 +1,10 @@
 #include "support/draft_rows.h"
 
+#include "app/providers/draft_database.h"
 #include "app/providers/draft_image_provider.h"
 #include "app/providers/draft_store.h"
+
+#include <QSqlQuery>
 
 QFuture<QList<DraftImage>> DraftRows::getAllDraftImages(DraftImageProvider &store)
 {
@@ -31,4 +34,28 @@ QFuture<int> DraftRows::updateDraftImage(DraftImageProvider &store, const DraftI
 QFuture<DraftImage> DraftRows::insertOrUpdate(DraftImageProvider &store, const DraftImage &draft)
 {
     return store.saveDraft(draft, DraftImageLayers());
+}
+
+QFuture<void> DraftRows::addMyPages(DraftImageProvider &store, const QList<MyPage> &pages)
+{
+    return store.core().enqueue<void>([pages](DraftConnection &c) {
+        const QString what = QStringLiteral("addMyPages");
+        c.requireWritable(what);
+        QSqlDatabase db = c.database();
+        DraftSql::inTransaction(db, what, [&] {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO %1 (id, name, isBook, addedTime, thumbnail, bytes) "
+                                     "VALUES (?, ?, ?, ?, ?, ?)")
+                          .arg(DraftTables::myPages));
+            for (const MyPage &page : pages) {
+                q.addBindValue(page.id);
+                q.addBindValue(page.name);
+                q.addBindValue(page.isBook ? 1 : 0);
+                q.addBindValue(page.addedTime);
+                q.addBindValue(DraftSql::blobValue(page.thumbnail));
+                q.addBindValue(DraftSql::blobValue(page.bytes));
+                DraftSql::exec(q, what);
+            }
+        });
+    });
 }

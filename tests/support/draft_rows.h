@@ -3,6 +3,7 @@
 // store's own operations: fixtures of earlier builds' files, hostile rows,
 // and checks of what the file holds.
 #include "app/data/models/draft_image.h"
+#include "app/providers/my_pages_store.h"
 
 #include <QFuture>
 #include <QList>
@@ -20,4 +21,6 @@ public:
     static QFuture<int> updateDraftImage(DraftImageProvider &store, const DraftImage &draft);
     // The draft saved without layers; the store makes its thumbnail.
     static QFuture<DraftImage> insertOrUpdate(DraftImageProvider &store, const DraftImage &draft);
+    // Many pages of My pages written in one transaction (each as add() writes it).
+    static QFuture<void> addMyPages(DraftImageProvider &store, const QList<MyPage> &pages);
 };

@@ -1,16 +1,12 @@
 #include "app/helper/dio_helper.h"
 
+#include "app/helper/cache_budgets.h"
+#include "app/helper/catalog_transport.h"
 #include "logging/log_categories.h"
 #include "platform/network_image_loader.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-#include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
+#include <QCoreApplication>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
@@ -35,36 +31,16 @@ ApiClient::ApiClient(QObject *parent) : QObject(parent)
 {
 }
 
-// The network stack is set up at the first request, so making a controller
-// (at start-up, before the first frame) stays cheap.
-QNetworkAccessManager *ApiClient::manager()
+ApiClient::~ApiClient()
 {
-    if (!m_manager) {
-        m_manager = new QNetworkAccessManager(this);
-        m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        m_manager->setTransferTimeout(0);
-        if (m_servesOffline) {
-            // Without a usable directory the cache keeps nothing and the
-            // client works on the network alone.
-            auto *cache = new QNetworkDiskCache(m_manager);
-            cache->setCacheDirectory(DioHelper::instance().cacheDirectory());
-            cache->setMaximumCacheSize(DioHelper::cacheBytes);
-            m_manager->setCache(cache);
-        }
-    }
-    return m_manager;
+    // What this client still waits for is not wanted any more.
+    if (CatalogTransport *transport = DioHelper::instance().runningTransport(); transport && m_sent)
+        transport->abandon(quintptr(this));
 }
-
-ApiClient::~ApiClient() = default;
 
 bool ApiClient::isJsonContentType(const QString &contentType)
 {
-    // Headers repeated across redirects may arrive merged with ", "; the
-    // answer that counts is the last one.
-    QString media = contentType.section(QLatin1Char(','), -1);
-    media = media.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
-    return media == QLatin1String("application/json") || media == QLatin1String("text/json") ||
-           (media.contains(QLatin1Char('/')) && media.endsWith(QLatin1String("+json")));
+    return CatalogTransport::isJsonContentType(contentType);
 }
 
 QUrl ApiClient::composeUrl(const QString &url, const QUrlQuery &query)
@@ -96,10 +72,8 @@ struct ApiClient::Handlers {
 
 void ApiClient::forget(const QUrl &url)
 {
-    if (QAbstractNetworkCache *cache = m_manager ? m_manager->cache() : nullptr) {
-        if (cache->remove(url))
-            qCInfo(lcDio).noquote() << "ApiClient dropped an unreadable kept answer" << url.toString();
-    }
+    qCInfo(lcDio).noquote() << "ApiClient drops the kept answer" << url.toString();
+    DioHelper::instance().transport()->forget(url);
 }
 
 void ApiClient::get(const QString &url, const QUrlQuery &query, QObject *context, ResponseHandler onResponse,
@@ -133,117 +107,76 @@ void ApiClient::start(const QString &url, const QUrlQuery &query, bool fromCache
 
 void ApiClient::send(const QUrl &full, bool fromCache, const std::shared_ptr<Handlers> &handlers)
 {
-    QNetworkRequest request(full);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(maxRedirects);
-    request.setTransferTimeout(0);
-    if (fromCache)
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysCache);
-    QNetworkReply *reply = manager()->get(request);
-    reply->setParent(this);
-    // The body is taken out and counted as it arrives; the reply holds at
-    // most this much, and the network thread waits while it is full, so a
-    // host that streams without end costs no more than the size limit.
-    reply->setReadBufferSize(readBufferBytes);
-    auto tooLarge = std::make_shared<bool>(false);
-    auto body = std::make_shared<QByteArray>();
-
-    auto refuse = [reply, tooLarge] {
-        *tooLarge = true;
-        reply->abort();
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuse] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxBodyBytes)
-            refuse();
-    });
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, body, tooLarge, refuse] {
-        if (*tooLarge)
-            return;
-        body->append(reply->read(maxBodyBytes + 1 - body->size()));
-        if (body->size() > maxBodyBytes)
-            refuse();
-    });
-
-    connect(reply, &QNetworkReply::finished, this, [this, full, fromCache, reply, handlers, tooLarge, body] {
-        reply->deleteLater();
-        if (!fromCache) {
-            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-                emit hostReached(true);
-            else if (NetworkImageLoader::isUnreachable(reply->error()))
-                emit hostReached(false);
-        }
-        if (!handlers->context)
-            return;
-        const auto &onError = handlers->onError;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        if (*tooLarge) {
-            qCWarning(lcDio).noquote() << "Error: ApiClient" << reply->url().toString() << sizeLimitText();
-            if (fromCache)
-                forget(full);
-            onError(fromCache ? handlers->networkError : sizeLimitText());
-            return;
-        }
-        if (fromCache && reply->error() != QNetworkReply::NoError) {
-            // Never seen: the failure is the network's.
-            onError(handlers->networkError);
-            return;
-        }
-        if (reply->error() != QNetworkReply::NoError) {
-            // A refused status comes as an error with the status set;
-            // report the status, as that is what failed.
-            if (status != 0 && (status < 200 || status > 299)) {
-                onError(statusText(status, reason));
+    CatalogTransport::Request request;
+    request.url = full;
+    request.fromCache = fromCache;
+    request.uncached = !m_servesOffline;
+    request.maxRedirects = maxRedirects;
+    request.maxBodyBytes = maxBodyBytes;
+    request.readBufferBytes = readBufferBytes;
+    request.owner = quintptr(this);
+    m_sent = true;
+    DioHelper::instance().transport()->get(request).then(
+        this, [this, full, fromCache, handlers](const CatalogTransport::Reply &reply) {
+            if (!fromCache) {
+                if (reply.status != 0)
+                    emit hostReached(true);
+                else if (NetworkImageLoader::isUnreachable(reply.error))
+                    emit hostReached(false);
+            }
+            if (!handlers->context)
+                return;
+            const auto &onError = handlers->onError;
+            if (reply.tooLarge) {
+                qCWarning(lcDio).noquote() << "Error: ApiClient" << reply.url.toString() << sizeLimitText();
+                if (fromCache)
+                    forget(full);
+                onError(fromCache ? handlers->networkError : sizeLimitText());
                 return;
             }
-            if (m_servesOffline && NetworkImageLoader::isUnreachable(reply->error())) {
-                handlers->networkError = reply->errorString();
-                send(full, true, handlers);
+            if (fromCache && reply.error != QNetworkReply::NoError) {
+                // Never seen: the failure is the network's.
+                onError(handlers->networkError);
                 return;
             }
-            onError(reply->errorString());
-            return;
-        }
-        if (status < 200 || status > 299) {
-            onError(statusText(status, reason));
-            return;
-        }
-        ApiResponse r;
-        r.statusCode = status;
-        r.url = reply->url();
-        r.offline = fromCache;
-        body->append(reply->read(maxBodyBytes + 1 - body->size()));
-        r.body = std::move(*body);
-        r.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
-        if (r.body.size() > maxBodyBytes) {
-            onError(sizeLimitText());
-            return;
-        }
-        if (isJsonContentType(r.contentType) && !r.body.trimmed().isEmpty()) {
-            QJsonParseError error;
-            const QJsonDocument doc = QJsonDocument::fromJson(r.body, &error);
-            if (error.error != QJsonParseError::NoError) {
+            if (reply.error != QNetworkReply::NoError) {
+                // A refused status comes as an error with the status set;
+                // report the status, as that is what failed.
+                if (reply.status != 0 && (reply.status < 200 || reply.status > 299)) {
+                    onError(statusText(reply.status, reply.reason));
+                    return;
+                }
+                if (m_servesOffline && NetworkImageLoader::isUnreachable(reply.error)) {
+                    handlers->networkError = reply.errorString;
+                    send(full, true, handlers);
+                    return;
+                }
+                onError(reply.errorString);
+                return;
+            }
+            if (reply.status < 200 || reply.status > 299) {
+                onError(statusText(reply.status, reply.reason));
+                return;
+            }
+            if (!reply.jsonError.isEmpty()) {
                 // Kept or not, this answer is never shown again.
                 forget(full);
-                forget(r.url);
-                const QString text = QStringLiteral("the answer is not valid JSON: %1 at offset %2")
-                                         .arg(error.errorString())
-                                         .arg(error.offset);
-                onError(fromCache ? handlers->networkError + QStringLiteral("; the kept answer: ") + text
-                                  : text);
+                forget(reply.url);
+                onError(fromCache
+                            ? handlers->networkError + QStringLiteral("; the kept answer: ") + reply.jsonError
+                            : reply.jsonError);
                 return;
             }
-            r.isJson = true;
-            if (doc.isObject())
-                r.json = doc.object();
-            else if (doc.isArray())
-                r.json = doc.array();
-            else
-                r.json = QJsonValue(QJsonValue::Null);
-        }
-        handlers->onResponse(r);
-    });
+            ApiResponse r;
+            r.statusCode = reply.status;
+            r.url = reply.url;
+            r.offline = fromCache;
+            r.body = reply.body;
+            r.contentType = reply.contentType;
+            r.isJson = reply.isJson;
+            r.json = reply.json;
+            handlers->onResponse(r);
+        });
 }
 
 DioHelper &DioHelper::instance()
@@ -252,11 +185,44 @@ DioHelper &DioHelper::instance()
     return helper;
 }
 
+DioHelper::DioHelper() : m_cacheBytes(CacheBudgets::catalogDiskBytes)
+{
+}
+
+CatalogTransport *DioHelper::transport()
+{
+    if (!m_transport) {
+        m_transport = std::make_unique<CatalogTransport>(cacheDirectory(), m_cacheBytes);
+        // Stopped while the application is whole.
+        qAddPostRoutine(&DioHelper::shutDown);
+    }
+    return m_transport.get();
+}
+
+void DioHelper::shutDown()
+{
+    instance().m_transport.reset();
+}
+
 QString DioHelper::cacheDirectory() const
 {
     if (!m_cacheDir.isEmpty())
         return m_cacheDir;
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/catalog");
+}
+
+void DioHelper::setCacheDirectory(const QString &dir)
+{
+    m_cacheDir = dir;
+    if (m_transport)
+        m_transport->setCacheDirectory(cacheDirectory());
+}
+
+void DioHelper::setCacheBytes(qint64 bytes)
+{
+    m_cacheBytes = bytes;
+    if (m_transport)
+        m_transport->setCacheBytes(bytes);
 }
 
 ApiClient *DioHelper::createClient(QObject *parent) const

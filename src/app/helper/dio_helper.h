@@ -1,6 +1,8 @@
 #pragma once
 // HTTP clients for the catalog. DioHelper hands out a new client each time it
 // is asked; every list controller takes one at construction and keeps it.
+// What the clients share is the transport (CatalogTransport): one network
+// manager and one disk cache, on a thread of their own.
 //
 // A client sends GET requests with the full address, follows at most 5
 // redirects (never from https down to http), has no time limits and adds no
@@ -11,8 +13,9 @@
 // and counted: one that passes the size limit is cut off there, however fast
 // the host sends it.
 //
-// Answers are kept in a disk cache shared by every client (the catalog part
-// of the app's cache budget). When the host cannot be reached, a client that
+// Answers are kept in the one disk cache of every client, within one budget
+// (CacheBudgets::catalogDiskBytes), its files read and written off the UI
+// thread. When the host cannot be reached, a client that
 // serves offline answers with what the cache holds for the address, however
 // old, and marks it `offline`; one that does not (search) neither keeps nor
 // reads answers. A kept answer that does not parse is dropped from the cache.
@@ -25,7 +28,7 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
+class CatalogTransport;
 
 struct ApiResponse {
     int statusCode = 0;
@@ -87,12 +90,11 @@ public:
 
 private:
     struct Handlers;
-    QNetworkAccessManager *manager();
     void start(const QString &url, const QUrlQuery &query, bool fromCache, QObject *context,
                ResponseHandler onResponse, ErrorHandler onError);
     void send(const QUrl &url, bool fromCache, const std::shared_ptr<Handlers> &handlers);
-    QNetworkAccessManager *m_manager = nullptr;
     bool m_servesOffline = true;
+    bool m_sent = false;
 };
 
 class DioHelper {
@@ -101,13 +103,23 @@ public:
     // A new client owned by `parent`.
     ApiClient *createClient(QObject *parent) const;
 
+    // What every client sends through, made at the first use and stopped
+    // with the application.
+    CatalogTransport *transport();
+    // The transport when it has been made and is not stopped yet.
+    CatalogTransport *runningTransport() const { return m_transport.get(); }
+
     // Where answers are kept: "<CacheLocation>/catalog" unless set.
     QString cacheDirectory() const;
-    void setCacheDirectory(const QString &dir) { m_cacheDir = dir; }
-    // The most the kept answers take on disk.
-    static constexpr qint64 cacheBytes = 20 * 1024 * 1024;
+    void setCacheDirectory(const QString &dir);
+    // The most the kept answers take on disk, all clients together.
+    qint64 cacheBytes() const { return m_cacheBytes; }
+    void setCacheBytes(qint64 bytes);
 
 private:
-    DioHelper() = default;
+    DioHelper();
+    static void shutDown();
     QString m_cacheDir;
+    qint64 m_cacheBytes;
+    std::unique_ptr<CatalogTransport> m_transport;
 };

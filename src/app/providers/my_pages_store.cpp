@@ -37,7 +37,7 @@ QFuture<QList<MyPage>> MyPagesStore::list()
         QSqlQuery q(db);
         q.setForwardOnly(true);
         run(q,
-            QStringLiteral("SELECT id, name, isBook, addedTime, thumbnail FROM %1 ORDER BY addedTime DESC, id")
+            QStringLiteral("SELECT id, name, isBook, addedTime FROM %1 ORDER BY addedTime DESC, id")
                 .arg(DraftTables::myPages),
             QStringLiteral("list my pages"));
         QList<MyPage> pages;
@@ -47,10 +47,33 @@ QFuture<QList<MyPage>> MyPagesStore::list()
             p.name = q.value(1).toString();
             p.isBook = q.value(2).toInt() != 0;
             p.addedTime = q.value(3).toLongLong();
-            p.thumbnail = q.value(4).toByteArray();
             pages.append(p);
         }
         return pages;
+    });
+}
+
+QFuture<QList<MyPageThumbnail>> MyPagesStore::thumbnails(const QList<qint64> &ids)
+{
+    return m_database.enqueue<QList<MyPageThumbnail>>([ids](DraftConnection &c) {
+        QList<MyPageThumbnail> found;
+        QSqlDatabase db = c.database();
+        // Within the smallest limit SQLite sets on the values of one statement.
+        constexpr qsizetype kPerQuery = 500;
+        for (qsizetype from = 0; from < ids.size(); from += kPerQuery) {
+            const QList<qint64> some = ids.mid(from, kPerQuery);
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            const QStringList marks(some.size(), QStringLiteral("?"));
+            q.prepare(QStringLiteral("SELECT id, thumbnail FROM %1 WHERE id IN (%2)")
+                          .arg(DraftTables::myPages, marks.join(QLatin1Char(','))));
+            for (qint64 id : some)
+                q.addBindValue(id);
+            exec(q, QStringLiteral("read page thumbnails"));
+            while (q.next())
+                found.append({q.value(0).toLongLong(), q.value(1).toByteArray()});
+        }
+        return found;
     });
 }
 

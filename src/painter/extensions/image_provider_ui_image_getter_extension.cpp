@@ -1,5 +1,6 @@
 #include "painter/extensions/image_provider_ui_image_getter_extension.h"
 #include "logging/log_categories.h"
+#include "runtime/worker_pools.h"
 #include <QBuffer>
 #include <QImageReader>
 #include <QPromise>
@@ -14,7 +15,7 @@ QFuture<QImage> decodeInPool(std::function<QImage(QString *error)> decode)
     auto promise = std::make_shared<QPromise<QImage>>();
     QFuture<QImage> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, decode = std::move(decode)] {
+    WorkerPools::pool(WorkerPools::Work::Decode)->start([promise, decode = std::move(decode)] {
         QString error;
         const QImage image = decode(&error);
         if (image.isNull()) {

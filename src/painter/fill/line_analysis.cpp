@@ -1,5 +1,6 @@
 #include "painter/fill/line_analysis.h"
 #include "logging/log_categories.h"
+#include "runtime/worker_pools.h"
 #include <QElapsedTimer>
 #include <QPromise>
 #include <QThreadPool>
@@ -530,7 +531,7 @@ QFuture<std::shared_ptr<const LineAnalysis>> LineAnalysis::analyzeAsync(const QI
     auto promise = std::make_shared<QPromise<std::shared_ptr<const LineAnalysis>>>();
     QFuture<std::shared_ptr<const LineAnalysis>> future = promise->future();
     promise->start();
-    (pool ? pool : QThreadPool::globalInstance())->start([promise, page] {
+    (pool ? pool : WorkerPools::pool(WorkerPools::Work::Analysis))->start([promise, page] {
         std::shared_ptr<const LineAnalysis> result = analyze(page, [&] { return promise->isCanceled(); });
         if (result)
             promise->addResult(std::move(result));

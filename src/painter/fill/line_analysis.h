@@ -54,7 +54,7 @@ public:
     // empty or `isCancelled` answers true between two steps.
     static std::shared_ptr<const LineAnalysis> analyze(const QImage &page,
                                                        const std::function<bool()> &isCancelled = {});
-    // analyze() on `pool` (the global pool by default). Cancelling the future
+    // analyze() on `pool` (the analysis pool of WorkerPools by default). Cancelling the future
     // stops the work at its next step.
     static QFuture<std::shared_ptr<const LineAnalysis>> analyzeAsync(const QImage &page,
                                                                      QThreadPool *pool = nullptr);

@@ -3,6 +3,7 @@
 #include "logging/log_categories.h"
 #include "platform/network_image_loader.h"
 #include "platform/pages/page_id.h"
+#include "runtime/worker_pools.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -166,25 +167,23 @@ Page decodeSvg(const QByteArray &bytes, const QString &name)
 
 PageFileReader::PageFileReader(QObject *parent) : QObject(parent)
 {
-    // Never Qt's global pool, which the raster engine waits on; one core
-    // stays for the UI thread.
-    m_pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 2));
-    m_pool.setObjectName(QStringLiteral("PageFileReader pool"));
 }
 
-PageFileReader::~PageFileReader()
+PageFileReader::~PageFileReader() = default;
+
+QThreadPool *PageFileReader::pool()
 {
-    m_pool.waitForDone();
+    return WorkerPools::pool(WorkerPools::Work::Files);
 }
 
 QFuture<PageFileReader::Page> PageFileReader::read(const QString &path)
 {
-    return QtConcurrent::run(&m_pool, [path] { return readFile(path); });
+    return QtConcurrent::run(pool(), [path] { return readFile(path); });
 }
 
 QFuture<PageFileReader::Page> PageFileReader::read(const QByteArray &bytes, const QString &name)
 {
-    return QtConcurrent::run(&m_pool, [bytes, name] { return decode(bytes, name); });
+    return QtConcurrent::run(pool(), [bytes, name] { return decode(bytes, name); });
 }
 
 PageFileReader::Type PageFileReader::typeOf(const QByteArray &bytes)

@@ -1,7 +1,7 @@
 #pragma once
 // Reads a page the user brings from a file: says what the file is by its
 // content (never by its name) and decodes pictures and SVG documents to a
-// QImage on a thread pool of the reader's own. PDF files come back as their
+// QImage on the shared file pool (WorkerPools). PDF files come back as their
 // bytes, for a PdfBook.
 //
 // The page limits (PageLimits) hold before anything of the claimed size is
@@ -21,7 +21,8 @@
 #include <QFuture>
 #include <QImage>
 #include <QObject>
-#include <QThreadPool>
+
+class QThreadPool;
 
 class PageFileReader : public QObject {
     Q_OBJECT
@@ -64,9 +65,8 @@ public:
     // image). Thread-safe.
     static Page decodePicture(const QByteArray &bytes, const QString &name);
 
-    QThreadPool *pool() { return &m_pool; }
+    // Where reads run (WorkerPools' file pool).
+    static QThreadPool *pool();
 
 private:
-    // Last member: destroyed first, waiting for running reads.
-    QThreadPool m_pool;
 };

@@ -8,24 +8,17 @@
 #include "app/modules/widgets/paint_widget.h"
 #include "framework/router.h"
 #include "logging/log_categories.h"
+#include "runtime/worker_pools.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-QThreadPool &makePool()
-{
-    static QThreadPool pool;
-    return pool;
-}
-} // namespace
-
 namespace GeneratedPages {
 QFuture<GeneratedPage> make(const PageSpec &spec)
 {
-    return QtConcurrent::run(&makePool(),
+    return QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Render),
                              [spec] { return GeneratedPage::make(spec, PaintDocument::workingLongSide); });
 }
 
@@ -83,11 +76,7 @@ void printBlank(QWidget *parent, const PageSpec &spec)
 }
 } // namespace GeneratedPages
 
-GeneratedThumbnails::GeneratedThumbnails(QObject *parent) : QObject(parent)
-{
-    // Tiles come a screenful at a time: a couple of threads keep up.
-    m_pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4));
-}
+GeneratedThumbnails::GeneratedThumbnails(QObject *parent) : QObject(parent) {}
 
 GeneratedThumbnails *GeneratedThumbnails::instance()
 {
@@ -110,7 +99,7 @@ QImage GeneratedThumbnails::thumbnail(const PageSpec &spec, int longSide)
     if (m_pending.contains(key) || longSide <= 0)
         return {};
     m_pending.insert(key);
-    QtConcurrent::run(&m_pool,
+    QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Decode),
                       [spec, longSide] {
                           const LineDrawing drawing = PageGenerator::draw(spec);
                           const QImage lines = drawing.render(drawing.pixelSize(longSide));

@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QObject>
 #include <QSet>
-#include <QThreadPool>
 
 class QWidget;
 
@@ -55,7 +54,6 @@ private:
     explicit GeneratedThumbnails(QObject *parent = nullptr);
     static QString keyOf(const PageSpec &spec, int longSide);
 
-    QThreadPool m_pool;
     QCache<QString, QImage> m_kept{keptKilobytes};
     QSet<QString> m_pending;
 };

@@ -16,6 +16,7 @@
 #include "platform/pages/page_id.h"
 #include "platform/pages/page_ink.h"
 #include "platform/pages/pdf_book.h"
+#include "runtime/worker_pools.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -238,8 +239,8 @@ void PageOpener::handle(PageFileReader::Page page, const QString &name, bool ope
     // beside it, on the reader's other thread: the page opens without
     // waiting for it.
     QFuture<QByteArray> tile =
-        QtConcurrent::run(m_reader->pool(), [read = page.image] { return tileOf(read); });
-    QtConcurrent::run(m_reader->pool(), [read = page] {
+        QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Render), [read = page.image] { return tileOf(read); });
+    QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Render), [read = page] {
         return readyToColor(read);
     }).then(this, [this, page = std::move(page), tile, name, open](const Cleaned &cleaned) mutable {
         page.image = QImage();

@@ -1,6 +1,7 @@
 #include "app/modules/print/page_exporter.h"
 
 #include "painter/views/painters/painter.h"
+#include "runtime/worker_pools.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
@@ -121,7 +122,8 @@ PageExporter::Result PageExporter::write(const PagePrintRenderer &renderer, cons
 
 QFuture<PageExporter::Result> PageExporter::start(PagePrintRenderer renderer, QString fileName, Format format)
 {
-    return QtConcurrent::run([renderer = std::move(renderer), fileName = std::move(fileName), format] {
+    return QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Render),
+                             [renderer = std::move(renderer), fileName = std::move(fileName), format] {
         return write(renderer, fileName, format);
     });
 }

@@ -1,6 +1,7 @@
 #include "app/modules/print/page_print_job.h"
 
 #include "logging/log_categories.h"
+#include "runtime/worker_pools.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -33,7 +34,8 @@ PagePrintJob::Outcome PagePrintJob::print(QPrinter &printer, const PagePrintRend
 QFuture<PagePrintJob::Outcome> PagePrintJob::start(std::shared_ptr<QPrinter> printer, PagePrintRenderer renderer,
                                                    std::shared_ptr<std::atomic_bool> cancel)
 {
-    return QtConcurrent::run([printer, renderer = std::move(renderer), cancel] {
+    return QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Render),
+                             [printer, renderer = std::move(renderer), cancel] {
         return print(*printer, renderer, cancel.get());
     });
 }

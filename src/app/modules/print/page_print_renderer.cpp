@@ -1,6 +1,7 @@
 #include "app/modules/print/page_print_renderer.h"
 
 #include "painter/views/painters/painter.h"
+#include "runtime/worker_pools.h"
 
 #include <QPainter>
 #include <QThread>
@@ -95,11 +96,11 @@ bool PagePrintRenderer::paint(QPainter &device, const PrintLayout &layout,
     const QSize pixels(std::max(1, qRound(exact.width())), std::max(1, qRound(exact.height())));
     const int rows = int(std::clamp<qint64>(bandPixels / pixels.width(), 1, pixels.height()));
     const int bands = (pixels.height() + rows - 1) / rows;
-    const int ahead = std::clamp(QThread::idealThreadCount(), 1, mostBandsAhead);
+    const int ahead = std::clamp(WorkerPools::threadsFor(WorkerPools::Work::Slices), 1, mostBandsAhead);
     device.save();
     // Page pixels onto the sheet: the layout's placement at one device pixel each.
     device.setTransform(layout.pageToDevice(QSizeF(pixels)), true);
-    // The bands are drawn on the pool, a few ahead of the device, which
+    // The bands are drawn on the slices pool, a few ahead of the device, which
     // takes them in order on this thread.
     std::deque<QFuture<QImage>> drawing;
     int next = 0;
@@ -109,7 +110,8 @@ bool PagePrintRenderer::paint(QPainter &device, const PrintLayout &layout,
             const int top = next * rows;
             const int height = std::min(rows, pixels.height() - top);
             drawing.push_back(
-                QtConcurrent::run([this, pixels, top, height] { return renderBand(pixels, top, height); }));
+                QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Slices),
+                                  [this, pixels, top, height] { return renderBand(pixels, top, height); }));
         }
         if (cancelled && cancelled()) {
             finished = false;

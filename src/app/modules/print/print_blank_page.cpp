@@ -11,6 +11,7 @@
 #include "platform/network_image_loader.h"
 #include "platform/pages/page_file_reader.h"
 #include "platform/pages/page_ink.h"
+#include "runtime/worker_pools.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -69,7 +70,7 @@ void PrintBlankPage::openStored(QWidget *parent, qint64 id, const QString &name)
     DraftImageProvider::db()
         .myPages()
         .bytesOf(id)
-        .then(QtFuture::Launch::Async,
+        .then(WorkerPools::pool(WorkerPools::Work::Render),
               [name](const QByteArray &bytes) {
                   Stored stored;
                   if (bytes.isEmpty())

@@ -20,11 +20,11 @@
 #include "painter/views/painters/painter.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include "platform/pages/page_limits.h"
+#include "runtime/worker_pools.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -248,10 +248,8 @@ void StartupRecovery::onRead(const QList<DraftJournal> &journals)
         emit finished();
         return;
     }
-    // Decoding pictures and strokes: off the UI thread, on a pool of its own
-    // (the global one serves QPainter's smooth scaling).
-    static QThreadPool pool;
-    QtConcurrent::run(&pool, [journals, store = m_store] {
+    // Decoding pictures and strokes: off the UI thread.
+    QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Render), [journals, store = m_store] {
         PlayedBack result;
         for (const DraftJournal &journal : journals) {
             try {

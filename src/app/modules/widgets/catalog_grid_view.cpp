@@ -1,5 +1,6 @@
 #include "app/modules/widgets/catalog_grid_view.h"
 
+#include "app/helper/cache_budgets.h"
 #include "app/helper/device_helper.h"
 #include "app/modules/widgets/activity_indicator.h"
 #include "platform/network_image_loader.h"
@@ -9,7 +10,7 @@
 #include <QtMath>
 
 namespace {
-constexpr qint64 scaledBudgetKb = 64 * 1024;
+constexpr qint64 scaledBudgetKb = CacheBudgets::gridScaledBytes / 1024;
 }
 
 CatalogGridView::CatalogGridView(QWidget *parent) : TileGridView(parent)

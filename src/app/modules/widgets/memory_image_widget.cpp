@@ -2,10 +2,10 @@
 
 #include "app/data/models/draft_image.h"
 #include "app/helper/stored_picture_limits.h"
+#include "runtime/worker_pools.h"
 
 #include <QFuture>
 #include <QPainter>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 MemoryImageWidget::MemoryImageWidget(QWidget *parent) : QWidget(parent)
@@ -20,19 +20,10 @@ MemoryImageWidget::MemoryImageWidget(const QImage &image, QWidget *parent) : Mem
     m_ready = true;
 }
 
-namespace {
-// A pool of its own: the global one serves QPainter's smooth scaling.
-QThreadPool &decodePool()
-{
-    static QThreadPool pool;
-    return pool;
-}
-} // namespace
-
 MemoryImageWidget *MemoryImageWidget::fromDraftPicture(const QByteArray &draftPictureText, QWidget *parent)
 {
     auto *w = new MemoryImageWidget(parent);
-    QtConcurrent::run(&decodePool(), [draftPictureText] {
+    QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Decode), [draftPictureText] {
         const std::optional<QByteArray> bytes = DraftImage::decodePicture(draftPictureText);
         return bytes ? StoredPictureLimits::decodeDocument(*bytes).image : QImage();
     }).then(w, [w](const QImage &image) { w->setDecoded(image); });
@@ -42,7 +33,7 @@ MemoryImageWidget *MemoryImageWidget::fromDraftPicture(const QByteArray &draftPi
 MemoryImageWidget *MemoryImageWidget::fromPictureFile(const QByteArray &pictureFile, QWidget *parent)
 {
     auto *w = new MemoryImageWidget(parent);
-    QtConcurrent::run(&decodePool(), [pictureFile] {
+    QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Decode), [pictureFile] {
         return StoredPictureLimits::decodePage(pictureFile).image;
     }).then(w, [w](const QImage &image) { w->setDecoded(image); });
     return w;

@@ -83,6 +83,20 @@ QRect TileGridView::tileRect(int row) const
                  tile);
 }
 
+std::pair<int, int> TileGridView::rowsInView() const
+{
+    const int count = model() ? model()->rowCount(rootIndex()) : 0;
+    const int columns = columnCount();
+    const int height = tileSize().height();
+    const int top = qMax(0, verticalOffset() - m_inset);
+    const int bottom = verticalOffset() + viewport()->height() - 1 - m_inset;
+    if (count == 0 || bottom < 0)
+        return {0, -1};
+    const int first = top / height * columns;
+    const int last = (bottom / height + 1) * columns - 1;
+    return {qMin(first, count), qMin(last, count - 1)};
+}
+
 int TileGridView::verticalOffset() const
 {
     return verticalScrollBar()->value();

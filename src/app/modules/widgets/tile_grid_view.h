@@ -10,6 +10,7 @@
 // The model gives one row per tile; the models of the app's grids answer
 // IdRole (Qt::UserRole + 1) with the tile's id.
 #include <QAbstractItemView>
+#include <utility>
 
 class QTimer;
 
@@ -36,6 +37,9 @@ public:
 
     // In viewport coordinates.
     QRect tileRect(int row) const;
+    // The first and last model rows with a tile at least partly in view
+    // (first > last when there are none).
+    std::pair<int, int> rowsInView() const;
     QSize tileSize() const;
     QRect visualRect(const QModelIndex &index) const override;
     QModelIndex indexAt(const QPoint &point) const override;

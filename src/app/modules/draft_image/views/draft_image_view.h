@@ -5,6 +5,7 @@
 // the top reloads the list. While the list is read, placeholders stand in.
 // Tiles show thumbnails, read for the rows on screen first, then a screenful
 // around them; the full picture is read only when a draft is opened.
+#include "app/helper/cache_budgets.h"
 #include "app/modules/widgets/tile_grid_view.h"
 
 #include <QPointer>
@@ -36,7 +37,7 @@ public:
     static constexpr int wheelPullDistance = TileGridView::wheelPullDistance;
     static constexpr int longPressMs = TileGridView::longPressMs;
     // Thumbnails are kept this many screenfuls above and below the shown rows.
-    static constexpr int keptScreens = 2;
+    static constexpr int keptScreens = CacheBudgets::thumbnailScreensKept;
 
 signals:
     // Every tile on screen can paint its picture (or its broken mark).

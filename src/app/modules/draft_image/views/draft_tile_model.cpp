@@ -4,26 +4,11 @@
 #include "app/helper/stored_picture_limits.h"
 #include "app/providers/draft_image_provider.h"
 #include "logging/log_categories.h"
+#include "runtime/worker_pools.h"
 
 #include <QFuture>
 #include <QSet>
-#include <QThread>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-
-QThreadPool *DraftTileModel::decodePool()
-{
-    // Not the global pool: QPainter's smooth scaling runs its slices there and
-    // waits for them on the UI thread, so decodes queued in it would stall
-    // painting.
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setObjectName(QStringLiteral("draft-thumbnails"));
-        p->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-        return p;
-    }();
-    return pool;
-}
 
 DraftTileModel::DraftTileModel(QObject *parent)
     : QAbstractListModel(parent), m_generation(std::make_shared<std::atomic<int>>(0))
@@ -109,20 +94,22 @@ void DraftTileModel::load(int first, int last)
                           continue;
                       }
                       using Decoded = StoredPictureLimits::Decoded;
-                      QtConcurrent::run(decodePool(), [file = t.picture, current, generation]() -> Decoded {
-                          if (current->load() != generation)
-                              return {};
-                          return StoredPictureLimits::decodeThumbnail(file, thumbnailBox);
-                      }).then(this, [this, id = t.id, generation](const Decoded &decoded) {
-                          if (m_generation->load() != generation)
-                              return;
-                          if (decoded.image.isNull())
-                              qCWarning(lcDraftImage).noquote() << AppLogger::errorLine(
-                                  this, QStringLiteral("load - error: the thumbnail of draft %1: %2")
-                                            .arg(id)
-                                            .arg(decoded.error));
-                          finishTile(id, decoded.image, true);
-                      });
+                      QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Decode),
+                                        [file = t.picture, current, generation]() -> Decoded {
+                                            if (current->load() != generation)
+                                                return {};
+                                            return StoredPictureLimits::decodeThumbnail(file, thumbnailBox);
+                                        })
+                          .then(this, [this, id = t.id, generation](const Decoded &decoded) {
+                              if (m_generation->load() != generation)
+                                  return;
+                              if (decoded.image.isNull())
+                                  qCWarning(lcDraftImage).noquote() << AppLogger::errorLine(
+                                      this, QStringLiteral("load - error: the thumbnail of draft %1: %2")
+                                                .arg(id)
+                                                .arg(decoded.error));
+                              finishTile(id, decoded.image, true);
+                          });
                   }
                   // Deleted since the list was read.
                   for (qint64 id : std::as_const(missing))

@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QList>
 #include <QSet>
-#include <QThreadPool>
 #include <atomic>
 #include <memory>
 
@@ -52,8 +51,6 @@ public:
 
     // Largest thumbnail kept per tile, in device pixels.
     static constexpr QSize thumbnailBox{360, 450};
-    // Where the pictures of drafts are decoded.
-    static QThreadPool *decodePool();
 
 signals:
     // Tiles went from Loading to Ready or Broken.

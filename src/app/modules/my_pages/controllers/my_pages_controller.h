@@ -18,7 +18,7 @@ public:
 
     void onInit() override;
 
-    // Reads the list (names and thumbnails, not the files); the result
+    // Reads the list (ids, names and kinds: no thumbnails, no files); the result
     // replaces pages. A failed read is logged and keeps the list. The future
     // completes when all is done.
     QFuture<void> getAllPages();

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -112,6 +113,14 @@ MyPagesView::MyPagesView(QWidget *parent) : QWidget(parent)
             m_controller->getAllPages();
     });
     m_stack->addWidget(m_grid);
+    connect(m_model, &MyPageTileModel::tilesFinished, this, &MyPagesView::updateTiles);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_shownSettled = false;
+        updateTiles();
+    });
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &MyPagesView::updateTiles);
+    // The tiles change size with the grid.
+    connect(m_grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, &MyPagesView::updateTiles);
 
     if (m_controller) {
         MyPagesController *c = m_controller;
@@ -136,6 +145,34 @@ void MyPagesView::showList()
         m_stack->currentWidget() == m_placeholder)
         return;
     m_stack->setCurrentWidget(m_model->rowCount() > 0 ? static_cast<QWidget *>(m_grid) : m_empty);
+    updateTiles();
+}
+
+bool MyPagesView::shownTilesReady() const
+{
+    const auto [first, last] = m_grid->rowsInView();
+    return (!m_controller || !m_controller->isLoading.value()) && m_model->isSettled(first, last);
+}
+
+void MyPagesView::updateTiles()
+{
+    if (m_stack->currentWidget() != m_grid)
+        return;
+    const auto [first, last] = m_grid->rowsInView();
+    const int screen = qMax(1, last - first + 1);
+    if (!m_model->isSettled(first, last)) {
+        // What is in view first, alone: nothing else delays it.
+        m_shownSettled = false;
+        m_model->load(first, last);
+    } else {
+        // Then a screenful above and below, for scrolling.
+        m_model->load(first - screen, last + screen);
+    }
+    m_model->release(first - keptScreens * screen, last + keptScreens * screen);
+    if (!m_shownSettled && shownTilesReady()) {
+        m_shownSettled = true;
+        emit tilesReady();
+    }
 }
 
 void MyPagesView::openTile(int row)

@@ -5,7 +5,8 @@
 // book as its pages; a long press or right click offers to print a picture
 // blank or to remove the page; pulling (or wheeling) down past the top
 // reloads. With nothing kept yet, it says how pages get here and offers to
-// open some.
+// open some. Thumbnails are read as tiles come into view (MyPageTileModel).
+#include "app/helper/cache_budgets.h"
 #include "app/modules/widgets/tile_grid_view.h"
 
 #include <QPointer>
@@ -27,12 +28,24 @@ public:
     MyPageTileModel *tiles() const { return m_model; }
     QWidget *emptyNote() const { return m_empty; }
     QPushButton *openButton() const { return m_open; }
+    // Every tile in view has its thumbnail, or has none to show.
+    bool shownTilesReady() const;
+
+    // Thumbnails this many screens above and below the view are kept.
+    static constexpr int keptScreens = CacheBudgets::thumbnailScreensKept;
+
+signals:
+    // The tiles in view have all settled (after a new list or a scroll).
+    void tilesReady();
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void showList();
+    // Reads the thumbnails in view, then a screen on either side, and drops
+    // those further away.
+    void updateTiles();
     void openTile(int row);
     void offerMenu(int row);
     void retranslate();
@@ -45,4 +58,5 @@ private:
     QLabel *m_emptyText;
     QPushButton *m_open;
     TileGridView *m_grid;
+    bool m_shownSettled = false;
 };

@@ -9,6 +9,7 @@
 #include "framework/translation_service.h"
 #include "logging/log_categories.h"
 #include "painter/codec/png_file.h"
+#include "runtime/worker_pools.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -16,11 +17,9 @@
 
 namespace {
 
-// A pool of its own: the global one serves the raster engine.
-QThreadPool &renderPool()
+QThreadPool *renderPool()
 {
-    static QThreadPool pool;
-    return pool;
+    return WorkerPools::pool(WorkerPools::Work::Render);
 }
 
 struct Encoded {
@@ -62,11 +61,18 @@ DraftSaver::DraftSaver() : QObject(QCoreApplication::instance())
 {
 }
 
-QFuture<QByteArray> DraftSaver::renderPicture(const PaintDocument &document)
+QFuture<RenderedPicture> DraftSaver::renderPicture(const PaintDocument &document)
 {
     if (document.isNull())
-        return QtFuture::makeReadyFuture(QByteArray());
-    return QtConcurrent::run(&renderPool(), [document] { return PngFile::encode(document.renderPicture()); });
+        return QtFuture::makeReadyFuture(RenderedPicture());
+    return QtConcurrent::run(renderPool(), [document] {
+        RenderedPicture picture;
+        picture.image = document.renderPicture();
+        picture.png = PngFile::encode(picture.image);
+        if (picture.png.isEmpty())
+            picture.image = QImage();
+        return picture;
+    });
 }
 
 QFuture<bool> DraftSaver::save(const Job &job)
@@ -94,7 +100,7 @@ QFuture<bool> DraftSaver::save(const Job &job)
         bool saved = false;
         QString error;
     };
-    return QtConcurrent::run(&renderPool(),
+    return QtConcurrent::run(renderPool(),
                              [job, store] {
                                  // Errors are carried as text: the worker's
                                  // own exceptions would arrive wrapped.

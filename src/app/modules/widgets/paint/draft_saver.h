@@ -13,6 +13,7 @@
 // releases the screen at once). While one is in flight, closing a window is
 // held back (LeaveGuard): the window closes once the last save has
 // finished, so the process never exits in the middle of a save.
+#include "app/data/models/rendered_picture.h"
 #include "app/modules/widgets/paint/paint_document.h"
 
 #include <QByteArray>
@@ -39,8 +40,8 @@ public:
     // with whether the draft was stored. A null document (no painting area
     // yet) fails with saveChangeFail.
     QFuture<bool> save(const Job &job);
-    // PNG bytes of the document on white; empty for a null document.
-    static QFuture<QByteArray> renderPicture(const PaintDocument &document);
+    // The document on white, decoded and as PNG; null for a null document.
+    static QFuture<RenderedPicture> renderPicture(const PaintDocument &document);
 
     int pendingSaves() const { return m_pending; }
 

@@ -1,8 +1,9 @@
 #include "app/modules/widgets/paint/page_line_analysis.h"
 
+#include "runtime/worker_pools.h"
+
 #include <QList>
 #include <QPainter>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -25,19 +26,6 @@ int &startedCount()
 {
     static int count = 0;
     return count;
-}
-
-// One page at a time, beside the decoders: the analysis spreads its own steps
-// over the cores, and the global pool serves the raster engine.
-QThreadPool &pool()
-{
-    static QThreadPool pool;
-    static const bool single = [] {
-        pool.setMaxThreadCount(1);
-        return true;
-    }();
-    Q_UNUSED(single);
-    return pool;
 }
 } // namespace
 
@@ -82,14 +70,16 @@ QFuture<LineAnalysisPtr> PageLineAnalysis::forPage(qint64 pageId, const QImage &
     }
     ++startedCount();
     QFuture<LineAnalysisPtr> analysis =
-        QtConcurrent::run(&pool(), [picture, pageRect, documentSize](QPromise<LineAnalysisPtr> &promise) {
-            if (promise.isCanceled())
-                return;
-            LineAnalysisPtr result = LineAnalysis::analyze(pageInDocument(picture, pageRect, documentSize),
-                                                           [&promise] { return promise.isCanceled(); });
-            if (result)
-                promise.addResult(std::move(result));
-        });
+        QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Analysis),
+                          [picture, pageRect, documentSize](QPromise<LineAnalysisPtr> &promise) {
+                              if (promise.isCanceled())
+                                  return;
+                              LineAnalysisPtr result =
+                                  LineAnalysis::analyze(pageInDocument(picture, pageRect, documentSize),
+                                                        [&promise] { return promise.isCanceled(); });
+                              if (result)
+                                  promise.addResult(std::move(result));
+                          });
     list.prepend(Kept{pageId, pictureKey, documentSize, pageRect, analysis});
     while (list.size() > kKept) {
         // Dropped unfinished: nobody waits for it any more.

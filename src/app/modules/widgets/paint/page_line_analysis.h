@@ -7,6 +7,7 @@
 // coming back to a page (leaving and reopening it) does not analyse it again.
 // One pushed out of those kept while unfinished is cancelled, so a new page's
 // analysis waits behind one other at most. Used from the UI thread only.
+#include "app/helper/cache_budgets.h"
 #include "painter/fill/line_analysis.h"
 
 #include <QFuture>
@@ -16,8 +17,8 @@
 
 class PageLineAnalysis {
 public:
-    // Pages whose analyses are kept (each some 30 MB at working size).
-    static constexpr int kKept = 2;
+    // Pages whose analyses are kept.
+    static constexpr int kKept = CacheBudgets::lineAnalysesKept;
 
     // The analysis of `picture` laid at `pageRect` in a document of
     // `documentSize`, for the page `pageId`.

@@ -6,17 +6,15 @@
 #include "config/catalog_origin.h"
 #include "logging/log_categories.h"
 #include "platform/network_image_loader.h"
+#include "runtime/worker_pools.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-// A pool of its own: the global one serves the raster engine.
-QThreadPool &decodePool()
+QThreadPool *decodePool()
 {
-    static QThreadPool pool;
-    return pool;
+    return WorkerPools::pool(WorkerPools::Work::Decode);
 }
 
 void logUnreadable(qint64 id, const QString &error)
@@ -91,7 +89,7 @@ QFuture<std::optional<DraftOpening>> PaintContentLoader::readDraft(qint64 id)
     DraftImageProvider *store = &DraftImageProvider::db();
     QObject *context = QCoreApplication::instance();
     return store->getDraftLayers(id)
-        .then(&decodePool(),
+        .then(decodePool(),
               [id](const std::optional<DraftImageLayers> &layers) -> std::optional<DraftOpening> {
                   if (!layers || !layers->hasLayers())
                       return std::nullopt;
@@ -104,7 +102,7 @@ QFuture<std::optional<DraftOpening>> PaintContentLoader::readDraft(qint64 id)
                     return QtFuture::makeReadyFuture(layered);
                 // Saved without layers (by an earlier build), or they do
                 // not read: its picture.
-                return store->getDraftImage(id).then(&decodePool(),
+                return store->getDraftImage(id).then(decodePool(),
                                                      [id, layered](const std::optional<DraftImage> &draft) {
                                                          return fromPicture(id, layered, draft);
                                                      });
@@ -164,7 +162,7 @@ void PaintContentLoader::loadBackground()
 
 void PaintContentLoader::decodeColourLayer(const QByteArray &png)
 {
-    QtConcurrent::run(&decodePool(), [png] {
+    QtConcurrent::run(decodePool(), [png] {
         return StoredPictureLimits::decodeDocument(png).image;
     }).then(this, [this](const QImage &layer) { emit colourLayerDecoded(layer); });
 }

@@ -90,7 +90,7 @@ void ZoomableImageView::mouseMoveEvent(QMouseEvent *event)
     update();
 }
 
-RenderImageDialog::RenderImageDialog(QFuture<QByteArray> imageFuture, QWidget *parent) : QFrame(parent)
+RenderImageDialog::RenderImageDialog(QFuture<RenderedPicture> imageFuture, QWidget *parent) : QFrame(parent)
 {
     UiKit::makeDialogCard(this);
     m_pages = new QStackedLayout(this);
@@ -103,9 +103,8 @@ RenderImageDialog::RenderImageDialog(QFuture<QByteArray> imageFuture, QWidget *p
     centre->setContentsMargins(0, 0, 0, 0);
     centre->addWidget(new Spinner(10, palette().color(QPalette::Highlight), pending), 0, Qt::AlignCenter);
     m_pages->addWidget(pending);
-    imageFuture.then(this, [this](const QByteArray &bytes) { showResult(bytes); }).onFailed(this, [this] {
-        showResult(QByteArray());
-    });
+    imageFuture.then(this, [this](const RenderedPicture &picture) { showResult(picture); })
+        .onFailed(this, [this] { showResult({}); });
 }
 
 QSize RenderImageDialog::sizeHint() const
@@ -123,13 +122,11 @@ void RenderImageDialog::timerEvent(QTimerEvent *)
     }
 }
 
-void RenderImageDialog::showResult(const QByteArray &bytes)
+void RenderImageDialog::showResult(const RenderedPicture &picture)
 {
-    m_bytes = bytes;
-    QImage image;
-    if (!bytes.isEmpty())
-        image.loadFromData(bytes, "PNG");
-    if (image.isNull()) {
+    if (!picture.isNull())
+        m_picture = picture;
+    if (m_picture.isNull()) {
         m_state = State::notFound;
         auto *text = new QLabel(tr_("imgNotFound"), this);
         text->setObjectName(QStringLiteral("notFound"));
@@ -153,7 +150,7 @@ void RenderImageDialog::showResult(const QByteArray &bytes)
                 r->back();
         });
         column->addWidget(m_close, 0, Qt::AlignRight);
-        m_viewer = new ZoomableImageView(image, page);
+        m_viewer = new ZoomableImageView(m_picture.image, page);
         column->addWidget(m_viewer, 1);
         column->addSpacing(8);
         m_download = UiKit::filledButton(tr_("downloadImg"), UiKit::colours().darkFill, page);
@@ -191,13 +188,13 @@ void RenderImageDialog::updateDownloadButton()
 void RenderImageDialog::download()
 {
     m_isDownloading.set(true);
-    if (m_bytes.isEmpty()) {
+    if (m_picture.png.isEmpty()) {
         AppSnackBarUtil::errorSnackBar(tr_("imgNotFound"));
         m_isDownloading.set(false);
         return;
     }
     GallerySaver()
-        .saveImage(m_bytes, 80, GallerySaver::timestampName())
+        .saveImage(m_picture.png, 80, GallerySaver::timestampName())
         .then(this,
               [this](const QVariantMap &result) {
                   if (result.value(QStringLiteral("isSuccess")).toBool())

@@ -1,11 +1,13 @@
 #pragma once
 // Shows the rendered picture of a coloring with a download button, once the
-// pending capture has finished.
+// pending render has finished. The render brings the picture decoded along
+// with its PNG file: nothing is decoded here.
+#include "app/data/models/rendered_picture.h"
+#include "framework/observable.h"
+
 #include <QFrame>
 #include <QFuture>
 #include <QImage>
-
-#include "framework/observable.h"
 
 class QPushButton;
 class QStackedLayout;
@@ -14,7 +16,7 @@ class ZoomableImageView;
 class RenderImageDialog : public QFrame {
     Q_OBJECT
 public:
-    explicit RenderImageDialog(QFuture<QByteArray> imageFuture, QWidget *parent = nullptr);
+    explicit RenderImageDialog(QFuture<RenderedPicture> imageFuture, QWidget *parent = nullptr);
 
     enum class State { pending, notFound, ready };
     State state() const { return m_state; }
@@ -22,7 +24,7 @@ public:
     QPushButton *downloadButton() const { return m_download; }
     QPushButton *closeButton() const { return m_close; }
     ZoomableImageView *viewer() const { return m_viewer; }
-    QByteArray bytes() const { return m_bytes; }
+    QByteArray bytes() const { return m_picture.png; }
 
     // Saves the picture into the gallery (the download button's action).
     void download();
@@ -30,11 +32,11 @@ public:
     QSize sizeHint() const override;
 
 private:
-    void showResult(const QByteArray &bytes);
+    void showResult(const RenderedPicture &picture);
     void updateDownloadButton();
 
     State m_state = State::pending;
-    QByteArray m_bytes;
+    RenderedPicture m_picture;
     Rx<bool> m_isDownloading{false};
     QStackedLayout *m_pages;
     ZoomableImageView *m_viewer = nullptr;
@@ -53,6 +55,7 @@ class ZoomableImageView : public QWidget {
 public:
     explicit ZoomableImageView(const QImage &image, QWidget *parent = nullptr);
     qreal zoom() const { return m_zoom; }
+    const QImage &image() const { return m_image; }
     void zoomBy(qreal factor, QPointF anchor);
     static constexpr qreal maxZoom = 10.0;
     QSize sizeHint() const override;
