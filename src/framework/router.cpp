@@ -152,7 +152,7 @@ void Router::openDialog(QWidget *content, const QColor &barrier)
     // Drop the effect once faded in so the content paints directly.
     connect(fade, &QPropertyAnimation::finished, scrim, [scrim] { scrim->setGraphicsEffect(nullptr); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
-    content->setFocus();
+    scrim->focusContent();
     emit routeChanged(e.name);
 }
 
@@ -257,6 +257,29 @@ QVariantMap Router::arguments() const
 bool Router::isDialogOpen() const
 {
     return !m_stack.isEmpty() && m_stack.last().dialog;
+}
+
+bool Router::isCovered(const QWidget *layer) const
+{
+    if (!layer)
+        return false;
+    // The pages lie beneath every dialog; a dialog or a page over one
+    // beneath whatever layer comes after it.
+    qsizetype index = -1;
+    if (layer != m_frame->pages()) {
+        for (qsizetype i = 0; i < m_stack.size() && index < 0; ++i) {
+            const Entry &e = m_stack.at(i);
+            if ((e.dialog || e.overDialog) && e.widget == layer)
+                index = i;
+        }
+        if (index < 0)
+            return false;
+    }
+    for (qsizetype i = index + 1; i < m_stack.size(); ++i) {
+        if (m_stack.at(i).dialog || m_stack.at(i).overDialog)
+            return true;
+    }
+    return false;
 }
 
 QStringList Router::routeNames() const

@@ -13,7 +13,9 @@
 //   or dialog when something lies below it.
 // - leave(page): pops everything down to and including the route of `page`.
 // - openDialog(): a route above all, 300 ms fade-in over a dimmed background;
-//   a click outside the content goes back.
+//   a click outside the content goes back, Esc closes it. It is modal: what
+//   lies beneath takes no keys (Tab cycles inside it) and is hidden from a
+//   screen reader (isCovered()).
 // - A page pushed while a dialog is open is laid above that dialog (and its
 //   barrier), so it is seen and takes the input; going back from it shows
 //   the dialog again.
@@ -83,6 +85,9 @@ public:
     int currentRouteId() const;
     QVariantMap arguments() const;
     bool isDialogOpen() const;
+    // `layer` (the page stack, a dialog's layer or a page laid over a
+    // dialog) lies beneath a dialog or a page laid over one.
+    bool isCovered(const QWidget *layer) const;
     int stackSize() const { return int(m_stack.size()); }
     QStringList routeNames() const;
     // The widget of the top route (the dialog content for a dialog route).

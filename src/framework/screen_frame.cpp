@@ -3,8 +3,11 @@
 #include "framework/dependency_container.h"
 #include "framework/dialog_scrim.h"
 #include "framework/first_frame.h"
+#include "framework/focus_ring.h"
+#include "framework/frame_accessibility.h"
 #include "framework/loading_overlay.h"
 #include "framework/notice_service.h"
+#include "framework/page_stack.h"
 #include "framework/router.h"
 
 #include <QEvent>
@@ -18,10 +21,12 @@ ScreenFrame *s_frame = nullptr;
 ScreenFrame::ScreenFrame(QWidget *parent) : QWidget(parent)
 {
     s_frame = this;
-    m_pages = new QStackedWidget(this);
+    FrameAccessibility::install();
+    m_pages = new PageStack(this);
     m_router = new Router(this);
     m_notices = new NoticeService(this);
     m_loading = new LoadingOverlay(this);
+    m_focusRing = new FocusRing(this);
     // Deferred work waits for our first paint; a frame that is never shown
     // lets it go after a second.
     FirstFrame::setPending();
@@ -57,6 +62,7 @@ void ScreenFrame::raiseLayers()
     if (m_notices->currentBar())
         m_notices->currentBar()->raise();
     m_loading->raise();
+    m_focusRing->raise();
 }
 
 void ScreenFrame::restyleDialogs()

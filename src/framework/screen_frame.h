@@ -1,6 +1,7 @@
 #pragma once
 // The application frame's content widget: hosts the navigation stack, the
-// dialog routes above it, the notices and the loading overlay. Creating it
+// dialog routes above it, the notices, the loading overlay and the keyboard's
+// focus ring over them all. Creating it
 // makes its Router, NoticeService and LoadingOverlay the process's current
 // ones; destroying it closes every controller.
 #include <QWidget>
@@ -10,6 +11,7 @@ class QStackedWidget;
 class Router;
 class NoticeService;
 class LoadingOverlay;
+class FocusRing;
 
 class ScreenFrame : public QWidget {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
     Router *router() const { return m_router; }
     NoticeService *notices() const { return m_notices; }
     LoadingOverlay *loading() const { return m_loading; }
+    FocusRing *focusRing() const { return m_focusRing; }
     QStackedWidget *pages() const { return m_pages; }
     // Where dialog routes (their barrier and content) take their style sheet
     // from: asked at every dialog, so a theme switched meanwhile shows.
@@ -29,7 +32,8 @@ public:
     QString dialogStyleSheet() const { return m_dialogStyleSheet ? m_dialogStyleSheet() : QString(); }
     // Gives the open dialogs the current sheet (after a theme switch).
     void restyleDialogs();
-    // Keeps dialogs, notices and the overlay stacked in that order.
+    // Keeps dialogs, notices, the overlay and the focus ring stacked in that
+    // order.
     void raiseLayers();
 
 protected:
@@ -41,5 +45,6 @@ private:
     Router *m_router;
     NoticeService *m_notices;
     LoadingOverlay *m_loading;
+    FocusRing *m_focusRing;
     std::function<QString()> m_dialogStyleSheet;
 };
