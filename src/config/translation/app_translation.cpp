@@ -81,6 +81,14 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("exportFailed"), QStringLiteral("Could not save %1")},
         {QStringLiteral("exportSaved"), QStringLiteral("Saved %1")},
         {QStringLiteral("insideLines"), QStringLiteral("Stay inside the lines (I)")},
+        // What a screen reader says of the screens' controls and tiles.
+        {QStringLiteral("search"), QStringLiteral("Search")},
+        {QStringLiteral("moreOptions"), QStringLiteral("More options")},
+        {QStringLiteral("homeTabs"), QStringLiteral("Tabs")},
+        {QStringLiteral("searchResults"), QStringLiteral("Search results")},
+        {QStringLiteral("pageNumber"), QStringLiteral("Page %1")},
+        {QStringLiteral("draftTileName"), QStringLiteral("%1, changed %2")},
+        {QStringLiteral("hasDraft"), QStringLiteral("Has a draft")},
         {QStringLiteral("openPages"), QStringLiteral("Open pages…")},
         {QStringLiteral("pageFiles"), QStringLiteral("Pictures and PDF files")},
         {QStringLiteral("myPages"), QStringLiteral("My pages")},
@@ -171,6 +179,13 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("exportFailed"), QStringLiteral("Không lưu được %1")},
         {QStringLiteral("exportSaved"), QStringLiteral("Đã lưu %1")},
         {QStringLiteral("insideLines"), QStringLiteral("Tô trong nét viền (I)")},
+        {QStringLiteral("search"), QStringLiteral("Tìm kiếm")},
+        {QStringLiteral("moreOptions"), QStringLiteral("Tùy chọn khác")},
+        {QStringLiteral("homeTabs"), QStringLiteral("Các thẻ")},
+        {QStringLiteral("searchResults"), QStringLiteral("Kết quả tìm kiếm")},
+        {QStringLiteral("pageNumber"), QStringLiteral("Trang %1")},
+        {QStringLiteral("draftTileName"), QStringLiteral("%1, sửa lúc %2")},
+        {QStringLiteral("hasDraft"), QStringLiteral("Có bản lưu")},
         {QStringLiteral("openPages"), QStringLiteral("Mở trang…")},
         {QStringLiteral("pageFiles"), QStringLiteral("Hình ảnh và tệp PDF")},
         {QStringLiteral("myPages"), QStringLiteral("Trang của tôi")},
@@ -193,7 +208,8 @@ TranslationTable AppTranslation::keys() const
 
 QStringList AppTranslation::keyOrder()
 {
-    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "brushPen", "brushMarker", "brushCrayon", "brushPencil", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftSomeUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace", "print", "printAsColored", "printBlank", "printBlankPage", "printFailed", "printCancelled", "saveAs", "exportFailed", "exportSaved", "openPages", "pageFiles", "myPages", "pastedPage", "pagesSkipped", "myPagesEmpty", "removePageTitle", "removePageDescription", "pageIsFolder", "pageUnreadable", "pageEmpty", "pageNotAPage", "pageTruncated", "pageTooLarge", "pageBroken", "pageNeedsPassword", "insideLines"};
+    static const char *const order[] = {"appTitle", "strokeWidth", "pickColor", "close", "imgNotFound", "saveImageSuccess", "saveImageFail", "downloadImg", "newest", "popular", "book", "draft", "networkError", "errorMessage", "saveTitle", "saveDescription", "cancel", "discard", "save", "saveChangeSuccess", "saveChangeFail", "noChangeMessage", "deleteTitle", "deleteDescription", "yes", "no", "deleteMessage", "coloringNotFound", "setting", "generalSetting", "language", "languageDescription", "privacy", "privacyDescription", "about", "aboutDescription", "aboutContent", "aboutDeveloper", "aboutContact", "recoverTitle", "recoverDescription", "restore", "recoveryUnprotected", "fillTool", "gapClosing", "brushPen", "brushMarker", "brushCrayon", "brushPencil", "recentColors", "back", "undoTool", "redoTool", "eraseTool", "drawTool", "retry", "currentLanguage", "draftSomeUnreadable", "draftUnreadable", "replaceDraftTitle", "replaceDraftDescription", "replace", "print", "printAsColored", "printBlank", "printBlankPage", "printFailed", "printCancelled", "saveAs", "exportFailed", "exportSaved", "openPages", "pageFiles", "myPages", "pastedPage", "pagesSkipped", "myPagesEmpty", "removePageTitle", "removePageDescription", "pageIsFolder", "pageUnreadable", "pageEmpty", "pageNotAPage", "pageTruncated", "pageTooLarge", "pageBroken", "pageNeedsPassword", "insideLines",
+        "search", "moreOptions", "homeTabs", "searchResults", "pageNumber", "draftTileName", "hasDraft"};
     QStringList list;
     for (const char *k : order)
         list << QString::fromLatin1(k);

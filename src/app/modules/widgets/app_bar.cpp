@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolButton>
 
 AppBar::AppBar(QWidget *parent) : QWidget(parent), m_background(UiKit::colours().screenBackground)
@@ -58,14 +59,28 @@ QToolButton *AppBar::showBackButton(int iconSize)
     m_back->setAutoRaise(true);
     m_back->setIcon(Icons::arrowBack(UiKit::colours().ink));
     m_back->setIconSize(QSize(iconSize, iconSize));
-    m_back->setToolTip(tr_("back"));
-    connect(&TranslationService::instance(), &TranslationService::languageChanged, m_back,
-            [back = m_back] { back->setToolTip(tr_("back")); });
-    m_back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    auto name = [back = m_back] {
+        back->setToolTip(tr_("back"));
+        back->setAccessibleName(tr_("back"));
+    };
+    name();
+    connect(&TranslationService::instance(), &TranslationService::languageChanged, m_back, name);
     connect(m_back, &QToolButton::clicked, this, [] {
         if (Router *r = Router::instance())
             r->back();
     });
+    // The keys leave the screen the bar is on, whatever notice shows (a
+    // passing notice never takes a key); they work while the focus is on
+    // that screen, so never from a dialog above it.
+    QWidget *screen = parentWidget() ? parentWidget() : this;
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto *shortcut = new QShortcut(keys, screen);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (Router *r = Router::instance())
+                r->leaveFrom(this);
+        });
+    }
     m_row->insertWidget(0, m_back);
     ++m_actionsAt;
     return m_back;
@@ -78,6 +93,7 @@ QToolButton *AppBar::addAction(const QIcon &icon, const QString &toolTip)
     b->setIcon(icon);
     b->setIconSize(QSize(24, 24));
     b->setToolTip(toolTip);
+    b->setAccessibleName(toolTip);
     m_row->addWidget(b);
     return b;
 }

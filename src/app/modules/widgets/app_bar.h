@@ -1,5 +1,6 @@
 #pragma once
-// A flat app bar: optional back arrow (goes back), a title and actions.
+// A flat app bar: optional back arrow (goes back; Esc and Alt+Left leave the
+// screen the bar is on), a title and actions, each named for a screen reader.
 #include <QColor>
 #include <QWidget>
 
@@ -16,7 +17,8 @@ public:
     QString title() const;
     void setCentredTitle(bool centred);
     void setBackground(const QColor &color);
-    // Shows a back arrow that runs Router::back().
+    // Shows a back arrow that runs Router::back(); Esc and Alt+Left on the
+    // bar's screen (its parent) leave that screen.
     QToolButton *showBackButton(int iconSize = 24);
     QToolButton *addAction(const QIcon &icon, const QString &toolTip);
     QToolButton *backButton() const { return m_back; }

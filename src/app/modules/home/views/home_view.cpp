@@ -100,9 +100,11 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
         connect(s, &QShortcut::activated, this, [this, delta] { step(delta); });
     };
     addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), +1);
+    // One shortcut for the way back: Qt matches Ctrl+Shift+Tab to the key
+    // however the platform names it (Tab with Shift, or Backtab). A second
+    // one for Backtab would answer the same key, and two shortcuts of one
+    // key make an ambiguous key that neither answers.
     addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
-    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1);
     auto *open = new QShortcut(QKeySequence::Open, this);
     open->setContext(Qt::WindowShortcut);
     connect(open, &QShortcut::activated, this, [this] { PageOpener::instance()->chooseFiles(this); });
@@ -118,6 +120,7 @@ QMenu *HomeView::menu()
 {
     if (!m_menu) {
         m_menu = new QMenu(this);
+        m_menu->setObjectName(QStringLiteral("homeMenu"));
         m_menu->setStyleSheet(QStringLiteral(
             "QMenu { background: white; padding: 8px 0; }"
             "QMenu::item { min-height: 48px; max-height: 48px; padding: 0 24px 0 16px; color: black; }"
@@ -161,6 +164,7 @@ void HomeView::showTab(int index)
         QWidget *slot = m_pages->widget(index);
         slot->layout()->addWidget(view);
         m_built[index] = view;
+        nameTabPage(index);
     }
     m_pages->setCurrentIndex(index);
 }
@@ -188,6 +192,7 @@ void HomeView::buildMenu()
     if (!m_menu)
         return; // built when first asked for
     m_menu->clear();
+    m_menu->setAccessibleName(tr_("moreOptions"));
     for (const QString &value : menuValues) {
         QAction *item = m_menu->addAction(tr_(value));
         item->setData(value);
@@ -197,11 +202,28 @@ void HomeView::buildMenu()
 void HomeView::retranslate()
 {
     m_bar->setTitle(tr_("appTitle"));
+    setAccessibleName(tr_("appTitle"));
+    m_search->setAccessibleName(tr_("search"));
+    m_search->setToolTip(tr_("search"));
+    m_more->setAccessibleName(tr_("moreOptions"));
+    m_more->setToolTip(tr_("moreOptions"));
     QStringList labels;
     for (const QString &key : HomeController::tabKeys)
         labels.append(tr_(key));
     m_tabBar->setLabels(labels);
+    m_tabBar->setAccessibleName(tr_("homeTabs"));
+    // The tab pages (and so their grids) are named after their tabs.
+    for (int i = 0; i < m_built.size(); ++i)
+        nameTabPage(i);
     buildMenu();
+}
+
+void HomeView::nameTabPage(int index)
+{
+    QWidget *page = m_built.value(index);
+    if (!page)
+        return;
+    page->setAccessibleName(tr_(HomeController::tabKeys.value(index)));
 }
 
 void HomeView::changeEvent(QEvent *event)

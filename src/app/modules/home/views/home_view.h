@@ -2,7 +2,9 @@
 // The home screen ("/home"): the app bar (title, search, menu with the
 // settings, open pages), the tab strip and the five tab pages (newest,
 // popular, books, drafts, my pages). Tabs change by click, by a horizontal swipe (drag or trackpad)
-// over the pages, and with Ctrl+Tab / Ctrl+Shift+Tab.
+// over the pages, with Ctrl+Tab / Ctrl+Shift+Tab, and with the arrows on the
+// focused tab strip. Tab goes from the search and menu buttons to the strip
+// and on to the shown tab page.
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
@@ -47,6 +49,8 @@ protected:
 private:
     void retranslate();
     void showTab(int index);
+    // Names the tab page of `index` after its tab.
+    void nameTabPage(int index);
     void buildMenu();
     // The swipe is told from the events of anything on the pages, whichever
     // widget they go to; true when the event is used up by it.
