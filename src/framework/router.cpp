@@ -98,8 +98,8 @@ void Router::pushPage(const QString &name, const std::function<QWidget *()> &bui
     e.name = name;
     e.arguments = arguments;
     // A page that replaces another gives the focus back where that one would.
-    e.returnFocus = replace && !m_stack.isEmpty() ? m_stack.last().returnFocus.data()
-                                                  : QApplication::focusWidget();
+    e.returnFocus =
+        replace && !m_stack.isEmpty() ? m_stack.last().returnFocus.data() : QApplication::focusWidget();
     // Replacing a dialog puts the page where the dialog was: above the rest.
     const qsizetype below = replace ? m_stack.size() - 1 : m_stack.size();
     e.overDialog = std::any_of(m_stack.cbegin(), m_stack.cbegin() + qMax<qsizetype>(0, below),

@@ -93,8 +93,9 @@ void addDraftNames(QSqlDatabase &db)
     const QString what = QStringLiteral("add the page titles of drafts");
     // Like the other steps, it may find its part there already.
     QSqlQuery columns(db);
-    run(columns, QStringLiteral("SELECT count(*) FROM pragma_table_info('%1') WHERE name = 'name'")
-                     .arg(DraftTables::drafts),
+    run(columns,
+        QStringLiteral("SELECT count(*) FROM pragma_table_info('%1') WHERE name = 'name'")
+            .arg(DraftTables::drafts),
         what);
     const bool hasNames = columns.next() && columns.value(0).toInt() > 0;
     columns.finish();
@@ -111,7 +112,8 @@ void addDraftNames(QSqlDatabase &db)
 // no existing row is touched. A new version appends its step and raises
 // DraftDatabase::schemaVersion.
 using Upgrade = void (*)(QSqlDatabase &);
-constexpr Upgrade kUpgrades[] = {&createLayersTable, &createJournalTable, &createMyPagesTable, &addDraftNames};
+constexpr Upgrade kUpgrades[] = {&createLayersTable, &createJournalTable, &createMyPagesTable,
+                                 &addDraftNames};
 static_assert(std::size(kUpgrades) == DraftDatabase::schemaVersion - 1,
               "one upgrade step per schema version after the first");
 } // namespace

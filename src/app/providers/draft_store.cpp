@@ -124,9 +124,10 @@ int DraftStore::updateRow(QSqlDatabase &db, const DraftImage &draft)
 {
     QSqlQuery q(db);
     // A save that knows no title keeps the one stored.
-    q.prepare(QStringLiteral("UPDATE %1 SET image = CAST(? AS TEXT), updateTime = ?, name = coalesce(?, name) "
-                             "WHERE id = ?")
-                  .arg(DraftTables::drafts));
+    q.prepare(
+        QStringLiteral("UPDATE %1 SET image = CAST(? AS TEXT), updateTime = ?, name = coalesce(?, name) "
+                       "WHERE id = ?")
+            .arg(DraftTables::drafts));
     q.addBindValue(imageValue(draft.image));
     q.addBindValue(textValue(draft.updateTime));
     q.addBindValue(textValue(draft.name));

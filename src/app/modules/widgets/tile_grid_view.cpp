@@ -336,8 +336,8 @@ void TileGridView::paintDraftMark(QPainter &painter, const QRect &tile) const
     painter.setBrush(UiKit::colours().darkFill);
     painter.drawEllipse(QRectF(mark).adjusted(1, 1, -1, -1));
     const int icon = draftMarkSize * 9 / 14;
-    Icons::brush(Qt::white).paint(&painter, QRect(QPoint(), QSize(icon, icon)).translated(
-                                                mark.center() - QPoint(icon / 2, icon / 2)));
+    Icons::brush(Qt::white).paint(
+        &painter, QRect(QPoint(), QSize(icon, icon)).translated(mark.center() - QPoint(icon / 2, icon / 2)));
     painter.restore();
 }
 

@@ -14,8 +14,8 @@
 // The keyboard: the arrows, Home, End and the page keys move between tiles,
 // Enter (or Space) opens the tile, the context-menu key or Shift+F10 asks
 // for its menu; the tile the keyboard is on is framed while the grid has
-// the focus from the keyboard (a click frames nothing). A screen reader finds the tiles as the grid's list items, named
-// by the model's accessible text (else its display text, else "Page n").
+// the focus from the keyboard (a click frames nothing). A screen reader finds the tiles as the grid's list
+// items, named by the model's accessible text (else its display text, else "Page n").
 //
 // The model gives one row per tile; the models of the app's grids answer
 // IdRole (Qt::UserRole + 1) with the tile's id.

@@ -206,11 +206,13 @@ void DraftImageView::updateTiles()
 {
     // Thumbnails fit the tiles' picture area at the screen's scale (rounded
     // up, so that small changes of size read nothing again).
-    const QSize box = (QSizeF(DraftTileDelegate::pictureBox(QRect(QPoint(), m_grid->tileSize()), m_grid->font()).size()) *
-                       m_grid->devicePixelRatioF())
-                          .toSize();
+    const QSize box =
+        (QSizeF(DraftTileDelegate::pictureBox(QRect(QPoint(), m_grid->tileSize()), m_grid->font()).size()) *
+         m_grid->devicePixelRatioF())
+            .toSize();
     constexpr int step = 64;
-    m_model->setThumbnailBox(QSize((box.width() + step - 1) / step * step, (box.height() + step - 1) / step * step));
+    m_model->setThumbnailBox(
+        QSize((box.width() + step - 1) / step * step, (box.height() + step - 1) / step * step));
     const auto [first, last] = shownRows();
     const int screen = last - first + 1;
     if (!m_model->isSettled(first, last)) {
@@ -242,11 +244,13 @@ void DraftImageView::offerMenu(int row)
     if (!m_controller || row < 0 || row >= m_model->rowCount())
         return;
     const qint64 id = m_model->idAt(row);
-    TileMenu::popup(this, {{tr_("printBlankPage"), [this, id] { PrintBlankPage::openDraft(window(), id); }},
-                           {tr_("deleteTitle"), [this, id] {
-                                if (m_controller)
-                                    m_controller->deleteDraftImage(id);
-                            }}},
+    TileMenu::popup(this,
+                    {{tr_("printBlankPage"), [this, id] { PrintBlankPage::openDraft(window(), id); }},
+                     {tr_("deleteTitle"),
+                      [this, id] {
+                          if (m_controller)
+                              m_controller->deleteDraftImage(id);
+                      }}},
                     m_grid->menuAnchor());
 }
 

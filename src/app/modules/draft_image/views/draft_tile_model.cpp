@@ -110,21 +110,23 @@ void DraftTileModel::load(int first, int last)
                           continue;
                       }
                       using Decoded = StoredPictureLimits::Decoded;
-                      QtConcurrent::run(decodePool(), [file = t.picture, current, generation,
-                                                       box = m_thumbnailBox]() -> Decoded {
-                          if (current->load() != generation)
-                              return {};
-                          return StoredPictureLimits::decodeThumbnail(file, box);
-                      }).then(this, [this, id = t.id, generation](const Decoded &decoded) {
-                          if (m_generation->load() != generation)
-                              return;
-                          if (decoded.image.isNull())
-                              qCWarning(lcDraftImage).noquote() << AppLogger::errorLine(
-                                  this, QStringLiteral("load - error: the thumbnail of draft %1: %2")
-                                            .arg(id)
-                                            .arg(decoded.error));
-                          finishTile(id, decoded.image, true);
-                      });
+                      QtConcurrent::run(
+                          decodePool(),
+                          [file = t.picture, current, generation, box = m_thumbnailBox]() -> Decoded {
+                              if (current->load() != generation)
+                                  return {};
+                              return StoredPictureLimits::decodeThumbnail(file, box);
+                          })
+                          .then(this, [this, id = t.id, generation](const Decoded &decoded) {
+                              if (m_generation->load() != generation)
+                                  return;
+                              if (decoded.image.isNull())
+                                  qCWarning(lcDraftImage).noquote() << AppLogger::errorLine(
+                                      this, QStringLiteral("load - error: the thumbnail of draft %1: %2")
+                                                .arg(id)
+                                                .arg(decoded.error));
+                              finishTile(id, decoded.image, true);
+                          });
                   }
                   // Deleted since the list was read.
                   for (qint64 id : std::as_const(missing))
