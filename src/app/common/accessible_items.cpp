@@ -26,10 +26,20 @@ public:
     QWindow *window() const override { return m_widget ? m_widget->window()->windowHandle() : nullptr; }
 
     QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_widget); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
+    // Its menu while open: a reader walking the window finds it there.
+    QObject *popup() const { return isValid() ? itemsOf(m_widget)->accessibleItemPopup(m_item) : nullptr; }
+    QAccessibleInterface *child(int index) const override
+    {
+        QObject *menu = popup();
+        return menu && index == 0 ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+    }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    int childCount() const override { return popup() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        QObject *menu = popup();
+        return menu && child && child->object() == menu ? 0 : -1;
+    }
 
     QString text(QAccessible::Text t) const override
     {

@@ -36,6 +36,8 @@ public:
     // Actions of QAccessibleActionInterface (pressAction(), showMenuAction()...).
     virtual QStringList accessibleItemActions(int item) const = 0;
     virtual void doAccessibleItemAction(int item, const QString &action) = 0;
+    // The menu open for `item` (its one child while open), or none.
+    virtual QObject *accessibleItemPopup(int) const { return nullptr; }
 
     // Tells a reader that the keyboard is on `item` of `widget` now (when
     // the widget has the focus), or that the items changed.

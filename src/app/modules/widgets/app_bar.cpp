@@ -2,6 +2,7 @@
 
 #include "app/common/icons.h"
 #include "app/common/ui_kit.h"
+#include "app/modules/widgets/menu_button.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
 
@@ -88,7 +89,16 @@ QToolButton *AppBar::showBackButton(int iconSize)
 
 QToolButton *AppBar::addAction(const QIcon &icon, const QString &toolTip)
 {
-    auto *b = new QToolButton(this);
+    return setUpAction(new QToolButton(this), icon, toolTip);
+}
+
+MenuButton *AppBar::addMenuButton(const QIcon &icon, const QString &toolTip)
+{
+    return setUpAction(new MenuButton(this), icon, toolTip);
+}
+
+template <class Button> Button *AppBar::setUpAction(Button *b, const QIcon &icon, const QString &toolTip)
+{
     b->setAutoRaise(true);
     b->setIcon(icon);
     b->setIconSize(QSize(24, 24));

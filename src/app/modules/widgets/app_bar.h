@@ -6,6 +6,7 @@
 
 class QLabel;
 class QHBoxLayout;
+class MenuButton;
 class QToolButton;
 
 class AppBar : public QWidget {
@@ -21,12 +22,16 @@ public:
     // bar's screen (its parent) leave that screen.
     QToolButton *showBackButton(int iconSize = 24);
     QToolButton *addAction(const QIcon &icon, const QString &toolTip);
+    // An action that opens a menu (see MenuButton).
+    MenuButton *addMenuButton(const QIcon &icon, const QString &toolTip);
     QToolButton *backButton() const { return m_back; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    template <class Button> Button *setUpAction(Button *button, const QIcon &icon, const QString &toolTip);
+
     QColor m_background;
     QHBoxLayout *m_row;
     QLabel *m_title;

@@ -2,13 +2,16 @@
 
 #include "app/common/icons.h"
 #include "app/common/ui_kit.h"
+#include "app/modules/widgets/tile_menu.h"
 #include "app/providers/draft_ids.h"
 #include "framework/gesture_tolerance.h"
 #include "framework/translation_service.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -38,6 +41,7 @@ TileGridView::TileGridView(QWidget *parent) : QAbstractItemView(parent)
         // The press is used up: its release taps nothing.
         cancelPress();
         m_menuAnchor = QCursor::pos();
+        m_menuRow = row;
         emit tileLongPressed(row);
     });
     // A pause in the wheel ends one pull.
@@ -385,6 +389,7 @@ void TileGridView::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::RightButton) {
         if (index.isValid() && (m_gestures & LongPress)) {
             m_menuAnchor = event->globalPosition().toPoint();
+            m_menuRow = index.row();
             emit tileLongPressed(index.row());
         }
         event->accept();
@@ -524,6 +529,7 @@ void TileGridView::requestMenuAt(int row)
     scrollTo(model()->index(row, 0, rootIndex()));
     const QRect tile = tileRect(row);
     m_menuAnchor = viewport()->mapToGlobal(QPoint(tile.center().x(), tile.top() + tile.height() / 3));
+    m_menuRow = row;
     emit tileLongPressed(row);
 }
 
@@ -593,6 +599,12 @@ QStringList TileGridView::accessibleItemActions(int) const
     if (focusPolicy() != Qt::NoFocus)
         actions << QAccessibleActionInterface::setFocusAction();
     return actions;
+}
+
+QObject *TileGridView::accessibleItemPopup(int item) const
+{
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    return item == m_menuRow && menu && menu->objectName() == TileMenu::objectName ? menu : nullptr;
 }
 
 void TileGridView::doAccessibleItemAction(int item, const QString &action)

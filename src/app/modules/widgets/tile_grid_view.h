@@ -82,6 +82,7 @@ public:
     int accessibleFocusItem() const override;
     QStringList accessibleItemActions(int item) const override;
     void doAccessibleItemAction(int item, const QString &action) override;
+    QObject *accessibleItemPopup(int item) const override;
 
     // The role by which the models of the app's grids give a tile's id.
     static constexpr int IdRole = Qt::UserRole + 1;
@@ -154,6 +155,8 @@ private:
     // the pointer: the focused tile is framed (a pointer user sees no frame).
     bool m_keyboardFocus = false;
     QPoint m_menuAnchor;
+    // The tile whose menu was asked for last.
+    int m_menuRow = -1;
     int m_pressedRow = -1;
     QPoint m_pressPos;
     QPoint m_lastPos;

@@ -12,6 +12,7 @@
 #include "app/modules/newest_image/views/newest_image_view.h"
 #include "app/modules/popular_image/views/popular_image_view.h"
 #include "app/modules/widgets/app_bar.h"
+#include "app/modules/widgets/menu_button.h"
 #include "app/modules/widgets/tile_grid_view.h"
 #include "framework/dependency_container.h"
 #include "framework/gesture_tolerance.h"
@@ -56,7 +57,7 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
         if (Router *router = Router::instance())
             router->toNamed(QStringLiteral("/search"));
     });
-    m_more = m_bar->addAction(Icons::moreVert(colours.ink), QString());
+    m_more = m_bar->addMenuButton(Icons::moreVert(colours.ink), QString());
     connect(m_more, &QToolButton::clicked, this, [this] {
         QMenu *more = menu();
         more->popup(
@@ -125,6 +126,7 @@ QMenu *HomeView::menu()
             "QMenu { background: white; padding: 8px 0; }"
             "QMenu::item { min-height: 48px; max-height: 48px; padding: 0 24px 0 16px; color: black; }"
             "QMenu::item:selected { background: #EEEEEE; }"));
+        m_more->setPopup(m_menu);
         connect(m_menu, &QMenu::aboutToShow, this, &HomeView::buildMenu);
         connect(m_menu, &QMenu::triggered, this,
                 [this](QAction *action) { handleMoreContextMenuItemClick(action->data().toString()); });
@@ -142,6 +144,9 @@ void HomeView::showTab(int index)
 {
     if (index < 0 || index >= m_built.size())
         return;
+    // The keyboard in a tab page goes on in the page shown next.
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusInPages = focus && m_pages->isAncestorOf(focus);
     if (!m_built[index]) {
         QWidget *view = nullptr;
         switch (index) {
@@ -167,6 +172,23 @@ void HomeView::showTab(int index)
         nameTabPage(index);
     }
     m_pages->setCurrentIndex(index);
+    if (focusInPages)
+        focusFirstControlOf(m_pages->widget(index));
+}
+
+void HomeView::focusFirstControlOf(QWidget *page)
+{
+    // The whole chain round: widgets made later (a grid made after the
+    // first frame) stand at its end, not after the page.
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+            !w->focusProxy()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    // Nothing to take it yet (a list still loading): the tab strip does.
+    m_tabBar->setFocus(Qt::OtherFocusReason);
 }
 
 void HomeView::step(int delta)

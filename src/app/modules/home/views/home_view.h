@@ -5,6 +5,8 @@
 // over the pages, with Ctrl+Tab / Ctrl+Shift+Tab, and with the arrows on the
 // focused tab strip. Tab goes from the search and menu buttons to the strip
 // and on to the shown tab page.
+#include "app/modules/widgets/menu_button.h"
+
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
@@ -51,6 +53,7 @@ private:
     void showTab(int index);
     // Names the tab page of `index` after its tab.
     void nameTabPage(int index);
+    void focusFirstControlOf(QWidget *page);
     void buildMenu();
     // The swipe is told from the events of anything on the pages, whichever
     // widget they go to; true when the event is used up by it.
@@ -60,7 +63,7 @@ private:
     QPointer<HomeController> m_controller;
     AppBar *m_bar;
     QToolButton *m_search;
-    QToolButton *m_more;
+    MenuButton *m_more;
     QMenu *m_menu = nullptr;
     HomeTabBar *m_tabBar;
     QStackedWidget *m_pages;

@@ -120,6 +120,8 @@ SettingView::SettingView(QWidget *parent) : QWidget(parent)
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The rows are the stops of Tab (the area scrolls to the one focused).
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *body = new QWidget(scroll);
     body->setAutoFillBackground(true);
     body->setPalette(pal);
