@@ -98,7 +98,12 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
         // Whole window: works wherever the focus is (or when nothing has it);
         // a hidden home screen (another route on top) takes no shortcuts.
         s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, [this, delta] { step(delta); });
+        connect(s, &QShortcut::activated, this, [this, delta] {
+            // The keyboard goes on in the page shown, framed as the keyboard's.
+            m_keyboardStep = true;
+            step(delta);
+            m_keyboardStep = false;
+        });
     };
     addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), +1);
     // One shortcut for the way back: Qt matches Ctrl+Shift+Tab to the key
@@ -144,9 +149,12 @@ void HomeView::showTab(int index)
 {
     if (index < 0 || index >= m_built.size())
         return;
-    // The keyboard in a tab page goes on in the page shown next.
+    // The keyboard in a tab page (or held by the strip for one) goes on in
+    // the page shown next.
     QWidget *focus = QApplication::focusWidget();
-    const bool focusInPages = focus && m_pages->isAncestorOf(focus);
+    const bool focusInPages =
+        focus && (m_pages->isAncestorOf(focus) || (focus == m_tabBar && m_focusPending));
+    m_focusPending = nullptr;
     if (!m_built[index]) {
         QWidget *view = nullptr;
         switch (index) {
@@ -183,12 +191,15 @@ void HomeView::focusFirstControlOf(QWidget *page)
     for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
         if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
             !w->focusProxy()) {
-            w->setFocus(Qt::OtherFocusReason);
+            w->setFocus(m_keyboardStep ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);
             return;
         }
     }
-    // Nothing to take it yet (a list still loading): the tab strip does.
-    m_tabBar->setFocus(Qt::OtherFocusReason);
+    // Nothing to take it yet (a list still loading): the tab strip holds it
+    // until the page shows a control that can.
+    m_tabBar->setFocus(m_keyboardStep ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);
+    m_focusPending = page;
+    m_pendingReason = m_keyboardStep ? Qt::ShortcutFocusReason : Qt::OtherFocusReason;
 }
 
 void HomeView::step(int delta)
@@ -263,6 +274,18 @@ void HomeView::paintEvent(QPaintEvent *)
 bool HomeView::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Show:
+        if (m_focusPending && watched->isWidgetType()) {
+            auto *shown = static_cast<QWidget *>(watched);
+            if (QApplication::focusWidget() != m_tabBar || m_pages->currentWidget() != m_focusPending) {
+                m_focusPending = nullptr; // the user went on meanwhile
+            } else if (m_focusPending->isAncestorOf(shown) && (shown->focusPolicy() & Qt::TabFocus) &&
+                       !shown->focusProxy() && shown->isEnabled()) {
+                m_focusPending = nullptr;
+                shown->setFocus(m_pendingReason);
+            }
+        }
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:

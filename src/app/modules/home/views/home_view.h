@@ -68,6 +68,11 @@ private:
     HomeTabBar *m_tabBar;
     QStackedWidget *m_pages;
     QList<QWidget *> m_built;
+    // A tab is being changed by a key.
+    bool m_keyboardStep = false;
+    // A tab page the keyboard goes on in once a control of it shows.
+    QPointer<QWidget> m_focusPending;
+    Qt::FocusReason m_pendingReason = Qt::OtherFocusReason;
 
     // Swipe tracking.
     bool m_dragging = false;
