@@ -222,6 +222,29 @@ private slots:
         QCOMPARE(focus(), drafts->grid());
     }
 
+    // A passing notice takes no key: Esc leaves a book's screen while one
+    // shows, and only where Esc has nothing else to do does it close the
+    // notice.
+    void aNoticeTakesNoKey()
+    {
+        router()->offAllAndToNamed(QStringLiteral("/home"));
+        router()->toNamed(
+            QStringLiteral("/coloring-book-detail"),
+            {{QStringLiteral("book_id"), 1}, {QStringLiteral("book_title"), QStringLiteral("A")}});
+        NoticeService *notices = m_frame->notices();
+        QSignalSpy removed(notices, &NoticeService::noticeRemoved);
+        notices->show({QStringLiteral("Saved"), {}, {}, 60'000});
+        QVERIFY(notices->isBarShown());
+        press(Qt::Key_Escape);
+        QCOMPARE(router()->currentRouteName(), QStringLiteral("/home"));
+        QVERIFY(notices->isBarShown());
+        QVERIFY(removed.isEmpty());
+        // On the home screen Esc has nothing to leave: it closes the notice.
+        press(Qt::Key_Escape);
+        QVERIFY(removed.wait(5000));
+        QCOMPARE(router()->currentRouteName(), QStringLiteral("/home"));
+    }
+
     // Ctrl+Shift+Tab goes back one tab however the platform names the key;
     // Esc leaves a book's screen; and no key has two shortcuts on either.
     void oneShortcutAnswersEachKey_data()
