@@ -23,6 +23,7 @@
 #include "config/catalog_origin.h"
 #include "config/translation/app_translation.h"
 #include "framework/dependency_container.h"
+#include "framework/focus_ring.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
 #include "framework/screen_frame.h"
@@ -150,6 +151,8 @@ private slots:
         for (int i = 0; i < 8 && focus() != newest; ++i) {
             press(Qt::Key_Tab);
             stops << focus();
+            // Each control shows the focus (the frame's ring around it).
+            QTRY_COMPARE(m_frame->focusRing()->target(), focus());
         }
         QCOMPARE(stops, (QList<QWidget *>{home->searchButton(), home->menuButton(), home->tabBar(), newest}));
         QCOMPARE(newest->currentIndex().row(), 0);
