@@ -242,7 +242,11 @@ private slots:
         QCOMPARE(router()->currentRouteName(), QStringLiteral("/home"));
         QVERIFY(notices->isBarShown());
         QVERIFY(removed.isEmpty());
-        // On the home screen Esc has nothing to leave: it closes the notice.
+        // On the home screen Esc has nothing to leave: it closes the notice,
+        // from the tiles too.
+        auto *home = qobject_cast<HomeView *>(router()->currentPage());
+        QTRY_VERIFY(home->page(0)->findChild<CatalogGridView *>());
+        home->page(0)->findChild<CatalogGridView *>()->setFocus(Qt::TabFocusReason);
         press(Qt::Key_Escape);
         QVERIFY(removed.wait(5000));
         QCOMPARE(router()->currentRouteName(), QStringLiteral("/home"));
