@@ -303,7 +303,8 @@ private slots:
         // column's worth above it.
         auto checkTiles = [](CatalogGridView *grid, int columns) {
             QCOMPARE(grid->columnCount(), columns);
-            const QRect first = grid->tileRect(0), second = grid->tileRect(1), below = grid->tileRect(columns);
+            const QRect first = grid->tileRect(0), second = grid->tileRect(1),
+                        below = grid->tileRect(columns);
             QCOMPARE(first.topLeft(), QPoint(CatalogGridView::inset, CatalogGridView::inset));
             QCOMPARE(first.width(), (grid->viewport()->width() - 2 * CatalogGridView::inset) / columns);
             QCOMPARE(second.left(), first.right() + 1); // no gap
@@ -312,7 +313,8 @@ private slots:
             const int least = grid->minimumTileWidth();
             QVERIFY2(first.width() >= least - 20 || columns == TileGridView::minimumColumns,
                      qPrintable(QString::number(first.width())));
-            QVERIFY2(first.width() < least * (columns + 1) / columns, qPrintable(QString::number(first.width())));
+            QVERIFY2(first.width() < least * (columns + 1) / columns,
+                     qPrintable(QString::number(first.width())));
         };
         CatalogGridView *grid = view->panel()->grid();
         QTRY_COMPARE(grid->model()->rowCount(), 7);

@@ -172,7 +172,8 @@ private slots:
     {
         // Listed the last changed first: 5, 4, 3, 2, 1.
         seed({DraftImage(1, pictureText(Qt::red), time(1), ""),
-              DraftImage(2, QByteArray("[137,80,oops"), time(2), ""), DraftImage(3, std::nullopt, time(3), ""),
+              DraftImage(2, QByteArray("[137,80,oops"), time(2), ""),
+              DraftImage(3, std::nullopt, time(3), ""),
               DraftImage(4, DraftImage::encodePicture("not a png"), time(4), ""),
               DraftImage(5, pictureText(Qt::blue), time(5), "")});
         open();
@@ -350,7 +351,8 @@ private slots:
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("changed");
         QTest::addColumn<QString>("page");
-        QTest::newRow("en") << QLocale(QLocale::English, QLocale::UnitedStates) << "changed" << "Page";
+        QTest::newRow("en") << QLocale(QLocale::English, QLocale::UnitedStates) << "changed"
+                            << "Page";
         QTest::newRow("vi") << QLocale(QLocale::Vietnamese, QLocale::Vietnam) << QString::fromUtf8("sửa lúc")
                             << "Trang";
     }
@@ -368,7 +370,8 @@ private slots:
         open();
         DraftTileModel *tiles = view()->tiles();
         QCOMPARE(tiles->rowCount(), 3);
-        QCOMPARE(QList<qint64>({tiles->idAt(0), tiles->idAt(1), tiles->idAt(2)}), QList<qint64>({61, 63, 62}));
+        QCOMPARE(QList<qint64>({tiles->idAt(0), tiles->idAt(1), tiles->idAt(2)}),
+                 QList<qint64>({61, 63, 62}));
         auto when = [&](int minutes) {
             return locale.toString(QDateTime(QDate(2024, 5, 1), QTime(14, 0)).addSecs(60 * minutes),
                                    QLocale::ShortFormat);
@@ -376,7 +379,8 @@ private slots:
         QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(view()->grid());
         QVERIFY(grid);
         QCOMPARE(grid->childCount(), 3);
-        const QStringList names = {grid->child(0)->text(QAccessible::Name), grid->child(1)->text(QAccessible::Name),
+        const QStringList names = {grid->child(0)->text(QAccessible::Name),
+                                   grid->child(1)->text(QAccessible::Name),
                                    grid->child(2)->text(QAccessible::Name)};
         QCOMPARE(names, QStringList({QStringLiteral("Sunflower, %1 %2").arg(changed, when(30)),
                                      QStringLiteral("%1 2, %2 %3").arg(page, changed, when(20)),
