@@ -2,6 +2,7 @@
 
 #include "framework/gesture_tolerance.h"
 
+#include <QAccessible>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +30,9 @@ public:
     NoticeBar(QWidget *host, const Notice &n) : QWidget(host), m_background(n.background)
     {
         setObjectName(QStringLiteral("noticeBar"));
+        // Never takes the keyboard: a passing notice takes no key.
+        setFocusPolicy(Qt::NoFocus);
+        setAccessibleName(n.text);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 16, 16, 16);
         row->setSpacing(12);
@@ -191,6 +195,11 @@ void NoticeService::showNext()
     bar->move(x, below);
     bar->show();
     bar->raise();
+    // A screen reader says it as it comes.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent alert(bar, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
     auto *in = new QPropertyAnimation(bar, "pos", bar);
     in->setDuration(slideMs);
     in->setEasingCurve(QEasingCurve::OutCirc);

@@ -7,6 +7,7 @@
 #include "framework/screen_frame.h"
 #include "logging/log_categories.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,6 +97,9 @@ void Router::pushPage(const QString &name, const std::function<QWidget *()> &bui
     e.id = m_nextId++;
     e.name = name;
     e.arguments = arguments;
+    // A page that replaces another gives the focus back where that one would.
+    e.returnFocus =
+        replace && !m_stack.isEmpty() ? m_stack.last().returnFocus.data() : QApplication::focusWidget();
     // Replacing a dialog puts the page where the dialog was: above the rest.
     const qsizetype below = replace ? m_stack.size() - 1 : m_stack.size();
     e.overDialog = std::any_of(m_stack.cbegin(), m_stack.cbegin() + qMax<qsizetype>(0, below),
@@ -121,8 +125,10 @@ void Router::pushPage(const QString &name, const std::function<QWidget *()> &bui
         removeEntry(int(m_stack.size()) - 2);
     showTop();
     m_frame->raiseLayers();
-    if (m_stack.last().overDialog)
-        page->setFocus();
+    // The keys go to the new page, unless it placed the focus itself.
+    QWidget *focus = QApplication::focusWidget();
+    if (m_stack.last().overDialog || !focus || (focus != page && !page->isAncestorOf(focus)))
+        page->setFocus(Qt::OtherFocusReason);
     qCDebug(lcRouter).noquote() << textForm(this, "Info: ") + QStringLiteral("push ") + name;
     emit routeChanged(name);
 }
@@ -164,9 +170,7 @@ void Router::back()
     }
     if (m_stack.size() <= 1)
         return;
-    removeEntry(int(m_stack.size()) - 1);
-    showTop();
-    emit routeChanged(currentRouteName());
+    removeFrom(m_stack.size() - 1);
 }
 
 void Router::leave(QWidget *page)
@@ -174,6 +178,17 @@ void Router::leave(QWidget *page)
     qsizetype index = -1;
     for (qsizetype i = 0; i < m_stack.size(); ++i) {
         if (page && m_stack.at(i).widget == page)
+            index = i;
+    }
+    removeFrom(index);
+}
+
+void Router::leaveFrom(QWidget *inside)
+{
+    qsizetype index = -1;
+    for (qsizetype i = m_stack.size() - 1; i >= 0 && index < 0; --i) {
+        const QWidget *w = m_stack.at(i).widget;
+        if (w && inside && (w == inside || w->isAncestorOf(inside)))
             index = i;
     }
     removeFrom(index);
@@ -193,6 +208,8 @@ void Router::removeFrom(qsizetype index)
 {
     if (index < 0)
         return;
+    const QPointer<QWidget> focus = m_stack.at(index).returnFocus;
+    const bool dialog = m_stack.at(index).dialog;
     // Top first, so each route goes as if it had been popped.
     while (m_stack.size() > index)
         removeEntry(int(m_stack.size()) - 1);
@@ -201,7 +218,17 @@ void Router::removeFrom(qsizetype index)
         return;
     }
     showTop();
+    // A dialog's layer gives the focus back itself.
+    if (!dialog)
+        giveFocusBack(focus);
     emit routeChanged(currentRouteName());
+}
+
+void Router::giveFocusBack(QWidget *widget)
+{
+    // (A window in the background takes it when it comes to the front.)
+    if (widget && widget->isVisible() && widget->isEnabled())
+        widget->setFocus(Qt::OtherFocusReason);
 }
 
 void Router::removeEntry(int index)

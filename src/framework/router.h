@@ -19,6 +19,9 @@
 // - A page pushed while a dialog is open is laid above that dialog (and its
 //   barrier), so it is seen and takes the input; going back from it shows
 //   the dialog again.
+// - The keyboard focus goes with the pages: a page pushed takes it (unless
+//   it took it itself while it was built and shown), and the page shown
+//   again when routes above it leave gets it back where it was.
 // A route leaving the stack disposes the controllers it owns.
 #include <QColor>
 #include <QObject>
@@ -76,6 +79,10 @@ public:
     // what lay beneath as it was left; with nothing beneath, "/home" opens in
     // its place. Nothing happens when `page` is no route's.
     void leave(QWidget *page);
+    // Leaves the page that holds `inside` (the top-most route whose widget
+    // is `inside` or one of its parents) as leave() does, whatever notice
+    // shows: what the keys that leave a screen do.
+    void leaveFrom(QWidget *inside);
     // Closes the dialog that shows `content` (and every route above it),
     // whether a notice is shown or not. Nothing happens when no dialog
     // shows it.
@@ -110,6 +117,8 @@ private:
         bool dialog = false;
         bool overDialog = false; // a page laid above a dialog, outside the page stack
         QPointer<QWidget> content;
+        // Where the focus was when this route came, given back when it goes.
+        QPointer<QWidget> returnFocus;
     };
     void pushPage(const QString &name, const std::function<QWidget *()> &build, bool replace,
                   const std::shared_ptr<Binding> &binding = {}, const QVariantMap &arguments = {});
@@ -117,6 +126,8 @@ private:
     // Removes the route at `index` and every route above it.
     void removeFrom(qsizetype index);
     void showTop();
+    // Gives the focus back to `widget` when it can take it.
+    static void giveFocusBack(QWidget *widget);
 
     ScreenFrame *m_frame;
     QList<RouteDefinition> m_routes;

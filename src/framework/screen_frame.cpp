@@ -11,6 +11,7 @@
 #include "framework/router.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -72,6 +73,15 @@ void ScreenFrame::restyleDialogs()
         if (auto *scrim = qobject_cast<DialogScrim *>(child))
             scrim->setStyleSheet(sheet);
     }
+}
+
+void ScreenFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_notices->isBarShown()) {
+        m_notices->closeCurrent();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ScreenFrame::resizeEvent(QResizeEvent *)

@@ -62,7 +62,7 @@ private slots:
                             {QStringLiteral("created_at"), QStringLiteral("2024-01-01")},
                             {QStringLiteral("updated_at"), QStringLiteral("2024-01-01")}}));
         CatalogGridPanel panel(&list, CatalogGridPanel::Tiles::Pages, CatalogGridView::Columns::Four);
-        panel.resize(900, 500);
+        panel.resize(1100, 500); // four columns
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         CatalogGridView *grid = panel.grid();
@@ -80,7 +80,7 @@ private slots:
             grid->viewport()->repaint();
             QTest::qWait(100);
         }
-        panel.resize(1000, 560);
+        panel.resize(1200, 560);
         QTRY_COMPARE(bluePictures(), count);
         for (int i = 0; i < 10; ++i) {
             grid->viewport()->repaint();

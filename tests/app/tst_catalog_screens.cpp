@@ -178,7 +178,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isShowingPlaceholder(), 5000);
         QCOMPARE(panel->model()->rowCount(), 6);
         QVERIFY(panel->grid()->isVisible());
-        QCOMPARE(panel->grid()->columnCount(), 4);
+        QCOMPARE(panel->grid()->columnCount(), 3); // tiles of a steady width across 800
     }
 
     void firstTabBeforeTheFirstFrameHasOnlyItsPlaceholder()
@@ -254,20 +254,30 @@ private slots:
         QCOMPARE(m_scripted->requestsTo(QStringLiteral("/api/v1/coloring_images")).size(), 2);
     }
 
-    void columnsFollowTheShorterSide_data()
+    // The grids have as many columns as tiles of a steady width fit across
+    // them: a wider window shows more tiles, not larger ones. The search
+    // results have larger tiles. The placeholder keeps 2 columns in a window
+    // whose shorter side is below 600, else 3.
+    void columnsFollowTheWidth_data()
     {
         QTest::addColumn<QSize>("window");
-        QTest::addColumn<int>("columns");
-        QTest::newRow("599 wide") << QSize(599, 800) << 2;
-        QTest::newRow("600 wide") << QSize(600, 800) << 3;
-        QTest::newRow("599 high") << QSize(900, 599) << 2;
-        QTest::newRow("600 high") << QSize(900, 600) << 3;
+        QTest::addColumn<int>("placeholderColumns");
+        QTest::addColumn<int>("searchColumns");
+        QTest::addColumn<int>("newestColumns");
+        QTest::newRow("599 wide") << QSize(599, 800) << 2 << 2 << 2;
+        QTest::newRow("600 wide") << QSize(600, 800) << 3 << 2 << 2;
+        QTest::newRow("800 x 600") << QSize(800, 600) << 3 << 2 << 3;
+        QTest::newRow("900 x 599") << QSize(900, 599) << 2 << 2 << 3;
+        QTest::newRow("default window") << QSize(1100, 800) << 3 << 3 << 4;
+        QTest::newRow("1400 x 900") << QSize(1400, 900) << 3 << 4 << 5;
     }
 
-    void columnsFollowTheShorterSide()
+    void columnsFollowTheWidth()
     {
         QFETCH(QSize, window);
-        QFETCH(int, columns);
+        QFETCH(int, placeholderColumns);
+        QFETCH(int, searchColumns);
+        QFETCH(int, newestColumns);
         m_frame->resize(window);
         QTRY_COMPARE(m_frame->size(), window);
         useScripted();
@@ -283,24 +293,41 @@ private slots:
         QVERIFY(!view->panel()->isShowingPlaceholder()); // nothing searched yet
         QTest::keyClick(view->field(), Qt::Key_A);
         QVERIFY(view->panel()->isShowingPlaceholder());
-        QCOMPARE(view->panel()->placeholder()->columnCount(), columns);
+        QCOMPARE(view->panel()->placeholder()->columnCount(), placeholderColumns);
         const QList<QRect> cards = view->panel()->placeholder()->cardRects();
-        QCOMPARE(cards[columns].top() > cards[0].top(), true); // card `columns` starts the second row
-        QCOMPARE(cards[columns - 1].top(), cards[0].top());
+        QCOMPARE(cards[placeholderColumns].top() > cards[0].top(), true); // the second row starts there
+        QCOMPARE(cards[placeholderColumns - 1].top(), cards[0].top());
 
+        // Tiles of a steady width: never narrower than the least width (but
+        // for the two columns every grid keeps), and narrower than one more
+        // column's worth above it.
+        auto checkTiles = [](CatalogGridView *grid, int columns) {
+            QCOMPARE(grid->columnCount(), columns);
+            const QRect first = grid->tileRect(0), second = grid->tileRect(1),
+                        below = grid->tileRect(columns);
+            QCOMPARE(first.topLeft(), QPoint(CatalogGridView::inset, CatalogGridView::inset));
+            QCOMPARE(first.width(), (grid->viewport()->width() - 2 * CatalogGridView::inset) / columns);
+            QCOMPARE(second.left(), first.right() + 1); // no gap
+            QCOMPARE(below.top(), first.bottom() + 1);
+            QCOMPARE(first.height(), qRound(first.width() / 0.8));
+            const int least = grid->minimumTileWidth();
+            QVERIFY2(first.width() >= least - 20 || columns == TileGridView::minimumColumns,
+                     qPrintable(QString::number(first.width())));
+            QVERIFY2(first.width() < least * (columns + 1) / columns,
+                     qPrintable(QString::number(first.width())));
+        };
         CatalogGridView *grid = view->panel()->grid();
         QTRY_COMPARE(grid->model()->rowCount(), 7);
-        QCOMPARE(grid->columnCount(), columns);
-        const QRect first = grid->tileRect(0), second = grid->tileRect(1), below = grid->tileRect(columns);
-        QCOMPARE(first.topLeft(), QPoint(CatalogGridView::inset, CatalogGridView::inset));
-        QCOMPARE(first.width(), (grid->viewport()->width() - 2 * CatalogGridView::inset) / columns);
-        QCOMPARE(second.left(), first.right() + 1); // no gap
-        QCOMPARE(below.top(), first.bottom() + 1);
-        QCOMPARE(first.height(), qRound(first.width() / 0.8));
+        checkTiles(grid, searchColumns);
+        if (QTest::currentTestFailed())
+            return;
 
-        // The newest grid keeps 4 whatever the window.
+        m_scripted->on(QStringLiteral("/api/v1/coloring_images"),
+                       ScriptedReply::json(pageOf(CatalogTestServer::records(1, 12), 1)));
         router()->offAndToNamed(QStringLiteral("/newest-image"));
-        QCOMPARE(currentPage<NewestImageView>()->panel()->grid()->columnCount(), 4);
+        grid = currentPage<NewestImageView>()->panel()->grid();
+        QTRY_COMPARE(grid->model()->rowCount(), 12);
+        checkTiles(grid, newestColumns);
     }
 
     void tileWithoutColoringPictureShowsTheNotice()
@@ -512,7 +539,7 @@ private slots:
         router()->toNamed(QStringLiteral("/coloring-book"));
         CatalogGridView *books = currentPage<ColoringBookView>()->panel()->grid();
         QTRY_VERIFY(books->model()->rowCount() >= 2);
-        QCOMPARE(books->columnCount(), 4);
+        QCOMPARE(books->columnCount(), 3); // as the pages' grids, across 800
         const qint64 bookId = books->model()->index(0, 0).data(CatalogGridModel::IdRole).toLongLong();
         const QString bookTitle = books->model()->index(0, 0).data().toString();
         clickTile(books, 0);

@@ -19,6 +19,7 @@
 #include "support/draft_rows.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -35,6 +36,12 @@ QByteArray pictureText(QColor colour, QSize size = {40, 50})
     QImage image(size, QImage::Format_ARGB32);
     image.fill(colour);
     return DraftImage::encodePicture(TestSupport::pngOf(image));
+}
+
+// The time text of 1 May 2024, 14:00 plus `minutes`.
+QString time(int minutes)
+{
+    return DraftImage::timeText(QDateTime(QDate(2024, 5, 1), QTime(14, 0)).addSecs(60 * minutes));
 }
 
 QList<DraftImage> storedDrafts()
@@ -123,6 +130,7 @@ private slots:
     {
         delete m_frame;
         m_frame = nullptr;
+        TranslationService::instance().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
     void emptyStoreShowsEmptyGridAndPullReloads()
@@ -162,10 +170,12 @@ private slots:
 
     void tilesShowPicturesAndBrokenOnesDoNotStopOthers()
     {
-        seed({DraftImage(1, pictureText(Qt::red), "c", ""),
-              DraftImage(2, QByteArray("[137,80,oops"), "c", ""), DraftImage(3, std::nullopt, "c", ""),
-              DraftImage(4, DraftImage::encodePicture("not a png"), "c", ""),
-              DraftImage(5, pictureText(Qt::blue), "c", "")});
+        // Listed the last changed first: 5, 4, 3, 2, 1.
+        seed({DraftImage(1, pictureText(Qt::red), time(1), ""),
+              DraftImage(2, QByteArray("[137,80,oops"), time(2), ""),
+              DraftImage(3, std::nullopt, time(3), ""),
+              DraftImage(4, DraftImage::encodePicture("not a png"), time(4), ""),
+              DraftImage(5, pictureText(Qt::blue), time(5), "")});
         open();
         DraftTileModel *tiles = view()->tiles();
         QCOMPARE(tiles->rowCount(), 5);
@@ -175,16 +185,17 @@ private slots:
         for (int row = 0; row < 5; ++row)
             QCOMPARE(tiles->stateAt(row), expected[row]);
 
-        // Four columns, tiles 0.8 as wide as high, pictures painted in white cards.
+        // Columns of tiles 0.8 as wide as high, pictures painted in white cards.
+        const int columns = view()->grid()->columnCount();
         const QRect first = view()->grid()->visualRect(tiles->index(0));
-        QCOMPARE(first.width(), viewport()->width() / 4);
+        QCOMPARE(first.width(), viewport()->width() / columns);
         QCOMPARE(first.height(), qRound(first.width() / 0.8));
-        QCOMPARE(view()->grid()->visualRect(tiles->index(4)).top(), first.bottom() + 1);
+        QCOMPARE(view()->grid()->visualRect(tiles->index(columns)).top(), first.bottom() + 1);
         const QImage shot = viewport()->grab().toImage();
         const qreal dpr = shot.devicePixelRatio();
         auto pixel = [&](QPoint p) { return shot.pixelColor((QPointF(p) * dpr).toPoint()); };
-        QCOMPARE(pixel(tileCentre(0)), QColor(Qt::red));
-        QCOMPARE(pixel(tileCentre(4)), QColor(Qt::blue));
+        QCOMPARE(pixel(tileCentre(0)), QColor(Qt::blue));
+        QCOMPARE(pixel(tileCentre(4)), QColor(Qt::red));
         QCOMPARE(pixel(first.topLeft() + QPoint(first.width() / 2, 6)),
                  QColor(Qt::white)); // card, above the picture
         QVERIFY(pixel(tileCentre(1)) != QColor(Qt::red));
@@ -204,7 +215,8 @@ private slots:
 
     void deleteAsksFirst()
     {
-        seed({DraftImage(7, pictureText(Qt::green), "c", ""), DraftImage(8, pictureText(Qt::red), "c", "")});
+        seed({DraftImage(7, pictureText(Qt::green), time(2), ""),
+              DraftImage(8, pictureText(Qt::red), time(1), "")});
         open();
         QSignalSpy loads(&controller()->isLoading, &Observable::changed);
         QSignalSpy notices(NoticeService::instance(), &NoticeService::noticeShown);
@@ -245,8 +257,8 @@ private slots:
 
     void tapReopensTheDraft()
     {
-        seed({DraftImage(21, pictureText(Qt::red), "c", ""),
-              DraftImage(22, pictureText(Qt::blue, {30, 20}), "c", "")});
+        seed({DraftImage(21, pictureText(Qt::red), time(2), ""),
+              DraftImage(22, pictureText(Qt::blue, {30, 20}), time(1), "")});
         open();
         send(viewport(), QEvent::MouseButtonPress, tileCentre(1), Qt::LeftButton, Qt::LeftButton);
         send(viewport(), QEvent::MouseButtonRelease, tileCentre(1), Qt::LeftButton, Qt::NoButton);
@@ -323,11 +335,66 @@ private slots:
         QCOMPARE(tiles->stateAt(0), DraftTileModel::NotLoaded);
         const QImage shot = viewport()->grab().toImage();
         const QPoint centre = view()->grid()->visualRect(tiles->index(count - 1)).center();
-        QCOMPARE(shot.pixelColor((QPointF(centre) * shot.devicePixelRatio()).toPoint()), colourOf(count));
+        QCOMPARE(shot.pixel((QPointF(centre) * shot.devicePixelRatio()).toPoint()),
+                 colourOf(int(tiles->idAt(count - 1))).rgb());
         // And back at the top, the first tiles are read again.
         bar->setValue(0);
         QTRY_VERIFY(view()->shownTilesReady());
         QCOMPARE(tiles->stateAt(0), DraftTileModel::Ready);
+    }
+
+    // The last changed first, each named by its page's title and when it
+    // last changed, in the current language; a draft of a page without a
+    // title is named by its place.
+    void tilesAreNewestFirstWithTitleAndTime_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("en") << QLocale(QLocale::English, QLocale::UnitedStates) << "changed"
+                            << "Page";
+        QTest::newRow("vi") << QLocale(QLocale::Vietnamese, QLocale::Vietnam) << QString::fromUtf8("sửa lúc")
+                            << "Trang";
+    }
+    void tilesAreNewestFirstWithTitleAndTime()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, changed);
+        QFETCH(QString, page);
+        DraftImage sunflower(61, pictureText(Qt::red), time(1), time(30));
+        sunflower.name = QStringLiteral("Sunflower");
+        DraftImage owl(62, pictureText(Qt::green), time(10), "");
+        owl.name = QStringLiteral("Owl");
+        seed({sunflower, owl, DraftImage(63, pictureText(Qt::blue), time(20), "")});
+        TranslationService::instance().updateLocale(locale);
+        open();
+        DraftTileModel *tiles = view()->tiles();
+        QCOMPARE(tiles->rowCount(), 3);
+        QCOMPARE(QList<qint64>({tiles->idAt(0), tiles->idAt(1), tiles->idAt(2)}),
+                 QList<qint64>({61, 63, 62}));
+        auto when = [&](int minutes) {
+            return locale.toString(QDateTime(QDate(2024, 5, 1), QTime(14, 0)).addSecs(60 * minutes),
+                                   QLocale::ShortFormat);
+        };
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(view()->grid());
+        QVERIFY(grid);
+        QCOMPARE(grid->childCount(), 3);
+        const QStringList names = {grid->child(0)->text(QAccessible::Name),
+                                   grid->child(1)->text(QAccessible::Name),
+                                   grid->child(2)->text(QAccessible::Name)};
+        QCOMPARE(names, QStringList({QStringLiteral("Sunflower, %1 %2").arg(changed, when(30)),
+                                     QStringLiteral("%1 2, %2 %3").arg(page, changed, when(20)),
+                                     QStringLiteral("Owl, %1 %2").arg(changed, when(10))}));
+        QCOMPARE(tiles->data(tiles->index(0), DraftTileModel::ChangedRole).toString(), when(30));
+
+        // The title and the time are written beneath the picture.
+        const QImage shot = viewport()->grab().toImage();
+        const QRect tile = view()->grid()->visualRect(tiles->index(0));
+        int ink = 0;
+        for (int y = tile.bottom() - 44; y < tile.bottom() - 8; ++y)
+            for (int x = tile.left() + 12; x < tile.right() - 12; ++x)
+                ink += qGray(shot.pixel((QPointF(x, y) * shot.devicePixelRatio()).toPoint())) < 128;
+        QVERIFY2(ink > 40, qPrintable(QString::number(ink)));
     }
 
     void returningToTheFrontReloads()

@@ -3,6 +3,7 @@
 #include "app/data/models/draft_image.h"
 #include "app/helper/image_helper.h"
 #include "app/providers/draft_image_provider.h"
+#include "app/providers/page_titles.h"
 #include "support/draft_rows.h"
 #include "support/test_support.h"
 
@@ -277,7 +278,7 @@ private slots:
         QCOMPARE(await(store.isReadOnly()), false);
         store.shutdown();
         RawDb raw(path);
-        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("4"));
+        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("5"));
         QCOMPARE(raw.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
                  (QStringList{"draft_image_layers", "draft_images", "draft_journal", "my_pages"}));
     }
@@ -348,8 +349,10 @@ private slots:
         const QList<DraftImage> all = await(DraftRows::getAllDraftImages(store));
         const QList<DraftImage> list = await(store.getDraftList());
         QCOMPARE(list.size(), 2);
+        // The last changed first (3, saved after 9), without pictures.
+        QCOMPARE(list[0].id, 3);
         for (int i = 0; i < 2; ++i)
-            QCOMPARE(list[i], DraftImage(all[i].id));
+            QCOMPARE(list[i], DraftImage(all[i].id, std::nullopt, all[i].createTime, all[i].updateTime));
         QCOMPARE(await(store.getDraftImage(9)), std::optional<DraftImage>(all[1]));
         QCOMPARE(await(store.getDraftImage(404)), std::optional<DraftImage>());
 
@@ -404,9 +407,17 @@ private slots:
         QCOMPARE(await(store.getDraftLayers(2)), std::optional<DraftImageLayers>());
         {
             RawDb raw(path, true);
-            QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("4"));
+            QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("5"));
             QCOMPARE(raw.rows(kDraftRows), before);
             QCOMPARE(raw.value("SELECT count(*) FROM draft_journal"), QStringLiteral("0"));
+        }
+        // The list reads the old rows: no titles, the last changed first.
+        const QList<DraftImage> list = await(store.getDraftList());
+        QCOMPARE(list.size(), 4);
+        for (int i = 0; i < list.size(); ++i) {
+            QVERIFY(!list[i].name);
+            if (i > 0)
+                QVERIFY(list[i - 1].lastChanged() >= list[i].lastChanged());
         }
 
         // The grid gets thumbnails made from the old pictures, kept for next time.
@@ -436,6 +447,45 @@ private slots:
             QVERIFY(older.exec("UPDATE draft_images SET image = '[1]', updateTime = 'later' WHERE id = 2"));
         }
         QCOMPARE(await(store.getDraftLayers(2)), std::optional<DraftImageLayers>());
+    }
+
+    // The drafts list: the last changed first, each with its page's title
+    // (the one saved with it, the one remembered for the page, or that of
+    // the My pages entry of its id), read from an index and not the rows.
+    void listHasTitlesAndTimesNewestFirst()
+    {
+        const QString path = TestSupport::freshDir("titles") + "/draft-image-db";
+        DraftImageProvider store(path);
+        const QByteArray picture = DraftImage::encodePicture(realPng());
+        auto save = [&](DraftImage draft) { return await(store.saveDraft(draft, {})); };
+        PageTitles::remember(101, QStringLiteral("Owl"));
+        save(DraftImage(101, picture, {}, {}));
+        save(DraftImage(102, picture, {}, {}));
+        MyPage scan;
+        scan.id = 102;
+        scan.name = QStringLiteral("scan.png");
+        store.myPages().add(scan).waitForFinished();
+        DraftImage cat(103, picture, {}, {});
+        cat.name = QStringLiteral("Cat");
+        save(cat);
+        // Saved again without a title: the stored one stays.
+        save(DraftImage(103, picture, {}, DraftImage::currentTimeText()));
+        save(DraftImage(101, picture, {}, DraftImage::currentTimeText()));
+
+        const QList<DraftImage> list = await(store.getDraftList());
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(QList<qint64>({list[0].id, list[1].id, list[2].id}), QList<qint64>({101, 103, 102}));
+        QCOMPARE(list[0].name, QString("Owl"));
+        QCOMPARE(list[1].name, QString("Cat"));
+        QCOMPARE(list[2].name, QString("scan.png"));
+        QVERIFY(list[0].lastChanged() > list[1].lastChanged());
+        QVERIFY(list[1].lastChanged() > list[2].lastChanged());
+        QVERIFY(!list[0].image && list[0].createTime && list[0].updateTime && !list[0].updateTime->isEmpty());
+        QVERIFY(list[2].updateTime && list[2].updateTime->isEmpty()); // inserted only
+        store.shutdown();
+        RawDb raw(path, true);
+        QVERIFY(raw.value("EXPLAIN QUERY PLAN SELECT id, createTime, updateTime, name FROM draft_images")
+                    .contains("COVERING INDEX"));
     }
 
     // A file of the version-2 store (drafts with layers) gains the journal
@@ -472,7 +522,7 @@ private slots:
             2, 9, [] { return QByteArray("change"); }, [] { return DraftJournalStart{}; })));
         store.shutdown();
         RawDb raw(path, true);
-        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("4"));
+        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("5"));
         QCOMPARE(raw.rows(kDraftRows), drafts);
         QCOMPARE(raw.rows(layerRows), layerRowsBefore);
         QCOMPARE(raw.rows("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY name"),
@@ -528,7 +578,7 @@ private slots:
                 QFAIL("the save was not refused");
             } catch (const DraftStoreError &e) {
                 const QString why = QString::fromUtf8(e.what());
-                QVERIFY2(why.contains(newer ? "schema version 99, newer than this build knows (4)"
+                QVERIFY2(why.contains(newer ? "schema version 99, newer than this build knows (5)"
                                             : "no schema version"),
                          e.what());
             }

@@ -285,8 +285,9 @@ private slots:
         std::optional<DraftImageLayers> layers;
         if (withLayers)
             layers = DraftImageLayers{colour, pageFile, thumbnail};
-        seed(kDraft, picture, layers);
+        // The other first: the drafts tab lists the last saved first.
         seed(kOther, pngOf(draftPicture()), goodLayers());
+        seed(kDraft, picture, layers);
         const Stored before = stored(kDraft);
         QVERIFY(before.picture);
 

@@ -223,7 +223,7 @@ private slots:
         PdfBookScreen screen(book, QStringLiteral("Many"));
         QSignalSpy started(screen.controller(), &PdfBookController::renderStarted);
         QSignalSpy ready(screen.controller(), &PdfBookController::thumbnailReady);
-        screen.resize(800, 600);
+        screen.resize(1000, 900); // four columns
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         const qint64 shownMs = clock.elapsed();
@@ -260,7 +260,7 @@ private slots:
         std::shared_ptr<PdfBook> book = openBook(TestSupport::manyPagesPdf(5000));
         QVERIFY(book);
         PdfBookScreen screen(book, QStringLiteral("Many"));
-        screen.resize(800, 600);
+        screen.resize(1000, 900); // four columns
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QSignalSpy started(screen.controller(), &PdfBookController::renderStarted);

@@ -84,12 +84,36 @@ void createMyPagesTable(QSqlDatabase &db)
         QStringLiteral("create the my pages table"));
 }
 
+// Version 5: the title of the page a draft was made on, kept with the draft
+// (rows of earlier builds have none), and an index holding what the drafts
+// list shows besides the id (the times and the title): the list is read from
+// it, never walking the pictures that lie before those columns in a row.
+void addDraftNames(QSqlDatabase &db)
+{
+    const QString what = QStringLiteral("add the page titles of drafts");
+    // Like the other steps, it may find its part there already.
+    QSqlQuery columns(db);
+    run(columns,
+        QStringLiteral("SELECT count(*) FROM pragma_table_info('%1') WHERE name = 'name'")
+            .arg(DraftTables::drafts),
+        what);
+    const bool hasNames = columns.next() && columns.value(0).toInt() > 0;
+    columns.finish();
+    if (!hasNames)
+        run(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN name TEXT").arg(DraftTables::drafts), what);
+    run(db,
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1_listing ON %1 (updateTime, createTime, name)")
+            .arg(DraftTables::drafts),
+        what);
+}
+
 // The step that takes a file of version n to n + 1 is kUpgrades[n - 1]; an
 // empty file is made at version 1 and climbs the same steps. Steps only add:
 // no existing row is touched. A new version appends its step and raises
 // DraftDatabase::schemaVersion.
 using Upgrade = void (*)(QSqlDatabase &);
-constexpr Upgrade kUpgrades[] = {&createLayersTable, &createJournalTable, &createMyPagesTable};
+constexpr Upgrade kUpgrades[] = {&createLayersTable, &createJournalTable, &createMyPagesTable,
+                                 &addDraftNames};
 static_assert(std::size(kUpgrades) == DraftDatabase::schemaVersion - 1,
               "one upgrade step per schema version after the first");
 } // namespace
@@ -206,8 +230,12 @@ void DraftConnection::open()
             m_layersReadable =
                 probe.exec(QStringLiteral("SELECT id, thumbnail, colourLayer, pagePicture FROM %1 LIMIT 0")
                                .arg(DraftTables::layers));
+            m_namesReadable =
+                probe.exec(QStringLiteral("SELECT name FROM %1 LIMIT 0").arg(DraftTables::drafts));
+            m_myPagesReadable =
+                probe.exec(QStringLiteral("SELECT id, name FROM %1 LIMIT 0").arg(DraftTables::myPages));
         } else {
-            m_layersReadable = true;
+            m_layersReadable = m_namesReadable = m_myPagesReadable = true;
         }
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("PRAGMA encoding")) || !q.next())

@@ -71,8 +71,11 @@ public:
     void close();
 
     bool readOnly() const { return !m_readOnlyReason.isEmpty(); }
-    // Whether the layers table can be read (always in a file of this version).
+    // Whether the layers table, the drafts' titles and the My pages table
+    // can be read (always in a file of this version).
     bool layersReadable() const { return m_layersReadable; }
+    bool namesReadable() const { return m_namesReadable; }
+    bool myPagesReadable() const { return m_myPagesReadable; }
     // Throws unless the open file may be written.
     void requireWritable(const QString &what) const;
     // The picture column as bytes: the text is ASCII, never read as UTF-16.
@@ -87,12 +90,14 @@ private:
     bool m_open = false;
     bool m_utf8 = true;
     bool m_layersReadable = false;
+    bool m_namesReadable = false;
+    bool m_myPagesReadable = false;
     QString m_readOnlyReason;
 };
 
 class DraftDatabase {
 public:
-    static constexpr int schemaVersion = 4;
+    static constexpr int schemaVersion = 5;
 
     // `owner` names the store in log lines.
     DraftDatabase(const QString &path, const QObject *owner);

@@ -2,6 +2,7 @@
 
 #include "app/providers/draft_journal_store.h"
 #include "app/providers/draft_store.h"
+#include "app/providers/page_titles.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -57,7 +58,12 @@ QFuture<bool> DraftImageProvider::isReadOnly()
 
 QFuture<DraftImage> DraftImageProvider::saveDraft(const DraftImage &draft, const DraftImageLayers &layers)
 {
-    QFuture<DraftImage> saved = m_drafts->saveDraft(draft, layers);
+    DraftImage named = draft;
+    if (!named.name) {
+        if (const QString title = PageTitles::of(draft.id); !title.isEmpty())
+            named.name = title;
+    }
+    QFuture<DraftImage> saved = m_drafts->saveDraft(named, layers);
     // Screens that list drafts follow what was stored (a failed save tells nothing).
     saved.then(this, [this](const DraftImage &stored) { emit draftSaved(stored.id); });
     return saved;
@@ -85,7 +91,9 @@ QFuture<QList<DraftThumbnail>> DraftImageProvider::getDraftThumbnails(const QLis
 
 QFuture<void> DraftImageProvider::deleteDraftImage(qint64 id)
 {
-    return m_drafts->deleteDraftImage(id);
+    QFuture<void> deleted = m_drafts->deleteDraftImage(id);
+    deleted.then(this, [this, id] { emit draftDeleted(id); });
+    return deleted;
 }
 
 QFuture<bool> DraftImageProvider::appendJournal(qint64 pageId, quint64 key,

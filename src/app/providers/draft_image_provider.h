@@ -15,9 +15,11 @@
 // the next operation tries to open it again.
 //
 // Tables: the drafts ("id", "image" as the draft picture text, "createTime",
-// "updateTime"), since schema version 2 the drafts' layers (thumbnail,
-// colour layer, page picture) keyed by the same id, and since version 3 the
-// recovery journals of coloring screens (see DraftJournal). Triggers in the file drop
+// "updateTime", since schema version 5 "name", the page's title), since
+// schema version 2 the drafts' layers (thumbnail, colour layer, page picture)
+// keyed by the same id, since version 3 the recovery journals of coloring
+// screens (see DraftJournal), since version 4 the pages users brought
+// themselves (MyPagesStore). Triggers in the file drop
 // a draft's layers whenever its row is inserted, its picture changed or the
 // row deleted by anything but saveDraft (an earlier build, a row written alone),
 // so layers never outlive the picture they were saved with.
@@ -26,7 +28,8 @@
 // - an empty file is created at schemaVersion;
 // - a file of an earlier version (written by earlier builds) is upgraded in
 //   one transaction, one step per version (DraftDatabase), that adds the
-//   missing tables (layers, journal) and changes no existing row;
+//   missing tables and columns (layers, journal, my pages, titles) and
+//   changes no existing row (an added column is empty in earlier rows);
 // - a file of a newer version than schemaVersion, or a version-0 file that
 //   already holds tables (not made by this program), is opened for reading
 //   only: the drafts are listed if they can be read, every write fails with
@@ -92,7 +95,9 @@ public:
 
     // --- Drafts with their layers -------------------------------------------
 
-    // Updates the row of draft.id ("image", "updateTime"), or inserts it with
+    // Updates the row of draft.id ("image", "updateTime", and "name" when
+    // the draft has one; else the title the page was remembered by in
+    // PageTitles, else the one stored stays), or inserts it with
     // "createTime" now and "updateTime" "" when there is none, and replaces
     // its layers with `layers`, and clears the page's recovery journal, all
     // in one transaction: after a crash the file holds the old row, old
@@ -112,9 +117,10 @@ public:
 
     // --- For the drafts grid ------------------------------------------------
 
-    // Every draft's id, in the order of the table, and nothing else: the
-    // times are stored after the picture, and reading them would walk every
-    // picture. Each DraftImage holds its id only.
+    // Every draft without its picture, the last changed first: its id, its
+    // times and its page's title (the one saved with it, else the title of
+    // the My pages entry of the same id, else none). Read from an index
+    // that holds them, never from the rows, whose pictures come first.
     QFuture<QList<DraftImage>> getDraftList();
     // The thumbnails of the drafts of `ids`, in that order; ids without a row
     // are left out. A draft saved without a thumbnail (by an earlier build)
@@ -159,6 +165,8 @@ signals:
     // The draft of `id` was saved (saveDraft), told on the store's owner
     // thread once the write is in the file.
     void draftSaved(qint64 id);
+    // The draft of `id` was deleted (deleteDraftImage), told likewise.
+    void draftDeleted(qint64 id);
 
 private:
     std::unique_ptr<DraftDatabase> m_database;

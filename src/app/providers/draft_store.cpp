@@ -108,13 +108,14 @@ qint64 DraftStore::insertRow(QSqlDatabase &db, const DraftImage &draft)
 {
     QSqlQuery q(db);
     // The picture goes in as bytes and is stored as text.
-    q.prepare(QStringLiteral("INSERT INTO %1 (id, image, createTime, updateTime) "
-                             "VALUES (?, CAST(? AS TEXT), ?, ?)")
+    q.prepare(QStringLiteral("INSERT INTO %1 (id, image, createTime, updateTime, name) "
+                             "VALUES (?, CAST(? AS TEXT), ?, ?, ?)")
                   .arg(DraftTables::drafts));
     q.addBindValue(draft.id);
     q.addBindValue(imageValue(draft.image));
     q.addBindValue(textValue(draft.createTime));
     q.addBindValue(textValue(draft.updateTime));
+    q.addBindValue(textValue(draft.name));
     exec(q, QStringLiteral("insertDraftImage"));
     return q.lastInsertId().toLongLong();
 }
@@ -122,19 +123,52 @@ qint64 DraftStore::insertRow(QSqlDatabase &db, const DraftImage &draft)
 int DraftStore::updateRow(QSqlDatabase &db, const DraftImage &draft)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE %1 SET image = CAST(? AS TEXT), updateTime = ? WHERE id = ?")
-                  .arg(DraftTables::drafts));
+    // A save that knows no title keeps the one stored.
+    q.prepare(
+        QStringLiteral("UPDATE %1 SET image = CAST(? AS TEXT), updateTime = ?, name = coalesce(?, name) "
+                       "WHERE id = ?")
+            .arg(DraftTables::drafts));
     q.addBindValue(imageValue(draft.image));
     q.addBindValue(textValue(draft.updateTime));
+    q.addBindValue(textValue(draft.name));
     q.addBindValue(draft.id);
     exec(q, QStringLiteral("updateDraftImage"));
     return q.numRowsAffected();
 }
 
+QList<DraftImage> DraftStore::readList(DraftConnection &c)
+{
+    const QString what = QStringLiteral("getDraftList");
+    QSqlDatabase db = c.database();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // Every column read here is in the listing index (the id is the rowid),
+    // so SQLite scans the index, not the rows. A file that is not of this
+    // version may lack the titles, or the My pages table.
+    const QString name = c.namesReadable() ? QStringLiteral("d.name") : QStringLiteral("NULL");
+    const QString pageName = c.myPagesReadable() ? QStringLiteral("m.name") : QStringLiteral("NULL");
+    const QString join = c.myPagesReadable()
+                             ? QStringLiteral(" LEFT JOIN %1 m ON m.id = d.id").arg(DraftTables::myPages)
+                             : QString();
+    run(q,
+        QStringLiteral("SELECT d.id, d.createTime, d.updateTime, coalesce(%1, %2) FROM %3 d%4 "
+                       "ORDER BY coalesce(nullif(d.updateTime, ''), d.createTime) DESC, d.id DESC")
+            .arg(name, pageName, DraftTables::drafts, join),
+        what);
+    QList<DraftImage> drafts;
+    while (q.next())
+        drafts.append(DraftImage::fromMap({{QStringLiteral("id"), q.value(0)},
+                                           {QStringLiteral("createTime"), q.value(1)},
+                                           {QStringLiteral("updateTime"), q.value(2)},
+                                           {QStringLiteral("name"), q.value(3)}}));
+    if (q.lastError().isValid())
+        fail(what, q.lastError());
+    return drafts;
+}
+
 QFuture<QList<DraftImage>> DraftStore::getDraftList()
 {
-    return m_database.enqueue<QList<DraftImage>>(
-        [](DraftConnection &c) { return readRows(c, false, QStringLiteral("getDraftList")); });
+    return m_database.enqueue<QList<DraftImage>>([](DraftConnection &c) { return readList(c); });
 }
 
 QFuture<DraftImage> DraftStore::saveDraft(const DraftImage &draft, const DraftImageLayers &layers)

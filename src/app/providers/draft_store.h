@@ -1,6 +1,7 @@
 #pragma once
-// The drafts in the draft file: their rows (the picture as text), and since
-// schema version 2 their layers (thumbnail, colour layer, page picture).
+// The drafts in the draft file: their rows (the picture as text, since
+// schema version 5 the page's title), and since schema version 2 their
+// layers (thumbnail, colour layer, page picture).
 #include "app/data/models/draft_image.h"
 #include "app/data/models/draft_image_layers.h"
 
@@ -27,6 +28,8 @@ public:
     // Rows alone, on the store's thread: every row (with its picture, or the
     // ids only), and one row written without its layers.
     static QList<DraftImage> readRows(DraftConnection &c, bool withImage, const QString &what);
+    // Every draft without its picture, the last changed first.
+    static QList<DraftImage> readList(DraftConnection &c);
     // Answers the new row's id.
     static qint64 insertRow(QSqlDatabase &db, const DraftImage &draft);
     // Answers the count of changed rows.

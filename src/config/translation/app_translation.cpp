@@ -81,6 +81,13 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("exportFailed"), QStringLiteral("Could not save %1")},
         {QStringLiteral("exportSaved"), QStringLiteral("Saved %1")},
         {QStringLiteral("insideLines"), QStringLiteral("Stay inside the lines")},
+        // What a screen reader says of the screens' controls and tiles.
+        {QStringLiteral("search"), QStringLiteral("Search")},
+        {QStringLiteral("homeTabs"), QStringLiteral("Tabs")},
+        {QStringLiteral("searchResults"), QStringLiteral("Search results")},
+        {QStringLiteral("pageNumber"), QStringLiteral("Page %1")},
+        {QStringLiteral("draftTileName"), QStringLiteral("%1, changed %2")},
+        {QStringLiteral("hasDraft"), QStringLiteral("Has a draft")},
         {QStringLiteral("openPages"), QStringLiteral("Open pages…")},
         {QStringLiteral("pageFiles"), QStringLiteral("Pictures and PDF files")},
         {QStringLiteral("myPages"), QStringLiteral("My pages")},
@@ -239,6 +246,12 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("exportFailed"), QStringLiteral("Không lưu được %1")},
         {QStringLiteral("exportSaved"), QStringLiteral("Đã lưu %1")},
         {QStringLiteral("insideLines"), QStringLiteral("Tô trong nét viền")},
+        {QStringLiteral("search"), QStringLiteral("Tìm kiếm")},
+        {QStringLiteral("homeTabs"), QStringLiteral("Các thẻ")},
+        {QStringLiteral("searchResults"), QStringLiteral("Kết quả tìm kiếm")},
+        {QStringLiteral("pageNumber"), QStringLiteral("Trang %1")},
+        {QStringLiteral("draftTileName"), QStringLiteral("%1, sửa lúc %2")},
+        {QStringLiteral("hasDraft"), QStringLiteral("Có bản lưu")},
         {QStringLiteral("openPages"), QStringLiteral("Mở trang…")},
         {QStringLiteral("pageFiles"), QStringLiteral("Hình ảnh và tệp PDF")},
         {QStringLiteral("myPages"), QStringLiteral("Trang của tôi")},
@@ -333,7 +346,9 @@ QStringList AppTranslation::keyOrder()
         // The coloring screen told to a screen reader, its zoom and its shortcut list.
         "moveTool", "toolsGroup", "historyGroup", "colorGroup", "brushGroup", "zoomGroup", "zoomIn", "zoomOut", "zoomFit", "zoomActual", "zoomLevel", "currentColor", "moreOptions", "coloringPage", "pageCursorHelp", "hue", "opacity", "saturationBrightness", "saturationBrightnessValue", "presetColors", "colorRed", "colorYellow", "colorTeal", "colorGreen", "colorBlue", "colorBrown", "colorWithOpacity", "shortcutsTitle", "shortcutPan", "shortcutPickColor", "shortcutZoomWheel", "shortcutLeave", "shortcutThinner", "shortcutThicker", "shortcutPageCursor", "shortcutFillAtCursor", "shortcutFocus", "keysSpaceDrag", "keysAltClick", "keysCtrlWheel", "keysArrows",
         // The catalog out of reach, empty screens and the "Made for you" book.
-        "catalogUnreachable", "catalogUnreachableDetail", "catalogFailed", "catalogFailedDetail", "offlineNothingKept", "catalogEmpty", "noBooks", "emptyBook", "searchHint", "searchNoResult", "searchNeedsCatalog", "draftsEmpty", "madeForYou", "madeForYouDescription", "seeAll", "newPage", "moreLikeThis", "levelSimple", "levelMedium", "levelIntricate", "kindMandala", "kindPattern", "kindShapes", "generatedPageTitle"};
+        "catalogUnreachable", "catalogUnreachableDetail", "catalogFailed", "catalogFailedDetail", "offlineNothingKept", "catalogEmpty", "noBooks", "emptyBook", "searchHint", "searchNoResult", "searchNeedsCatalog", "draftsEmpty", "madeForYou", "madeForYouDescription", "seeAll", "newPage", "moreLikeThis", "levelSimple", "levelMedium", "levelIntricate", "kindMandala", "kindPattern", "kindShapes", "generatedPageTitle",
+        // Screens and tiles told to a screen reader.
+        "search", "homeTabs", "searchResults", "pageNumber", "draftTileName", "hasDraft"};
     QStringList list;
     for (const char *k : order)
         list << QString::fromLatin1(k);

@@ -56,7 +56,14 @@ DraftImage DraftImage::fromMap(const QVariantMap &map)
     }
     draft.createTime = optionalText(map, QStringLiteral("createTime"));
     draft.updateTime = optionalText(map, QStringLiteral("updateTime"));
+    draft.name = optionalText(map, QStringLiteral("name"));
     return draft;
+}
+
+QDateTime DraftImage::lastChanged() const
+{
+    const std::optional<QString> &when = updateTime && !updateTime->isEmpty() ? updateTime : createTime;
+    return when ? fromTimeText(*when) : QDateTime();
 }
 
 QVariantMap DraftImage::toMap() const
@@ -66,6 +73,8 @@ QVariantMap DraftImage::toMap() const
     map.insert(QStringLiteral("image"), image ? QVariant(*image) : QVariant());
     map.insert(QStringLiteral("createTime"), createTime ? QVariant(*createTime) : QVariant());
     map.insert(QStringLiteral("updateTime"), updateTime ? QVariant(*updateTime) : QVariant());
+    if (name)
+        map.insert(QStringLiteral("name"), *name);
     return map;
 }
 
@@ -191,6 +200,12 @@ QString DraftImage::timeText(const QDateTime &localTime, int microsecondPart)
     if (microsecondPart > 0)
         s += QStringLiteral("%1").arg(microsecondPart % 1000, 3, 10, QLatin1Char('0'));
     return s;
+}
+
+QDateTime DraftImage::fromTimeText(const QString &text)
+{
+    // The microseconds, when written, add nothing a person would see.
+    return QDateTime::fromString(text.left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
 QString DraftImage::currentTimeText()

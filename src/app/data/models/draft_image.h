@@ -24,8 +24,9 @@ public:
                         std::optional<QString> createTime = std::nullopt,
                         std::optional<QString> updateTime = std::nullopt);
 
-    // Reads the keys "id" (integer), "image", "createTime" and "updateTime"
-    // (text or nothing; the image also as bytes). Throws DraftTypeError.
+    // Reads the keys "id" (integer), "image", "createTime", "updateTime" and
+    // "name" (text or nothing; the image also as bytes). Throws
+    // DraftTypeError.
     static DraftImage fromMap(const QVariantMap &map);
     QVariantMap toMap() const;
 
@@ -33,6 +34,14 @@ public:
     std::optional<QByteArray> image;
     std::optional<QString> createTime;
     std::optional<QString> updateTime;
+    // The title of the page the drawing was made on ("name"), as far as it
+    // is known: drafts saved by earlier builds, and pages without a title,
+    // have none.
+    std::optional<QString> name;
+
+    // When the draft last changed: its update time, or its creation time
+    // while it has only been inserted; invalid when neither reads.
+    QDateTime lastChanged() const;
 
     // The draft picture text of `png`: no blanks, no line breaks.
     static QByteArray encodePicture(QByteArrayView png);
@@ -45,6 +54,9 @@ public:
     // ("2024-05-01 14:03:09.120"). Local time, no zone mark.
     static QString timeText(const QDateTime &localTime, int microsecondPart = 0);
     static QString currentTimeText();
+    // The local time of a time text (to the millisecond); invalid for any
+    // other text.
+    static QDateTime fromTimeText(const QString &text);
 
     bool operator==(const DraftImage &other) const = default;
 };

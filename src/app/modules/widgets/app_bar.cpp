@@ -2,12 +2,14 @@
 
 #include "app/common/icons.h"
 #include "app/common/ui_kit.h"
+#include "app/modules/widgets/menu_button.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolButton>
 
 AppBar::AppBar(QWidget *parent) : QWidget(parent), m_background(UiKit::colours().screenBackground)
@@ -58,14 +60,28 @@ QToolButton *AppBar::showBackButton(int iconSize)
     m_back->setAutoRaise(true);
     m_back->setIcon(Icons::arrowBack(UiKit::colours().ink));
     m_back->setIconSize(QSize(iconSize, iconSize));
-    m_back->setToolTip(tr_("back"));
-    connect(&TranslationService::instance(), &TranslationService::languageChanged, m_back,
-            [back = m_back] { back->setToolTip(tr_("back")); });
-    m_back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    auto name = [back = m_back] {
+        back->setToolTip(tr_("back"));
+        back->setAccessibleName(tr_("back"));
+    };
+    name();
+    connect(&TranslationService::instance(), &TranslationService::languageChanged, m_back, name);
     connect(m_back, &QToolButton::clicked, this, [] {
         if (Router *r = Router::instance())
             r->back();
     });
+    // The keys leave the screen the bar is on, whatever notice shows (a
+    // passing notice never takes a key); they work while the focus is on
+    // that screen, so never from a dialog above it.
+    QWidget *screen = parentWidget() ? parentWidget() : this;
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto *shortcut = new QShortcut(keys, screen);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (Router *r = Router::instance())
+                r->leaveFrom(this);
+        });
+    }
     m_row->insertWidget(0, m_back);
     ++m_actionsAt;
     return m_back;
@@ -73,11 +89,21 @@ QToolButton *AppBar::showBackButton(int iconSize)
 
 QToolButton *AppBar::addAction(const QIcon &icon, const QString &toolTip)
 {
-    auto *b = new QToolButton(this);
+    return setUpAction(new QToolButton(this), icon, toolTip);
+}
+
+MenuButton *AppBar::addMenuButton(const QIcon &icon, const QString &toolTip)
+{
+    return setUpAction(new MenuButton(this), icon, toolTip);
+}
+
+template <class Button> Button *AppBar::setUpAction(Button *b, const QIcon &icon, const QString &toolTip)
+{
     b->setAutoRaise(true);
     b->setIcon(icon);
     b->setIconSize(QSize(24, 24));
     b->setToolTip(toolTip);
+    b->setAccessibleName(toolTip);
     m_row->addWidget(b);
     return b;
 }

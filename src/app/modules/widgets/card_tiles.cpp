@@ -30,9 +30,9 @@ void paintPressed(QPainter *p, const QRect &cell)
 void setUpGrid(TileGridView *grid, const QString &name)
 {
     grid->setObjectName(name);
-    grid->setFixedColumnCount(columns);
     grid->setGestures(TileGridView::LongPress | TileGridView::DragScroll | TileGridView::PullToRefresh);
-    grid->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab (a click on a tile opens it, and focuses the grid too).
+    grid->setFocusPolicy(Qt::StrongFocus);
     grid->setContextMenuPolicy(Qt::PreventContextMenu);
     grid->viewport()->setBackgroundRole(QPalette::Window);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The white rounded cards of the grids of one's own things (drafts, My
 // pages): where a card and its picture lie in a tile, and the grid set up
-// for them (fixed columns, long press for the tile's menu, drag scrolling,
-// pull to refresh).
+// for them (long press for the tile's menu, drag scrolling, pull to refresh,
+// the keyboard's focus).
 #include <QPainterPath>
 #include <QRect>
 
@@ -11,7 +11,6 @@ class QString;
 class TileGridView;
 
 namespace CardTiles {
-constexpr int columns = 4;
 constexpr int margin = 4;
 constexpr int padding = 8;
 constexpr qreal radius = 24;

@@ -58,6 +58,7 @@ CatalogGridView *CatalogGridPanel::grid()
     if (m_tiles == Tiles::Pages) {
         m_grid->setItemDelegate(new ImageItemWidget(m_grid));
         m_grid->setGestures(m_grid->gestures() | TileGridView::LongPress);
+        m_grid->setShowsDraftMarks(true);
         connect(m_grid, &CatalogGridView::tileLongPressed, this, &CatalogGridPanel::onTileLongPressed);
     } else {
         m_grid->setItemDelegate(new BookItemWidget(m_grid));
@@ -138,5 +139,6 @@ void CatalogGridPanel::onTileLongPressed(int row)
     const QString url = m_model->record(row).coloringUrl();
     if (url.isEmpty())
         return;
-    TileMenu::popup(this, {{tr_("printBlankPage"), [this, url] { PrintBlankPage::openUrl(window(), url); }}});
+    TileMenu::popup(this, {{tr_("printBlankPage"), [this, url] { PrintBlankPage::openUrl(window(), url); }}},
+                    m_grid->menuAnchor());
 }

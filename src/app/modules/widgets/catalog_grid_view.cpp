@@ -23,17 +23,7 @@ CatalogGridView::~CatalogGridView() = default;
 
 void CatalogGridView::setColumns(Columns columns)
 {
-    m_columns = columns;
-    relayout();
-}
-
-int CatalogGridView::columnCount() const
-{
-    if (m_columns == Columns::Four)
-        return 4;
-    // Asked at every layout, so a resized window gets its columns.
-    const QSize s = window()->size();
-    return DeviceHelper::isMobile(qMin(s.width(), s.height())) ? 2 : 3;
+    setMinimumTileWidth(columns == Columns::Large ? largeTileWidth : standardTileWidth);
 }
 
 void CatalogGridView::setLoadingMore(bool loading)

@@ -6,7 +6,8 @@
 // tile) and only those in view are painted, so long lists scroll smoothly.
 //
 // The tiles' pictures come from the caching image loader; the view keeps
-// each picture scaled to the tile size it last painted.
+// each picture scaled to the size it last painted it at, in device pixels,
+// so a screen of any scale gets all the detail the picture has.
 #include "app/modules/widgets/tile_grid_view.h"
 
 #include <QCache>
@@ -17,15 +18,17 @@ class CatalogGridView : public TileGridView {
     Q_OBJECT
 public:
     enum class Columns {
-        Four,       // always 4
-        Responsive, // 2 in a window whose shorter side is below 600, else 3
+        Standard, // tiles of at least standardTileWidth: four across a window of the default width
+        Large,    // tiles of at least largeTileWidth (the search results): two or three there
+        // The names of the fixed counts the grids once had.
+        Four = Standard,
+        Responsive = Large,
     };
 
     explicit CatalogGridView(QWidget *parent = nullptr);
     ~CatalogGridView() override;
 
     void setColumns(Columns columns);
-    int columnCount() const override;
 
     void setLoadingMore(bool loading);
     bool isLoadingMore() const { return m_loadingMore; }
@@ -37,13 +40,15 @@ public:
         enum State { Loading, Ready, Failed } state = Loading;
         QImage image; // scaled to fit the box asked for, when Ready
     };
-    // The picture of `url` to paint in a box of `box` (asks the loader on
-    // first use; the view repaints when it arrives).
+    // The picture of `url` to paint in a box of `box` device pixels (asks the
+    // loader on first use; the view repaints when it arrives).
     Picture picture(const QString &url, const QSize &box) const;
     // Called by delegates that painted something animated.
     void noteAnimating() const { m_animating = true; }
 
     static constexpr int inset = 16;
+    static constexpr int standardTileWidth = TileGridView::defaultMinimumTileWidth;
+    static constexpr int largeTileWidth = 320;
     static constexpr int loadMoreRadius = 10;
 
 protected:
@@ -58,7 +63,6 @@ private:
     static QString scaledKey(const QString &url, const QSize &box);
     QImage keepScaled(const QString &url, const QSize &box, const QImage &full) const;
 
-    Columns m_columns = Columns::Four;
     bool m_loadingMore = false;
     int m_timer = 0;
     mutable bool m_animating = false;

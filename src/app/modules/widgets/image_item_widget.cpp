@@ -10,12 +10,14 @@
 #include "app/modules/widgets/network_image_view.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint_widget.h"
+#include "app/providers/page_titles.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
 #include "logging/log_categories.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 QRect ImageItemWidget::paintCard(QPainter *painter, const QRect &cell, bool pressed)
 {
@@ -42,7 +44,9 @@ void ImageItemWidget::paintPicture(QPainter *painter, const QStyleOptionViewItem
     const auto *grid = qobject_cast<const CatalogGridView *>(option.widget);
     if (!grid || box.isEmpty())
         return;
-    const CatalogGridView::Picture picture = grid->picture(url, box.size());
+    // Scaled for the device's pixels: a 2x screen shows the picture's own detail.
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const CatalogGridView::Picture picture = grid->picture(url, (QSizeF(box.size()) * ratio).toSize());
     switch (picture.state) {
     case CatalogGridView::Picture::Loading:
         ActivityIndicator::paint(*painter, QRectF(box).center(), spinnerRadius);
@@ -54,10 +58,12 @@ void ImageItemWidget::paintPicture(QPainter *painter, const QStyleOptionViewItem
         break;
     }
     case CatalogGridView::Picture::Ready: {
-        const QSize size = picture.image.size();
-        painter->drawImage(
-            QPoint(box.x() + (box.width() - size.width()) / 2, box.y() + (box.height() - size.height()) / 2),
-            picture.image);
+        QImage image = picture.image;
+        image.setDevicePixelRatio(ratio);
+        // Centred on whole device pixels, so that nothing resamples it.
+        const QPointF offset(qFloor((box.width() * ratio - image.width()) / 2) / ratio,
+                             qFloor((box.height() * ratio - image.height()) / 2) / ratio);
+        painter->drawImage(QPointF(box.topLeft()) + offset, image);
         break;
     }
     }
@@ -82,6 +88,8 @@ void ImageItemWidget::onTap(const ColoringImage &record)
         return;
     const QString url = record.coloringUrl();
     const qint64 id = record.id();
+    // Its draft, once saved, is listed under the page's name.
+    PageTitles::remember(id, record.name());
     // A page and its draft are one thing to the user: a page drawn on before
     // opens with that drawing, as from the drafts tab. The coloring screen
     // is laid over this one, which is there again as it was when the user

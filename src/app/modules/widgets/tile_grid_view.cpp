@@ -1,8 +1,17 @@
 #include "app/modules/widgets/tile_grid_view.h"
 
+#include "app/common/icons.h"
+#include "app/common/ui_kit.h"
+#include "app/modules/widgets/tile_menu.h"
+#include "app/providers/draft_ids.h"
 #include "framework/gesture_tolerance.h"
+#include "framework/translation_service.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -20,6 +29,7 @@ TileGridView::TileGridView(QWidget *parent) : QAbstractItemView(parent)
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
+    AccessibleItems::install();
 
     m_longPress = new QTimer(this);
     m_longPress->setSingleShot(true);
@@ -30,6 +40,8 @@ TileGridView::TileGridView(QWidget *parent) : QAbstractItemView(parent)
             return;
         // The press is used up: its release taps nothing.
         cancelPress();
+        m_menuAnchor = QCursor::pos();
+        m_menuRow = row;
         emit tileLongPressed(row);
     });
     // A pause in the wheel ends one pull.
@@ -50,10 +62,37 @@ void TileGridView::setInset(int inset)
     relayout();
 }
 
-void TileGridView::setFixedColumnCount(int columns)
+void TileGridView::setShowsDraftMarks(bool shows)
 {
-    m_columns = qMax(1, columns);
+    if (shows == m_draftMarks)
+        return;
+    m_draftMarks = shows;
+    if (shows)
+        connect(&DraftIds::instance(), &DraftIds::changed, viewport(), qOverload<>(&QWidget::update));
+    else
+        disconnect(&DraftIds::instance(), nullptr, viewport(), nullptr);
+    viewport()->update();
+}
+
+bool TileGridView::hasDraftMark(int row) const
+{
+    if (!m_draftMarks || !model() || row < 0 || row >= model()->rowCount(rootIndex()))
+        return false;
+    const QVariant id = model()->index(row, 0, rootIndex()).data(IdRole);
+    return id.isValid() && DraftIds::instance().contains(id.toLongLong());
+}
+
+void TileGridView::setMinimumTileWidth(int width)
+{
+    m_minimumTileWidth = qMax(1, width);
     relayout();
+}
+
+int TileGridView::columnCount() const
+{
+    // From the grid's own width, not its viewport's: a scroll bar coming or
+    // going never changes the count (which could make it come or go again).
+    return qMax(minimumColumns, (width() - 2 * m_inset) / m_minimumTileWidth);
 }
 
 QSize TileGridView::tileSize() const
@@ -193,6 +232,7 @@ void TileGridView::rowsInserted(const QModelIndex &parent, int start, int end)
     QAbstractItemView::rowsInserted(parent, start, end);
     updateGeometries();
     viewport()->update();
+    AccessibleItems::notifyItemsChanged(this);
 }
 
 void TileGridView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
@@ -210,6 +250,58 @@ void TileGridView::reset()
     verticalScrollBar()->setValue(0);
     updateGeometries();
     viewport()->update();
+    AccessibleItems::notifyItemsChanged(this);
+}
+
+void TileGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    if (current.isValid()) {
+        AccessibleItems::notifySelection(this, current.row());
+        AccessibleItems::notifyFocus(this, current.row());
+    }
+}
+
+int TileGridView::framedRow() const
+{
+    return hasFocus() && m_keyboardFocus && currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void TileGridView::focusInEvent(QFocusEvent *event)
+{
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        m_keyboardFocus = true;
+        break;
+    case Qt::MouseFocusReason:
+        m_keyboardFocus = false;
+        break;
+    default: // given back as it was, say when a screen above goes
+        break;
+    }
+    QAbstractItemView::focusInEvent(event);
+    // The keyboard starts on the first tile in view (a new list has none).
+    if (!currentIndex().isValid() && model() && model()->rowCount(rootIndex()) > 0) {
+        const QModelIndex first = indexAt(QPoint(m_inset, m_inset));
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(first.isValid() ? first : model()->index(0, 0, rootIndex()),
+                                          QItemSelectionModel::NoUpdate);
+        setAutoScroll(scrolls);
+    }
+    if (currentIndex().isValid()) {
+        viewport()->update(tileRect(currentIndex().row()));
+        AccessibleItems::notifyFocus(this, currentIndex().row());
+    }
+}
+
+void TileGridView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractItemView::focusOutEvent(event);
+    if (currentIndex().isValid())
+        viewport()->update(tileRect(currentIndex().row()));
 }
 
 void TileGridView::resizeEvent(QResizeEvent *event)
@@ -238,12 +330,49 @@ void TileGridView::paintEvent(QPaintEvent *event)
             option.state |= QStyle::State_Enabled;
             if (r == m_pressedRow)
                 option.state |= QStyle::State_Sunken;
-            if (currentIndex().row() == r && hasFocus())
+            const bool focused = r == framedRow();
+            if (focused)
                 option.state |= QStyle::State_HasFocus;
             itemDelegate()->paint(&painter, option, model()->index(r, 0, rootIndex()));
+            if (hasDraftMark(r))
+                paintDraftMark(painter, option.rect);
+            if (focused)
+                paintFocusFrame(painter, option.rect);
         }
     }
     paintFooter(painter);
+}
+
+void TileGridView::paintDraftMark(QPainter &painter, const QRect &tile) const
+{
+    // On the card's corner (its margin and inner spacing are 4 and 8 in
+    // every grid), over the picture.
+    const QRect mark(tile.right() - 12 - draftMarkSize, tile.top() + 12, draftMarkSize, draftMarkSize);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.setBrush(UiKit::colours().darkFill);
+    painter.drawEllipse(QRectF(mark).adjusted(1, 1, -1, -1));
+    const int icon = draftMarkSize * 9 / 14;
+    Icons::brush(Qt::white).paint(
+        &painter, QRect(QPoint(), QSize(icon, icon)).translated(mark.center() - QPoint(icon / 2, icon / 2)));
+    painter.restore();
+}
+
+void TileGridView::paintFocusFrame(QPainter &painter, const QRect &tile) const
+{
+    // In the tile's margin, around its card; a white edge inside keeps it
+    // apart from a card of the highlight's colour.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const qreal half = focusFrameWidth / 2.0;
+    const QRectF outer = QRectF(tile).adjusted(half, half, -half, -half);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), focusFrameWidth));
+    painter.drawRoundedRect(outer, 26, 26);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRoundedRect(outer.adjusted(half + 0.5, half + 0.5, -half - 0.5, -half - 0.5), 24, 24);
+    painter.restore();
 }
 
 void TileGridView::setPressedRow(int row)
@@ -266,11 +395,17 @@ void TileGridView::cancelPress()
 
 void TileGridView::mousePressEvent(QMouseEvent *event)
 {
+    if (m_keyboardFocus && currentIndex().isValid())
+        viewport()->update(tileRect(currentIndex().row()));
+    m_keyboardFocus = false;
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
     if (event->button() == Qt::RightButton) {
-        if (index.isValid() && (m_gestures & LongPress))
+        if (index.isValid() && (m_gestures & LongPress)) {
+            m_menuAnchor = event->globalPosition().toPoint();
+            m_menuRow = index.row();
             emit tileLongPressed(index.row());
+        }
         event->accept();
         return;
     }
@@ -372,9 +507,129 @@ void TileGridView::wheelEvent(QWheelEvent *event)
 void TileGridView::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
+    if (!m_keyboardFocus) {
+        m_keyboardFocus = true;
+        if (currentIndex().isValid())
+            viewport()->update(tileRect(currentIndex().row()));
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && currentIndex().isValid()) {
         emit tileActivated(currentIndex().row());
         return;
     }
+    const bool menuKey = (key == Qt::Key_Menu && event->modifiers() == Qt::NoModifier) ||
+                         (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey && currentIndex().isValid()) {
+        requestMenuAt(currentIndex().row());
+        return;
+    }
     QAbstractItemView::keyPressEvent(event);
+}
+
+void TileGridView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The pointer's menu comes with the press; this is the keyboard's.
+    if (event->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid()) {
+        requestMenuAt(currentIndex().row());
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void TileGridView::requestMenuAt(int row)
+{
+    if (!(m_gestures & LongPress))
+        return;
+    scrollTo(model()->index(row, 0, rootIndex()));
+    const QRect tile = tileRect(row);
+    m_menuAnchor = viewport()->mapToGlobal(QPoint(tile.center().x(), tile.top() + tile.height() / 3));
+    m_menuRow = row;
+    emit tileLongPressed(row);
+}
+
+int TileGridView::accessibleItemCount() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+QString TileGridView::accessibleItemText(int item, QAccessible::Text text) const
+{
+    const QModelIndex index = model()->index(item, 0, rootIndex());
+    switch (text) {
+    case QAccessible::Name: {
+        QString name = index.data(Qt::AccessibleTextRole).toString();
+        if (name.isEmpty())
+            name = index.data(Qt::DisplayRole).toString();
+        return name.isEmpty() ? tr_("pageNumber").arg(item + 1) : name;
+    }
+    case QAccessible::Description: {
+        QStringList parts;
+        if (hasDraftMark(item))
+            parts << tr_("hasDraft");
+        if (const QString own = index.data(Qt::AccessibleDescriptionRole).toString(); !own.isEmpty())
+            parts << own;
+        return parts.join(QStringLiteral(". "));
+    }
+    default:
+        return {};
+    }
+}
+
+QRect TileGridView::accessibleItemRect(int item) const
+{
+    return tileRect(item).translated(viewport()->geometry().topLeft());
+}
+
+QAccessible::State TileGridView::accessibleItemState(int item) const
+{
+    QAccessible::State s;
+    s.selectable = true;
+    s.selected = currentIndex().row() == item;
+    if (focusPolicy() != Qt::NoFocus) {
+        s.focusable = true;
+        s.focused = hasFocus() && currentIndex().row() == item;
+    }
+    if (m_gestures & LongPress)
+        s.hasPopup = true;
+    return s;
+}
+
+int TileGridView::accessibleItemAt(const QPoint &point) const
+{
+    const QModelIndex index = indexAt(point - viewport()->geometry().topLeft());
+    return index.isValid() ? index.row() : -1;
+}
+
+int TileGridView::accessibleFocusItem() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+QStringList TileGridView::accessibleItemActions(int) const
+{
+    QStringList actions{QAccessibleActionInterface::pressAction()};
+    if (m_gestures & LongPress)
+        actions << QAccessibleActionInterface::showMenuAction();
+    if (focusPolicy() != Qt::NoFocus)
+        actions << QAccessibleActionInterface::setFocusAction();
+    return actions;
+}
+
+QObject *TileGridView::accessibleItemPopup(int item) const
+{
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    return item == m_menuRow && menu && menu->objectName() == TileMenu::objectName ? menu : nullptr;
+}
+
+void TileGridView::doAccessibleItemAction(int item, const QString &action)
+{
+    const QModelIndex index = model()->index(item, 0, rootIndex());
+    if (action == QAccessibleActionInterface::setFocusAction()) {
+        setFocus(Qt::OtherFocusReason);
+        setCurrentIndex(index);
+    } else if (action == QAccessibleActionInterface::pressAction()) {
+        emit tileActivated(item);
+    } else if (action == QAccessibleActionInterface::showMenuAction()) {
+        requestMenuAt(item);
+    }
 }

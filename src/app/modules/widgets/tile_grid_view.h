@@ -7,14 +7,26 @@
 // reload. The pressed tile is painted with State_Sunken until the press ends,
 // turns into a drag or is cancelled (a swipe taken by an enclosing screen).
 //
+// Tiles keep a steady size: the grid has as many columns as tiles of at
+// least the minimum tile width fit across it (never fewer than two), so a
+// wider window shows more of them rather than larger ones.
+//
+// The keyboard: the arrows, Home, End and the page keys move between tiles,
+// Enter (or Space) opens the tile, the context-menu key or Shift+F10 asks
+// for its menu; the tile the keyboard is on is framed while the grid has
+// the focus from the keyboard (a click frames nothing). A screen reader finds the tiles as the grid's list
+// items, named by the model's accessible text (else its display text, else "Page n").
+//
 // The model gives one row per tile; the models of the app's grids answer
 // IdRole (Qt::UserRole + 1) with the tile's id.
+#include "app/common/accessible_items.h"
+
 #include <QAbstractItemView>
 #include <utility>
 
 class QTimer;
 
-class TileGridView : public QAbstractItemView {
+class TileGridView : public QAbstractItemView, public AccessibleItems {
     Q_OBJECT
 public:
     enum Gesture {
@@ -27,13 +39,24 @@ public:
     explicit TileGridView(QWidget *parent = nullptr);
     ~TileGridView() override;
 
+    // Marks the tiles whose page has a draft (by the model's IdRole), and
+    // says so to a screen reader; the marks follow saves and deletions.
+    void setShowsDraftMarks(bool shows);
+    bool showsDraftMarks() const { return m_draftMarks; }
+    // Whether the tile of `row` shows the mark now.
+    bool hasDraftMark(int row) const;
+    // The tile framed as the keyboard's, or -1.
+    int framedRow() const;
+
     void setGestures(Gestures gestures) { m_gestures = gestures; }
     Gestures gestures() const { return m_gestures; }
     // Space around the grid, on every side.
     void setInset(int inset);
     int inset() const { return m_inset; }
-    void setFixedColumnCount(int columns);
-    virtual int columnCount() const { return m_columns; }
+    // Tiles are at least this wide (logical pixels), as long as two fit.
+    void setMinimumTileWidth(int width);
+    int minimumTileWidth() const { return m_minimumTileWidth; }
+    int columnCount() const;
 
     // In viewport coordinates.
     QRect tileRect(int row) const;
@@ -48,8 +71,33 @@ public:
     // Ends the current press without a tap, a long press or a pull: the
     // rest of the gesture (moves, release) does nothing.
     void cancelPress();
+    // Where the menu asked for last should show, in global coordinates: at
+    // the pointer for a long press or a right click, over the tile for a key.
+    QPoint menuAnchor() const { return m_menuAnchor; }
 
+    // AccessibleItems: the tiles, as list items.
+    QAccessible::Role accessibleRole() const override { return QAccessible::List; }
+    QAccessible::Role accessibleItemRole() const override { return QAccessible::ListItem; }
+    int accessibleItemCount() const override;
+    QString accessibleItemText(int item, QAccessible::Text text) const override;
+    QRect accessibleItemRect(int item) const override;
+    QAccessible::State accessibleItemState(int item) const override;
+    int accessibleItemAt(const QPoint &point) const override;
+    int accessibleFocusItem() const override;
+    QStringList accessibleItemActions(int item) const override;
+    void doAccessibleItemAction(int item, const QString &action) override;
+    QObject *accessibleItemPopup(int item) const override;
+
+    // The role by which the models of the app's grids give a tile's id.
+    static constexpr int IdRole = Qt::UserRole + 1;
     static constexpr qreal tileRatio = 0.8; // width / height
+    static constexpr int defaultMinimumTileWidth = 240;
+    static constexpr int minimumColumns = 2;
+    // The frame around the tile the keyboard is on: its width, in the
+    // palette's highlight colour.
+    static constexpr int focusFrameWidth = 3;
+    // The draft mark: a disc of this diameter in the card's top right corner.
+    static constexpr int draftMarkSize = 28;
     static constexpr int longPressMs = 500;
     // How far a drag or the wheel must go past the top to reload.
     static constexpr int pullDistance = 80;
@@ -73,6 +121,7 @@ protected:
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     void reset() override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -82,6 +131,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
     int rowCountInGrid() const;
     // Height of the content below the grid (an activity indicator, say).
@@ -94,10 +146,21 @@ protected:
 private:
     int contentHeight() const;
     void setPressedRow(int row);
+    void paintFocusFrame(QPainter &painter, const QRect &tile) const;
+    void paintDraftMark(QPainter &painter, const QRect &tile) const;
+    // The menu of `row`, asked for by a key or a reader: shown over the tile.
+    void requestMenuAt(int row);
 
     Gestures m_gestures;
     int m_inset = 0;
-    int m_columns = 4;
+    int m_minimumTileWidth = defaultMinimumTileWidth;
+    bool m_draftMarks = false;
+    // The keyboard brought the focus or moved it since the last press of
+    // the pointer: the focused tile is framed (a pointer user sees no frame).
+    bool m_keyboardFocus = false;
+    QPoint m_menuAnchor;
+    // The tile whose menu was asked for last.
+    int m_menuRow = -1;
     int m_pressedRow = -1;
     QPoint m_pressPos;
     QPoint m_lastPos;

@@ -1,9 +1,8 @@
 #include "app/modules/widgets/tile_menu.h"
 
-#include <QCursor>
 #include <QMenu>
 
-QMenu *TileMenu::popup(QWidget *owner, const QList<Item> &items)
+QMenu *TileMenu::popup(QWidget *owner, const QList<Item> &items, const QPoint &at)
 {
     if (items.isEmpty())
         return nullptr;
@@ -12,6 +11,6 @@ QMenu *TileMenu::popup(QWidget *owner, const QList<Item> &items)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const Item &item : items)
         menu->addAction(item.text, owner, item.action);
-    menu->popup(QCursor::pos());
+    menu->popup(at);
     return menu;
 }

@@ -21,6 +21,8 @@ ColoringBookDetailView::ColoringBookDetailView(QWidget *parent) : QWidget(parent
     m_bar->showBackButton();
     m_bar->setCentredTitle(true);
     m_bar->setTitle(Router::instance()->arguments().value(QStringLiteral("book_title")).toString());
+    // The screen, and so its grid, is named by the book.
+    setAccessibleName(m_bar->title());
     column->addWidget(m_bar);
     m_panel =
         CatalogGridPanel::forPagedList(m_controller, &m_controller->books(), CatalogGridPanel::Tiles::Books,

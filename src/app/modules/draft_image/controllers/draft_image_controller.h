@@ -18,8 +18,8 @@ public:
 
     void onInit() override;
 
-    // Reads the list of drafts (their ids, no pictures); the result
-    // replaces draftImages. A failed read is logged and keeps the list. The
+    // Reads the list of drafts (ids, times and titles, no pictures), the
+    // last changed first; the result replaces draftImages. A failed read is logged and keeps the list. The
     // future completes when all is done.
     QFuture<void> getAllDraftIds();
     // Asks for confirmation, then deletes the draft (see the delete dialog).
@@ -28,7 +28,7 @@ public:
     void onResumed();
 
     Rx<bool> isLoading{false};
-    // Ids only: pictures and times are not read for the list.
+    // Without their pictures, the last changed first.
     RxList<DraftImage> draftImages;
 
 private:

@@ -18,6 +18,7 @@
 #include "framework/translation_service.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -25,8 +26,6 @@
 #include <QStyledItemDelegate>
 
 namespace {
-constexpr int kColumns = CardTiles::columns;
-
 // A picture frame with a torn corner: the tile of a draft whose picture
 // cannot be read.
 void paintBroken(QPainter *p, const QRect &box)
@@ -58,9 +57,30 @@ void paintBroken(QPainter *p, const QRect &box)
 }
 } // namespace
 
+// The tile of a draft: its picture, and beneath it the page's title and
+// when the draft last changed.
 class DraftTileDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    static QFont titleFont(const QFont &base)
+    {
+        QFont f = base;
+        f.setWeight(QFont::Medium);
+        return f;
+    }
+    static QFont timeFont(const QFont &base)
+    {
+        QFont f = base;
+        f.setPixelSize(qMax(10, QFontInfo(base).pixelSize() - 2));
+        return f;
+    }
+    // Where the picture goes in a tile's cell: above the two lines of text.
+    static QRect pictureBox(const QRect &cell, const QFont &base)
+    {
+        const int text = QFontMetrics(titleFont(base)).height() + QFontMetrics(timeFont(base)).height() + 6;
+        return CardTiles::inner(cell).adjusted(0, 0, 0, -text);
+    }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -70,15 +90,29 @@ public:
         const QRect cell = option.rect;
         CardTiles::paintCard(p, cell);
         const QRect inner = CardTiles::inner(cell);
+        const QRect picture = pictureBox(cell, option.font);
         const auto state = DraftTileModel::TileState(index.data(DraftTileModel::StateRole).toInt());
         const QImage thumb = index.data(DraftTileModel::ThumbnailRole).value<QImage>();
         if (!thumb.isNull()) {
-            QRect target(QPoint(), thumb.size().scaled(inner.size(), Qt::KeepAspectRatio));
-            target.moveCenter(inner.center());
+            QRect target(QPoint(), thumb.size().scaled(picture.size(), Qt::KeepAspectRatio));
+            target.moveCenter(picture.center());
             p->drawImage(target, thumb);
         } else if (state == DraftTileModel::Broken) {
-            paintBroken(p, inner);
+            paintBroken(p, picture);
         }
+        const QFont title = titleFont(option.font);
+        const QFont time = timeFont(option.font);
+        const int titleHeight = QFontMetrics(title).height();
+        QRect line(inner.left(), picture.bottom() + 5, inner.width(), titleHeight);
+        p->setFont(title);
+        p->setPen(UiKit::colours().ink);
+        p->drawText(line, Qt::AlignCenter,
+                    QFontMetrics(title).elidedText(index.data(DraftTileModel::TitleRole).toString(),
+                                                   Qt::ElideRight, line.width()));
+        line = QRect(inner.left(), line.bottom() + 1, inner.width(), QFontMetrics(time).height());
+        p->setFont(time);
+        p->setPen(UiKit::colours().inkMuted);
+        p->drawText(line, Qt::AlignCenter, index.data(DraftTileModel::ChangedRole).toString());
         if (option.state & QStyle::State_Sunken)
             CardTiles::paintPressed(p, cell);
         p->restore();
@@ -102,6 +136,9 @@ DraftImageView::DraftImageView(QWidget *parent) : QWidget(parent)
     connect(m_grid, &TileGridView::tileActivated, this, &DraftImageView::openTile);
     connect(m_grid, &TileGridView::tileLongPressed, this, &DraftImageView::offerMenu);
     connect(m_grid, &TileGridView::refreshRequested, this, &DraftImageView::refresh);
+    // The times are told in the current language.
+    connect(&TranslationService::instance(), &TranslationService::languageChanged, m_grid->viewport(),
+            qOverload<>(&QWidget::update));
     m_stack->addWidget(m_grid);
     // No drafts: how one is made. Over the grid, which can still be pulled.
     m_emptyNote = new EmptyNote(m_grid);
@@ -175,8 +212,9 @@ std::pair<int, int> DraftImageView::shownRows() const
     const QSize cell = m_grid->tileSize();
     const int top = qMax(0, m_grid->verticalScrollBar()->value());
     const int height = qMax(1, m_grid->viewport()->height());
-    const int first = top / cell.height() * kColumns;
-    const int last = ((top + height - 1) / cell.height() + 1) * kColumns - 1;
+    const int columns = m_grid->columnCount();
+    const int first = top / cell.height() * columns;
+    const int last = ((top + height - 1) / cell.height() + 1) * columns - 1;
     return {qMin(first, count), qMin(last, count - 1)};
 }
 
@@ -188,6 +226,15 @@ bool DraftImageView::shownTilesReady() const
 
 void DraftImageView::updateTiles()
 {
+    // Thumbnails fit the tiles' picture area at the screen's scale (rounded
+    // up, so that small changes of size read nothing again).
+    const QSize box =
+        (QSizeF(DraftTileDelegate::pictureBox(QRect(QPoint(), m_grid->tileSize()), m_grid->font()).size()) *
+         m_grid->devicePixelRatioF())
+            .toSize();
+    constexpr int step = 64;
+    m_model->setThumbnailBox(
+        QSize((box.width() + step - 1) / step * step, (box.height() + step - 1) / step * step));
     const auto [first, last] = shownRows();
     const int screen = last - first + 1;
     if (!m_model->isSettled(first, last)) {
@@ -229,7 +276,7 @@ void DraftImageView::offerMenu(int row)
                       if (m_controller)
                           m_controller->deleteDraftImage(id);
                   }});
-    TileMenu::popup(this, items);
+    TileMenu::popup(this, items, m_grid->menuAnchor());
 }
 
 void DraftImageView::openTile(int row)

@@ -3,6 +3,7 @@
 #include "app/common/util/app_logger.h"
 #include "app/helper/stored_picture_limits.h"
 #include "app/providers/draft_image_provider.h"
+#include "framework/translation_service.h"
 #include "logging/log_categories.h"
 #include "runtime/worker_pools.h"
 
@@ -94,12 +95,13 @@ void DraftTileModel::load(int first, int last)
                           continue;
                       }
                       using Decoded = StoredPictureLimits::Decoded;
-                      QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Decode),
-                                        [file = t.picture, current, generation]() -> Decoded {
-                                            if (current->load() != generation)
-                                                return {};
-                                            return StoredPictureLimits::decodeThumbnail(file, thumbnailBox);
-                                        })
+                      QtConcurrent::run(
+                          WorkerPools::pool(WorkerPools::Work::Decode),
+                          [file = t.picture, current, generation, box = m_thumbnailBox]() -> Decoded {
+                              if (current->load() != generation)
+                                  return {};
+                              return StoredPictureLimits::decodeThumbnail(file, box);
+                          })
                           .then(this, [this, id = t.id, generation](const Decoded &decoded) {
                               if (m_generation->load() != generation)
                                   return;
@@ -133,6 +135,21 @@ void DraftTileModel::finishTile(qint64 id, const QImage &thumbnail, bool lasting
     m_tiles[row].thumbnail = thumbnail;
     setState(row, thumbnail.isNull() ? Broken : Ready);
     emit tilesFinished();
+}
+
+void DraftTileModel::setThumbnailBox(const QSize &box)
+{
+    if (box.isEmpty() || box == m_thumbnailBox)
+        return;
+    const bool larger = box.width() > m_thumbnailBox.width() || box.height() > m_thumbnailBox.height();
+    m_thumbnailBox = box;
+    if (!larger)
+        return;
+    // Read again at the new size; each shows what it has meanwhile.
+    for (int row = 0; row < m_tiles.size(); ++row) {
+        if (m_tiles[row].state == Ready)
+            setState(row, NotLoaded);
+    }
 }
 
 void DraftTileModel::release(int first, int last)
@@ -169,6 +186,21 @@ int DraftTileModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_tiles.size());
 }
 
+QString DraftTileModel::titleAt(int row) const
+{
+    return m_tiles.at(row).draft.name.value_or(QString());
+}
+
+QString DraftTileModel::changedTextAt(int row) const
+{
+    const QDateTime when = m_tiles.at(row).draft.lastChanged();
+    if (!when.isValid())
+        return {};
+    const std::optional<QLocale> locale = TranslationService::instance().locale();
+    return (locale ? *locale : QLocale(QLocale::English, QLocale::UnitedStates))
+        .toString(when, QLocale::ShortFormat);
+}
+
 QVariant DraftTileModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_tiles.size())
@@ -177,6 +209,17 @@ QVariant DraftTileModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case IdRole:
         return t.draft.id;
+    case TitleRole:
+        return titleAt(index.row());
+    case ChangedRole:
+        return changedTextAt(index.row());
+    case Qt::AccessibleTextRole: {
+        QString title = titleAt(index.row());
+        if (title.isEmpty())
+            title = tr_("pageNumber").arg(index.row() + 1);
+        const QString changed = changedTextAt(index.row());
+        return changed.isEmpty() ? title : tr_("draftTileName").arg(title, changed);
+    }
     case StateRole:
         return int(t.state);
     case ThumbnailRole:

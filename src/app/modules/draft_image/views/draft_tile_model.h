@@ -1,5 +1,7 @@
 #pragma once
-// The drafts grid's model: one tile per draft, in list order. The list holds
+// The drafts grid's model: one tile per draft, in list order (the last
+// changed first), each with its page's title and the time it last changed,
+// told to a screen reader as the tile's name. The list holds
 // no pictures: the view asks for the thumbnails of the rows it shows
 // (load), they are read from the store in one request per batch and decoded
 // off the UI thread, and the thumbnails of rows far from view are dropped
@@ -22,7 +24,7 @@ class DraftTileModel : public QAbstractListModel {
     Q_OBJECT
 public:
     enum TileState { NotLoaded, Loading, Ready, Broken };
-    enum Roles { IdRole = Qt::UserRole + 1, StateRole, ThumbnailRole };
+    enum Roles { IdRole = Qt::UserRole + 1, StateRole, ThumbnailRole, TitleRole, ChangedRole };
 
     explicit DraftTileModel(QObject *parent = nullptr);
     ~DraftTileModel() override;
@@ -41,6 +43,11 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
+    // The page's title (may be empty), and when the draft last changed in
+    // the current language's short form (empty when not known).
+    QString titleAt(int row) const;
+    QString changedTextAt(int row) const;
+
     qint64 idAt(int row) const { return m_tiles.at(row).draft.id; }
     TileState stateAt(int row) const { return m_tiles.at(row).state; }
     QImage thumbnailAt(int row) const { return m_tiles.at(row).thumbnail; }
@@ -49,8 +56,12 @@ public:
     // Tiles holding a decoded thumbnail.
     int heldCount() const;
 
-    // Largest thumbnail kept per tile, in device pixels.
-    static constexpr QSize thumbnailBox{360, 450};
+    // The box thumbnails are decoded to fit, in device pixels: the tiles'
+    // picture area at the screen's scale, so a 2x screen gets their detail.
+    // Thumbnails decoded for a smaller box are read again.
+    void setThumbnailBox(const QSize &box);
+    QSize thumbnailBox() const { return m_thumbnailBox; }
+    static constexpr QSize defaultThumbnailBox{360, 450};
 
 signals:
     // Tiles went from Loading to Ready or Broken.
@@ -73,6 +84,7 @@ private:
     // saved again.
     QSet<qint64> m_refused;
     int m_pending = 0;
+    QSize m_thumbnailBox = defaultThumbnailBox;
     // Bumped on every new list: running work of older lists stops early.
     std::shared_ptr<std::atomic<int>> m_generation;
 };

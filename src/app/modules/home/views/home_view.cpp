@@ -12,6 +12,7 @@
 #include "app/modules/newest_image/views/newest_image_view.h"
 #include "app/modules/popular_image/views/popular_image_view.h"
 #include "app/modules/widgets/app_bar.h"
+#include "app/modules/widgets/menu_button.h"
 #include "app/modules/widgets/tile_grid_view.h"
 #include "framework/dependency_container.h"
 #include "framework/gesture_tolerance.h"
@@ -56,7 +57,7 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
         if (Router *router = Router::instance())
             router->toNamed(QStringLiteral("/search"));
     });
-    m_more = m_bar->addAction(Icons::moreVert(colours.ink), QString());
+    m_more = m_bar->addMenuButton(Icons::moreVert(colours.ink), QString());
     connect(m_more, &QToolButton::clicked, this, [this] {
         QMenu *more = menu();
         more->popup(
@@ -97,12 +98,19 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
         // Whole window: works wherever the focus is (or when nothing has it);
         // a hidden home screen (another route on top) takes no shortcuts.
         s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, [this, delta] { step(delta); });
+        connect(s, &QShortcut::activated, this, [this, delta] {
+            // The keyboard goes on in the page shown, framed as the keyboard's.
+            m_keyboardStep = true;
+            step(delta);
+            m_keyboardStep = false;
+        });
     };
     addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), +1);
+    // One shortcut for the way back: Qt matches Ctrl+Shift+Tab to the key
+    // however the platform names it (Tab with Shift, or Backtab). A second
+    // one for Backtab would answer the same key, and two shortcuts of one
+    // key make an ambiguous key that neither answers.
     addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
-    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1);
     auto *open = new QShortcut(QKeySequence::Open, this);
     open->setContext(Qt::WindowShortcut);
     connect(open, &QShortcut::activated, this, [this] { PageOpener::instance()->chooseFiles(this); });
@@ -118,10 +126,12 @@ QMenu *HomeView::menu()
 {
     if (!m_menu) {
         m_menu = new QMenu(this);
+        m_menu->setObjectName(QStringLiteral("homeMenu"));
         m_menu->setStyleSheet(QStringLiteral(
             "QMenu { background: white; padding: 8px 0; }"
             "QMenu::item { min-height: 48px; max-height: 48px; padding: 0 24px 0 16px; color: black; }"
             "QMenu::item:selected { background: #EEEEEE; }"));
+        m_more->setPopup(m_menu);
         connect(m_menu, &QMenu::aboutToShow, this, &HomeView::buildMenu);
         connect(m_menu, &QMenu::triggered, this,
                 [this](QAction *action) { handleMoreContextMenuItemClick(action->data().toString()); });
@@ -139,6 +149,12 @@ void HomeView::showTab(int index)
 {
     if (index < 0 || index >= m_built.size())
         return;
+    // The keyboard in a tab page (or held by the strip for one) goes on in
+    // the page shown next.
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusInPages =
+        focus && (m_pages->isAncestorOf(focus) || (focus == m_tabBar && m_focusPending));
+    m_focusPending = nullptr;
     if (!m_built[index]) {
         QWidget *view = nullptr;
         switch (index) {
@@ -161,8 +177,29 @@ void HomeView::showTab(int index)
         QWidget *slot = m_pages->widget(index);
         slot->layout()->addWidget(view);
         m_built[index] = view;
+        nameTabPage(index);
     }
     m_pages->setCurrentIndex(index);
+    if (focusInPages)
+        focusFirstControlOf(m_pages->widget(index));
+}
+
+void HomeView::focusFirstControlOf(QWidget *page)
+{
+    // The whole chain round: widgets made later (a grid made after the
+    // first frame) stand at its end, not after the page.
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+            !w->focusProxy()) {
+            w->setFocus(m_keyboardStep ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);
+            return;
+        }
+    }
+    // Nothing to take it yet (a list still loading): the tab strip holds it
+    // until the page shows a control that can.
+    m_tabBar->setFocus(m_keyboardStep ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);
+    m_focusPending = page;
+    m_pendingReason = m_keyboardStep ? Qt::ShortcutFocusReason : Qt::OtherFocusReason;
 }
 
 void HomeView::step(int delta)
@@ -188,6 +225,7 @@ void HomeView::buildMenu()
     if (!m_menu)
         return; // built when first asked for
     m_menu->clear();
+    m_menu->setAccessibleName(tr_("moreOptions"));
     for (const QString &value : menuValues) {
         QAction *item = m_menu->addAction(tr_(value));
         item->setData(value);
@@ -197,11 +235,28 @@ void HomeView::buildMenu()
 void HomeView::retranslate()
 {
     m_bar->setTitle(tr_("appTitle"));
+    setAccessibleName(tr_("appTitle"));
+    m_search->setAccessibleName(tr_("search"));
+    m_search->setToolTip(tr_("search"));
+    m_more->setAccessibleName(tr_("moreOptions"));
+    m_more->setToolTip(tr_("moreOptions"));
     QStringList labels;
     for (const QString &key : HomeController::tabKeys)
         labels.append(tr_(key));
     m_tabBar->setLabels(labels);
+    m_tabBar->setAccessibleName(tr_("homeTabs"));
+    // The tab pages (and so their grids) are named after their tabs.
+    for (int i = 0; i < m_built.size(); ++i)
+        nameTabPage(i);
     buildMenu();
+}
+
+void HomeView::nameTabPage(int index)
+{
+    QWidget *page = m_built.value(index);
+    if (!page)
+        return;
+    page->setAccessibleName(tr_(HomeController::tabKeys.value(index)));
 }
 
 void HomeView::changeEvent(QEvent *event)
@@ -219,6 +274,18 @@ void HomeView::paintEvent(QPaintEvent *)
 bool HomeView::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Show:
+        if (m_focusPending && watched->isWidgetType()) {
+            auto *shown = static_cast<QWidget *>(watched);
+            if (QApplication::focusWidget() != m_tabBar || m_pages->currentWidget() != m_focusPending) {
+                m_focusPending = nullptr; // the user went on meanwhile
+            } else if (m_focusPending->isAncestorOf(shown) && (shown->focusPolicy() & Qt::TabFocus) &&
+                       !shown->focusProxy() && shown->isEnabled()) {
+                m_focusPending = nullptr;
+                shown->setFocus(m_pendingReason);
+            }
+        }
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:

@@ -2,7 +2,11 @@
 // The home screen ("/home"): the app bar (title, search, menu with the
 // settings, open pages), the tab strip and the five tab pages (newest,
 // popular, books, drafts, my pages). Tabs change by click, by a horizontal swipe (drag or trackpad)
-// over the pages, and with Ctrl+Tab / Ctrl+Shift+Tab.
+// over the pages, with Ctrl+Tab / Ctrl+Shift+Tab, and with the arrows on the
+// focused tab strip. Tab goes from the search and menu buttons to the strip
+// and on to the shown tab page.
+#include "app/modules/widgets/menu_button.h"
+
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
@@ -47,6 +51,9 @@ protected:
 private:
     void retranslate();
     void showTab(int index);
+    // Names the tab page of `index` after its tab.
+    void nameTabPage(int index);
+    void focusFirstControlOf(QWidget *page);
     void buildMenu();
     // The swipe is told from the events of anything on the pages, whichever
     // widget they go to; true when the event is used up by it.
@@ -56,11 +63,16 @@ private:
     QPointer<HomeController> m_controller;
     AppBar *m_bar;
     QToolButton *m_search;
-    QToolButton *m_more;
+    MenuButton *m_more;
     QMenu *m_menu = nullptr;
     HomeTabBar *m_tabBar;
     QStackedWidget *m_pages;
     QList<QWidget *> m_built;
+    // A tab is being changed by a key.
+    bool m_keyboardStep = false;
+    // A tab page the keyboard goes on in once a control of it shows.
+    QPointer<QWidget> m_focusPending;
+    Qt::FocusReason m_pendingReason = Qt::OtherFocusReason;
 
     // Swipe tracking.
     bool m_dragging = false;

@@ -47,10 +47,12 @@ LanguageView::LanguageView(QWidget *parent) : QWidget(parent)
     bar->showBackButton(26);
     bar->setCentredTitle(true);
     bar->setTitle(QStringLiteral("Language")); // the same in every language
+    setAccessibleName(bar->title());
     column->addWidget(bar);
 
     m_list = new QListWidget(this);
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setAccessibleName(bar->title());
     m_list->setIconSize(QSize(24, 24));
     m_list->setItemDelegate(new TrailingMarkDelegate(m_list));
     m_list->setLayoutDirection(Qt::LeftToRight);

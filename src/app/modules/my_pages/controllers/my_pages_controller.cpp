@@ -5,6 +5,7 @@
 #include "app/modules/my_pages/page_opener.h"
 #include "app/modules/widgets/delete_question_dialog.h"
 #include "app/providers/draft_image_provider.h"
+#include "app/providers/page_titles.h"
 #include "framework/router.h"
 #include "framework/translation_service.h"
 #include "logging/log_categories.h"
@@ -41,6 +42,7 @@ QFuture<void> MyPagesController::getAllPages()
 
 void MyPagesController::openPage(const MyPage &page)
 {
+    PageTitles::remember(page.id, page.name);
     PageOpener::instance()->openStored(page.id, page.name);
 }
 

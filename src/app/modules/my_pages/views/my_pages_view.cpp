@@ -104,6 +104,7 @@ MyPagesView::MyPagesView(QWidget *parent) : QWidget(parent)
 
     m_grid = new TileGridView(this);
     CardTiles::setUpGrid(m_grid, QStringLiteral("myPagesGrid"));
+    m_grid->setShowsDraftMarks(true);
     m_grid->setItemDelegate(new MyPageTileDelegate(m_grid));
     m_grid->setModel(m_model);
     connect(m_grid, &TileGridView::tileActivated, this, &MyPagesView::openTile);
@@ -195,7 +196,7 @@ void MyPagesView::offerMenu(int row)
                       if (m_controller)
                           m_controller->removePage(id);
                   }});
-    TileMenu::popup(this, items);
+    TileMenu::popup(this, items, m_grid->menuAnchor());
 }
 
 void MyPagesView::changeEvent(QEvent *event)

@@ -22,7 +22,8 @@ PdfBookScreen::PdfBookScreen(std::shared_ptr<PdfBook> book, const QString &name,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_bar = new AppBar(this);
-    QToolButton *back = m_bar->showBackButton();
+    // Its back arrow (with Esc and Alt+Left) leaves.
+    m_bar->showBackButton();
     m_bar->setCentredTitle(true);
     m_bar->setTitle(name);
     column->addWidget(m_bar);
@@ -40,13 +41,9 @@ PdfBookScreen::PdfBookScreen(std::shared_ptr<PdfBook> book, const QString &name,
             [this](int page) { m_grid->viewport()->update(m_grid->tileRect(page)); });
     connect(m_grid, &TileGridView::tileActivated, this, &PdfBookScreen::pageChosen);
     connect(m_grid, &TileGridView::tileLongPressed, this, [this](int index) {
-        TileMenu::popup(this, {{tr_("printBlankPage"), [this, index] { emit blankPrintRequested(index); }}});
+        TileMenu::popup(this, {{tr_("printBlankPage"), [this, index] { emit blankPrintRequested(index); }}},
+                        m_grid->menuAnchor());
     });
-
-    // Esc leaves as the back arrow does (which takes Alt+Left).
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, back, &QToolButton::click);
 }
 
 bool PdfBookScreen::isPageInView(int page) const

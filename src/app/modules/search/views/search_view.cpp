@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,9 +40,7 @@ SearchView::SearchView(QWidget *parent) : QWidget(parent)
     m_back->setIcon(Icons::arrowBack(UiKit::colours().ink));
     m_back->setIconSize(QSize(24, 24));
     m_back->setFixedSize(40, 40);
-    m_back->setToolTip(tr_("back"));
-    connect(&TranslationService::instance(), &TranslationService::languageChanged, m_back,
-            [back = m_back] { back->setToolTip(tr_("back")); });
+
     connect(m_back, &QToolButton::clicked, this, [] {
         if (Router *router = Router::instance())
             router->back();
@@ -88,6 +87,29 @@ SearchView::SearchView(QWidget *parent) : QWidget(parent)
             m_controller->newSearch(text);
     });
     setFocusProxy(m_field);
+    nameControls();
+    connect(&TranslationService::instance(), &TranslationService::languageChanged, this,
+            &SearchView::nameControls);
+    // Esc leaves, as the back control does (Alt+Left too), whatever notice
+    // shows; from the field as well: it has no use for it.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto *leave = new QShortcut(keys, this);
+        leave->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(leave, &QShortcut::activated, this, [this] {
+            if (Router *router = Router::instance())
+                router->leaveFrom(this);
+        });
+    }
+}
+
+void SearchView::nameControls()
+{
+    m_back->setToolTip(tr_("back"));
+    m_back->setAccessibleName(tr_("back"));
+    // The hint reads the same in every language; the name does not.
+    m_field->setAccessibleName(tr_("search"));
+    m_panel->setAccessibleName(tr_("searchResults"));
+    setAccessibleName(tr_("search"));
 }
 
 void SearchView::showEvent(QShowEvent *event)

@@ -1,7 +1,7 @@
 #pragma once
 // The search screen: a white bar with the back control and the search field
 // (focused on opening), and the results in 2 or 3 columns. Every change of
-// the text starts a new search at once.
+// the text starts a new search at once. Esc and Alt+Left leave it.
 #include <QPointer>
 #include <QWidget>
 
@@ -24,6 +24,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void nameControls();
+
     QPointer<SearchController> m_controller;
     QLineEdit *m_field;
     QToolButton *m_back;

@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QUrl>
@@ -35,10 +34,11 @@ QWidget *group(QWidget *parent, SettingRow *row)
 }
 } // namespace
 
-SettingRow::SettingRow(const QIcon &icon, QWidget *parent) : QWidget(parent)
+SettingRow::SettingRow(const QIcon &icon, QWidget *parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(16);
@@ -67,6 +67,13 @@ void SettingRow::setTexts(const QString &title, const QString &subtitle)
 {
     m_title->setText(title);
     m_subtitle->setText(subtitle);
+    setText(title);
+    setAccessibleDescription(subtitle);
+}
+
+QSize SettingRow::sizeHint() const
+{
+    return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint();
 }
 
 QString SettingRow::title() const
@@ -79,18 +86,13 @@ QString SettingRow::subtitle() const
     return m_subtitle->text();
 }
 
-void SettingRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-}
-
 void SettingRow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-        emit clicked();
+    // Space is the button's own; Enter presses it too.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        click();
     else
-        QWidget::keyPressEvent(event);
+        QAbstractButton::keyPressEvent(event);
 }
 
 void SettingRow::paintEvent(QPaintEvent *)
@@ -118,6 +120,8 @@ SettingView::SettingView(QWidget *parent) : QWidget(parent)
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The rows are the stops of Tab (the area scrolls to the one focused).
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *body = new QWidget(scroll);
     body->setAutoFillBackground(true);
     body->setPalette(pal);
@@ -171,6 +175,7 @@ void SettingView::showAboutDialog()
 void SettingView::retranslate()
 {
     m_bar->setTitle(tr_("setting"));
+    setAccessibleName(tr_("setting"));
     m_privacy->setTexts(tr_("privacy"), tr_("privacyDescription"));
     m_language->setTexts(tr_("language"), tr_("languageDescription"));
     m_about->setTexts(tr_("about"), tr_("aboutDescription"));

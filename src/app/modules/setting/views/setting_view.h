@@ -1,4 +1,5 @@
 #pragma once
+#include <QAbstractButton>
 #include <QDate>
 #include <QWidget>
 
@@ -33,8 +34,10 @@ private:
     SettingRow *m_about;
 };
 
-// One row of a settings group: icon, title, subtitle; click() on a tap.
-class SettingRow : public QWidget {
+// One row of a settings group: icon, title, subtitle; clicked() on a tap,
+// on Space and on Enter. A button to a screen reader, named by its title
+// and described by its subtitle.
+class SettingRow : public QAbstractButton {
     Q_OBJECT
 public:
     SettingRow(const QIcon &icon, QWidget *parent = nullptr);
@@ -42,11 +45,9 @@ public:
     QString title() const;
     QString subtitle() const;
 
-signals:
-    void clicked();
+    QSize sizeHint() const override;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *) override { m_hover = true; update(); }

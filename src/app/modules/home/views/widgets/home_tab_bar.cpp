@@ -11,6 +11,7 @@ HomeTabBar::HomeTabBar(QWidget *parent) : QWidget(parent)
     setFixedHeight(height);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    AccessibleItems::install();
 }
 
 void HomeTabBar::setTabController(TabController *controller)
@@ -18,8 +19,13 @@ void HomeTabBar::setTabController(TabController *controller)
     if (m_controller)
         disconnect(m_controller, nullptr, this, nullptr);
     m_controller = controller;
-    if (controller)
+    if (controller) {
         connect(controller, &TabController::animationValueChanged, this, qOverload<>(&QWidget::update));
+        connect(controller, &TabController::indexChanged, this, [this](int index) {
+            AccessibleItems::notifySelection(this, index);
+            AccessibleItems::notifyFocus(this, index);
+        });
+    }
     update();
 }
 
@@ -27,6 +33,37 @@ void HomeTabBar::setLabels(const QStringList &labels)
 {
     m_labels = labels;
     update();
+}
+
+QString HomeTabBar::accessibleItemText(int item, QAccessible::Text text) const
+{
+    return text == QAccessible::Name ? m_labels.value(item) : QString();
+}
+
+QAccessible::State HomeTabBar::accessibleItemState(int item) const
+{
+    QAccessible::State s;
+    const int selected = m_controller ? m_controller->index() : 0;
+    s.selectable = s.focusable = true;
+    s.selected = item == selected;
+    s.focused = hasFocus() && item == selected;
+    return s;
+}
+
+int HomeTabBar::accessibleFocusItem() const
+{
+    return m_controller ? m_controller->index() : 0;
+}
+
+QStringList HomeTabBar::accessibleItemActions(int) const
+{
+    return {QAccessibleActionInterface::pressAction()};
+}
+
+void HomeTabBar::doAccessibleItemAction(int item, const QString &action)
+{
+    if (action == QAccessibleActionInterface::pressAction() && m_controller)
+        m_controller->animateTo(item);
 }
 
 QRect HomeTabBar::tabRect(int index) const
