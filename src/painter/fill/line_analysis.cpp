@@ -2,10 +2,17 @@
 #include "logging/log_categories.h"
 #include <QElapsedTimer>
 #include <QPromise>
+#include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <limits>
-#include <thread>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define LINE_ANALYSIS_SSE2 1
+#endif
 
 namespace {
 
@@ -13,27 +20,53 @@ constexpr int kCap2 = LineAnalysis::kDistanceCap2;
 // Vertical distances from this far on give squared distances past the cap.
 constexpr int kColumnCap = 16;
 static_assert(kColumnCap * kColumnCap > kCap2 && (kColumnCap - 1) * (kColumnCap - 1) <= kCap2);
+// Along a row, pixels farther than this give squared distances past the cap.
+constexpr int kRowReach = kColumnCap - 1;
 
-int workerCount()
+// The page is worked out in strips of this many rows, each on one thread at
+// a time: a strip and what is read around it stay in a core's cache, and a
+// page has enough strips to keep every core busy.
+constexpr int kStripRows = 64;
+
+// The threads the analysis spreads its steps over, besides the one that
+// runs it. Apart from Qt's global pool, which the raster engine splits
+// image conversions and scaling over while the UI thread waits.
+QThreadPool &stepPool()
 {
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setObjectName(QStringLiteral("line-analysis"));
+        pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
 }
 
-// Runs work(part, begin, end) over 0 .. count cut in workerCount() parts,
-// each on a thread of its own; the calling thread takes part 0.
-template <typename Work> void inParallel(int count, const Work &work)
+// Runs work(part, scratch) for every part 0 .. parts - 1 on the calling
+// thread and on those of the step pool's threads that are free, none waited
+// for: a step never queues behind other work, however busy the pool. Each
+// thread has a Scratch of its own, made empty.
+template <typename Scratch, typename Work> void forEachPart(int parts, const Work &work)
 {
-    const int parts = workerCount();
-    std::vector<std::thread> helpers;
-    helpers.reserve(parts - 1);
-    for (int t = 1; t < parts; ++t)
-        helpers.emplace_back([&work, t, parts, count] {
-            work(t, int(std::int64_t(count) * t / parts), int(std::int64_t(count) * (t + 1) / parts));
-        });
-    work(0, 0, int(std::int64_t(count) / parts));
-    for (std::thread &helper : helpers)
-        helper.join();
+    std::atomic<int> next{0};
+    auto drain = [&] {
+        Scratch scratch;
+        for (int part; (part = next.fetch_add(1, std::memory_order_relaxed)) < parts;)
+            work(part, scratch);
+    };
+    QSemaphore done;
+    int helpers = 0;
+    while (helpers < parts - 1 && stepPool().tryStart([&] {
+        drain();
+        done.release();
+    }))
+        ++helpers;
+    drain();
+    done.acquire(helpers);
 }
+
+struct NoScratch {};
 
 // Darkness times opacity, 0..255, of a pixel of a page in one of the three
 // formats read as they are.
@@ -60,102 +93,190 @@ int inkOf(QRgb c, QImage::Format format)
     }
 }
 
-// The cells hold a squared distance in their top byte while it is worked out.
-constexpr int kDistanceShift = 24;
-constexpr std::uint32_t kBasinMask = LineAnalysis::kLineBasin;
-
-// Squared distance of every pixel to the nearest line pixel, capped at kCap2:
-// distances down each column, then the lower envelope of parabolas along
-// each row (exact Euclidean distances).
-template <QImage::Format format>
-void distanceColumns(const QImage &page, std::uint32_t *cells, int x0, int x1)
-{
-    const int w = page.width();
-    const int h = page.height();
-    for (int y = 0; y < h; ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(page.constScanLine(y));
-        const std::uint32_t *above = y > 0 ? cells + std::size_t(y - 1) * w : nullptr;
-        std::uint32_t *out = cells + std::size_t(y) * w;
-        for (int x = x0; x < x1; ++x) {
-            const int fromAbove = above ? int(above[x] >> kDistanceShift) + 1 : kColumnCap;
-            const int d =
-                inkOf<format>(in[x]) >= LineAnalysis::kLineInk ? 0 : std::min(fromAbove, kColumnCap);
-            out[x] = std::uint32_t(d) << kDistanceShift;
-        }
-    }
-    for (int y = h - 2; y >= 0; --y) {
-        const std::uint32_t *below = cells + std::size_t(y + 1) * w;
-        std::uint32_t *out = cells + std::size_t(y) * w;
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t fromBelow = ((below[x] >> kDistanceShift) + 1) << kDistanceShift;
-            out[x] = std::min(out[x], fromBelow);
-        }
-    }
-}
-
-void distanceColumns(const QImage &page, std::uint32_t *cells, int x0, int x1)
-{
-    switch (page.format()) {
-    case QImage::Format_ARGB32_Premultiplied:
-        return distanceColumns<QImage::Format_ARGB32_Premultiplied>(page, cells, x0, x1);
-    case QImage::Format_RGB32:
-        return distanceColumns<QImage::Format_RGB32>(page, cells, x0, x1);
-    default:
-        return distanceColumns<QImage::Format_ARGB32>(page, cells, x0, x1);
-    }
-}
-
-void distanceRows(std::uint32_t *cells, int w, int first, int last)
-{
-    std::vector<std::uint8_t> column(w);
-    // Lower envelope of the parabolas (x - u)^2 + g(u)^2 of the row's pixels
-    // u within the cap of a line vertically, in whole numbers: source[k]
-    // gives the least value from start[k] on.
-    std::vector<int> source(w);
-    std::vector<int> start(w);
-    std::vector<int> height(w);
-    for (int y = first; y < last; ++y) {
-        std::uint32_t *row = cells + std::size_t(y) * w;
-        std::uint8_t *g = column.data();
-        for (int x = 0; x < w; ++x)
-            g[x] = std::uint8_t(row[x] >> kDistanceShift);
-        auto f = [g](int x, int u) { return (x - u) * (x - u) + g[u] * g[u]; };
-        int k = -1;
-        for (int u = 0; u < w; ++u) {
-            if (g[u] >= kColumnCap)
-                continue;
-            while (k >= 0 && f(start[k], source[k]) > f(start[k], u))
-                --k;
-            if (k < 0) {
-                k = 0;
-                source[0] = u;
-                start[0] = 0;
-                height[0] = g[u] * g[u];
-            } else {
-                // The first x where u is below source[k].
-                const int v = source[k];
-                const int from = 1 + (u * u - v * v + g[u] * g[u] - g[v] * g[v]) / (2 * (u - v));
-                if (from < w) {
-                    ++k;
-                    source[k] = u;
-                    start[k] = from;
-                    height[k] = g[u] * g[u];
+// Which pixels are line, a bit each, 64 to a word, rows starting on a word.
+class LineBits {
+public:
+    explicit LineBits(const QImage &page)
+        : m_words((page.width() + 63) / 64), m_bits(std::size_t(m_words) * page.height(), 0)
+    {
+        const int h = page.height();
+        forEachPart<NoScratch>((h + kStripRows - 1) / kStripRows, [&](int part, NoScratch &) {
+            const int last = std::min(h, (part + 1) * kStripRows);
+            for (int y = part * kStripRows; y < last; ++y) {
+                const QRgb *in = reinterpret_cast<const QRgb *>(page.constScanLine(y));
+                std::uint64_t *out = m_bits.data() + std::size_t(y) * m_words;
+                switch (page.format()) {
+                case QImage::Format_ARGB32_Premultiplied:
+                    readPremultipliedRow(in, page.width(), out);
+                    break;
+                case QImage::Format_RGB32:
+                    readRow<QImage::Format_RGB32>(in, 0, page.width(), out);
+                    break;
+                default:
+                    readRow<QImage::Format_ARGB32>(in, 0, page.width(), out);
                 }
             }
-        }
-        if (k < 0) {
-            std::fill(row, row + w, std::uint32_t(kCap2) << kDistanceShift);
-            continue;
-        }
-        for (int x = w - 1; x >= 0; --x) {
-            const int dx = x - source[k];
-            const int d = dx * dx + height[k];
-            if (x == start[k])
-                --k;
-            row[x] = std::uint32_t(std::min(d, kCap2)) << kDistanceShift;
+        });
+    }
+
+    // Row y as one byte a pixel, 0xFF for line, into `out` (64 bytes a word).
+    void expandRow(int y, std::uint8_t *out) const
+    {
+        const std::uint64_t *row = m_bits.data() + std::size_t(y) * m_words;
+        for (int word = 0; word < m_words; ++word) {
+            const std::uint64_t bits = row[word];
+            std::uint8_t *at = out + std::size_t(word) * 64;
+            if (bits == 0) {
+                std::memset(at, 0, 64);
+                continue;
+            }
+#ifdef LINE_ANALYSIS_SSE2
+            // Each of 8 bytes holding the same 8 bits, and each keeping its own.
+            const __m128i bitOf = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+            constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+            for (int k = 0; k < 4; ++k) {
+                const std::uint64_t sixteen = (bits >> (16 * k)) & 0xFFFF;
+                const __m128i spread = _mm_set_epi64x(std::int64_t((sixteen >> 8) * kEveryByte),
+                                                      std::int64_t((sixteen & 0xFF) * kEveryByte));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(at + 16 * k),
+                                 _mm_cmpeq_epi8(_mm_and_si128(spread, bitOf), bitOf));
+            }
+#else
+            for (int i = 0; i < 64; ++i)
+                at[i] = std::uint8_t(-std::uint8_t((bits >> i) & 1));
+#endif
         }
     }
+
+private:
+    template <QImage::Format format> static void readRow(const QRgb *in, int from, int w, std::uint64_t *out)
+    {
+        for (int x = from; x < w; ++x) {
+            if (inkOf<format>(in[x]) >= LineAnalysis::kLineInk)
+                out[x >> 6] |= std::uint64_t(1) << (x & 63);
+        }
+    }
+
+    // The pages the fill is given are premultiplied: 16 pixels at a time.
+    static void readPremultipliedRow(const QRgb *in, int w, std::uint64_t *out)
+    {
+        int x = 0;
+#ifdef LINE_ANALYSIS_SSE2
+        // The luma as inkOf() has it, from blue and red, then green, in
+        // 16-bit halves of each pixel; the ink is alpha minus the luma.
+        const __m128i halves = _mm_set1_epi32(0x00FF00FF);
+        const __m128i blueRed = _mm_set1_epi32((77 << 16) | 29);
+        const __m128i green = _mm_set1_epi32(150);
+        const __m128i half = _mm_set1_epi32(128);
+        const __m128i belowLine = _mm_set1_epi32(LineAnalysis::kLineInk - 1);
+        for (; x + 16 <= w; x += 16) {
+            unsigned bits = 0;
+            for (int j = 0; j < 4; ++j) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x + 4 * j));
+                const __m128i br = _mm_and_si128(p, halves);
+                const __m128i ga = _mm_and_si128(_mm_srli_epi32(p, 8), halves);
+                const __m128i luma = _mm_srli_epi32(
+                    _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(br, blueRed), _mm_madd_epi16(ga, green)),
+                                  half),
+                    8);
+                const __m128i line = _mm_cmpgt_epi32(_mm_sub_epi32(_mm_srli_epi32(p, 24), luma), belowLine);
+                bits |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(line))) << (4 * j);
+            }
+            out[x >> 6] |= std::uint64_t(bits) << (x & 63);
+        }
+#endif
+        readRow<QImage::Format_ARGB32_Premultiplied>(in, x, w, out);
+    }
+
+    int m_words;
+    std::vector<std::uint64_t> m_bits;
+};
+
+// Row kernels over a whole number of 16 bytes.
+
+// A step down (or up) a column: 0 on a line, else one more, up to the cap.
+void columnStep(std::uint8_t *distance, const std::uint8_t *line, std::size_t wide)
+{
+#ifdef LINE_ANALYSIS_SSE2
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i cap = _mm_set1_epi8(kColumnCap);
+    for (std::size_t x = 0; x < wide; x += 16) {
+        __m128i *at = reinterpret_cast<__m128i *>(distance + x);
+        const __m128i d = _mm_min_epu8(_mm_add_epi8(_mm_loadu_si128(at), one), cap);
+        _mm_storeu_si128(at,
+                         _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(line + x)), d));
+    }
+#else
+    for (std::size_t x = 0; x < wide; ++x)
+        distance[x] = line[x] ? 0 : std::uint8_t(std::min(distance[x] + 1, kColumnCap));
+#endif
 }
+
+void minInto(std::uint8_t *into, const std::uint8_t *other, std::size_t wide)
+{
+#ifdef LINE_ANALYSIS_SSE2
+    for (std::size_t x = 0; x < wide; x += 16) {
+        __m128i *at = reinterpret_cast<__m128i *>(into + x);
+        _mm_storeu_si128(at, _mm_min_epu8(_mm_loadu_si128(at),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(other + x))));
+    }
+#else
+    for (std::size_t x = 0; x < wide; ++x)
+        into[x] = std::min(into[x], other[x]);
+#endif
+}
+
+// Squares, capped at 255.
+void squares(const std::uint8_t *in, std::uint8_t *out, std::size_t wide)
+{
+#ifdef LINE_ANALYSIS_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t x = 0; x < wide; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x));
+        const __m128i low = _mm_unpacklo_epi8(v, zero);
+        const __m128i high = _mm_unpackhi_epi8(v, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x),
+                         _mm_packus_epi16(_mm_mullo_epi16(low, low), _mm_mullo_epi16(high, high)));
+    }
+#else
+    for (std::size_t x = 0; x < wide; ++x)
+        out[x] = std::uint8_t(std::min(int(in[x]) * in[x], 255));
+#endif
+}
+
+// Squared distances of one row from its squared column distances g^2 (with
+// kRowReach more on either side, at the cap beyond the page): the least
+// (x - u)^2 + g(u)^2 over the u within reach, capped. The lower envelope of
+// the row's parabolas, as nothing farther can be below the cap.
+void rowDistances(const std::uint8_t *column2, std::size_t wide, std::uint8_t *out)
+{
+    static_assert(kCap2 == 255, "the sums saturate at the cap");
+#ifdef LINE_ANALYSIS_SSE2
+    auto load = [](const std::uint8_t *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+    for (std::size_t x = 0; x < wide; x += 16) {
+        const std::uint8_t *centre = column2 + kRowReach + x;
+        __m128i least = load(centre);
+        for (int k = 1; k <= kRowReach; ++k) {
+            const __m128i k2 = _mm_set1_epi8(char(k * k));
+            least = _mm_min_epu8(least, _mm_min_epu8(_mm_adds_epu8(load(centre - k), k2),
+                                                     _mm_adds_epu8(load(centre + k), k2)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), least);
+    }
+#else
+    for (std::size_t x = 0; x < wide; ++x) {
+        const std::uint8_t *centre = column2 + kRowReach + x;
+        int least = centre[0];
+        for (int k = 1; k <= kRowReach; ++k)
+            least = std::min({least, k * k + centre[-k], k * k + centre[k]});
+        out[x] = std::uint8_t(std::min(least, kCap2));
+    }
+#endif
+}
+
+// The cells hold a squared distance in their top byte.
+constexpr int kDistanceShift = 24;
+constexpr std::uint32_t kBasinMask = LineAnalysis::kLineBasin;
 
 // Where each free pixel climbs: to the 4-neighbour with the largest
 // (distance, place) if that is larger than its own; a summit otherwise.
@@ -164,25 +285,26 @@ void distanceRows(std::uint32_t *cells, int w, int first, int last)
 enum Climb : int { Summit = 0, Left, Right, Up, Down };
 constexpr std::uint32_t kUnlabelled = LineAnalysis::kLineBasin - 8;
 
-// The cells of row y with their climbs, written to `out` (the row itself, or
-// elsewhere for a row that another thread reads meanwhile).
-void climbRow(const std::uint32_t *cells, int w, int h, int y, std::uint32_t *out)
+// The cells of a row with their squared distances and climbs, from the
+// squared distances of the row and of those above and below it (null at the
+// page's edges).
+void climbRow(const std::uint8_t *above, const std::uint8_t *row, const std::uint8_t *below, int w,
+              std::uint32_t *out)
 {
-    const std::uint32_t *row = cells + std::size_t(y) * w;
-    auto d2 = [row](std::ptrdiff_t offset) { return int(row[offset] >> kDistanceShift); };
     for (int x = 0; x < w; ++x) {
-        int best = d2(x);
+        int best = row[x];
         if (best == 0) {
             out[x] = kBasinMask; // line
             continue;
         }
+        const std::uint32_t distance = std::uint32_t(best) << kDistanceShift;
         if (best == kCap2) {
             // Nothing lies farther; of the neighbours as far, only those
             // after this pixel in column order rank above it.
-            const int dir = x + 1 < w && d2(x + 1) == kCap2                   ? Right
-                            : y + 1 < h && d2(x + std::ptrdiff_t(w)) == kCap2 ? Down
-                                                                              : Summit;
-            out[x] = (row[x] & ~kBasinMask) | (kUnlabelled + std::uint32_t(dir));
+            const int dir = x + 1 < w && row[x + 1] == kCap2 ? Right
+                            : below && below[x] == kCap2     ? Down
+                                                             : Summit;
+            out[x] = distance | (kUnlabelled + std::uint32_t(dir));
             continue;
         }
         // Keys compare by distance, then by place in column order: left < up
@@ -199,14 +321,14 @@ void climbRow(const std::uint32_t *cells, int w, int h, int y, std::uint32_t *ou
             }
         };
         if (x > 0)
-            consider(d2(x - 1), -2, Left);
-        if (y > 0)
-            consider(d2(x - std::ptrdiff_t(w)), -1, Up);
-        if (y + 1 < h)
-            consider(d2(x + std::ptrdiff_t(w)), 1, Down);
+            consider(row[x - 1], -2, Left);
+        if (above)
+            consider(above[x], -1, Up);
+        if (below)
+            consider(below[x], 1, Down);
         if (x + 1 < w)
-            consider(d2(x + 1), 2, Right);
-        out[x] = (row[x] & ~kBasinMask) | (kUnlabelled + std::uint32_t(dir));
+            consider(row[x + 1], 2, Right);
+        out[x] = distance | (kUnlabelled + std::uint32_t(dir));
     }
 }
 
@@ -253,6 +375,16 @@ public:
         }
     }
 
+    std::size_t size() const { return m_count; }
+
+    // Empty again, keeping its room.
+    void clear()
+    {
+        std::fill(m_entries.begin(), m_entries.end(), Entry{kEmpty, 0});
+        m_count = 0;
+        m_last = 0;
+    }
+
 private:
     static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
 
@@ -275,97 +407,265 @@ private:
     std::size_t m_last = 0;
 };
 
-// Bounds, sizes and passes of the basins met in a band of rows.
-struct BasinSurvey {
-    explicit BasinSurvey(std::int32_t basins)
-        : minX(basins, std::numeric_limits<int>::max()), minY(basins, std::numeric_limits<int>::max()),
-          maxX(basins, -1), maxY(basins, -1), area(basins, 0), beyondCap(basins, 0)
-    {
+// The passes between a row and the row below it, side by side and corner to
+// corner, given to add(a, b, level).
+template <typename Add>
+void surveyRowPair(const std::uint32_t *row, const std::uint32_t *below, int w, const Add &add)
+{
+    for (int x = 0; x < w; ++x) {
+        // Most pixels lie inside their basin: nothing below to note.
+        const std::uint32_t own = row[x] & kBasinMask;
+        const int left = x > 0 ? x - 1 : x;
+        const int right = x + 1 < w ? x + 1 : x;
+        if ((((below[left] ^ own) | (below[x] ^ own) | (below[right] ^ own)) & kBasinMask) == 0)
+            continue;
+        const std::int32_t b = LineAnalysis::basinOfCell(row[x]);
+        if (b < 0)
+            continue;
+        // A pass lies as far from the lines as the nearer of its two pixels:
+        // the smaller cell, as the distance is in the top bits.
+        const std::int32_t next = LineAnalysis::basinOfCell(below[x]);
+        if (next >= 0 && next != b)
+            add(b, next, LineAnalysis::distance2OfCell(std::min(row[x], below[x])));
+        // Diagonal passes too: a ridge running slantwise steps from pixel to
+        // pixel diagonally, its 4-neighbours up to 0.7 pixels lower, a dip
+        // that would cut it into pieces. Two pixels with no line pixel beside
+        // them (d^2 >= 2) never meet across a line.
+        if (LineAnalysis::distance2OfCell(row[x]) < 2)
+            continue;
+        for (const int nx : {left, right}) {
+            const std::int32_t diagonal = LineAnalysis::basinOfCell(below[nx]);
+            if (diagonal < 0 || diagonal == b)
+                continue;
+            const int level = LineAnalysis::distance2OfCell(std::min(row[x], below[nx]));
+            // Through a pixel next to both, of either basin and as far from
+            // the lines, a side-by-side pass is as high already.
+            auto asHigh = [&](std::uint32_t between) {
+                const std::int32_t basin = LineAnalysis::basinOfCell(between);
+                return (basin == b || basin == diagonal) && LineAnalysis::distance2OfCell(between) >= level;
+            };
+            if (level >= 2 && !asHigh(row[nx]) && !asHigh(below[x]))
+                add(b, diagonal, level);
+        }
     }
-    std::vector<int> minX, minY, maxX, maxY;
-    std::vector<std::int32_t> area;
-    // Whether a pixel of the basin lies past the cap: at the cap with its
-    // four neighbours at the cap too, so about a pixel farther.
-    std::vector<std::uint8_t> beyondCap;
+}
+
+// A label given to pixels of a strip: a summit in the strip, or a pixel
+// beyond the strip that climbs lead to. With what the strip's pixels of it
+// add up to.
+struct StripLabel {
+    // Page index of the pixel beyond the strip; -1 for a summit.
+    std::int64_t beyond = -1;
+    std::int32_t basin = -1;
+    int minX = std::numeric_limits<int>::max();
+    int minY = std::numeric_limits<int>::max();
+    int maxX = -1;
+    int maxY = -1;
+    std::int32_t area = 0;
+    // Squared distance of a summit to the lines.
+    std::uint16_t peak = 0;
+    // Whether a pixel lies past the cap: at the cap with its four neighbours
+    // at the cap too, so about a pixel farther.
+    bool beyondCap = false;
+};
+
+// What a strip leaves for the steps after it: its labels in the order of
+// their first pixels, and the highest pass between each two of them met
+// within the strip.
+struct StripResult {
+    std::vector<StripLabel> labels;
+    std::vector<PassTable::Entry> passes;
+    bool tooManyLabels = false;
+};
+
+// A thread's working memory for strips, made at its first strip.
+struct StripScratch {
+    std::vector<std::uint8_t> line;
+    std::vector<std::uint8_t> up;
+    std::vector<std::uint8_t> down;
+    // Column distances, then squared distances of the strip's rows and the
+    // row on either side; squared column distances of one row, widened by
+    // kRowReach on either side.
+    std::vector<std::uint8_t> column;
+    std::vector<std::uint8_t> distance2;
+    std::vector<std::uint8_t> column2;
+    std::vector<std::int32_t> exitUp;
+    std::vector<std::int32_t> exitDown;
+    std::vector<std::size_t> path;
     PassTable passes;
 };
 
-void surveyBasins(const std::uint32_t *cells, int w, int h, int first, int last, BasinSurvey &survey)
+// The strip's rows first .. last - 1 (of a page w x h whose line pixels are
+// `lines`): distances and climbs written into their cells, then basins by
+// labels of the strip's own, what each label adds up to, and the passes
+// between them within the strip. Reads and writes no other strip's cells.
+void analyzeStrip(const LineBits &lines, std::uint32_t *cells, int w, int h, int first, int last,
+                  StripScratch &s, StripResult &result)
 {
+    const std::size_t wide = std::size_t((w + 63) / 64) * 64;
+    // The squared distances of the rows around the strip too: climbs look
+    // at them.
+    const int r0 = std::max(0, first - 1);
+    const int r1 = std::min(h, last + 1);
+    s.line.resize(wide);
+    s.up.resize(wide);
+    s.down.resize(wide);
+    s.column.resize(std::size_t(kStripRows + 2) * wide);
+    s.distance2.resize(std::size_t(kStripRows + 2) * wide);
+    s.column2.resize(wide + 2 * kRowReach);
+
+    // Distances down each column, capped: from the lines up to kColumnCap
+    // rows above and below.
+    std::fill(s.up.begin(), s.up.end(), std::uint8_t(kColumnCap));
+    for (int y = std::max(0, r0 - kRowReach); y < r1; ++y) {
+        lines.expandRow(y, s.line.data());
+        columnStep(s.up.data(), s.line.data(), wide);
+        if (y >= r0)
+            std::memcpy(s.column.data() + std::size_t(y - r0) * wide, s.up.data(), wide);
+    }
+    std::fill(s.down.begin(), s.down.end(), std::uint8_t(kColumnCap));
+    for (int y = std::min(h - 1, r1 - 1 + kRowReach); y >= r0; --y) {
+        lines.expandRow(y, s.line.data());
+        columnStep(s.down.data(), s.line.data(), wide);
+        if (y < r1)
+            minInto(s.column.data() + std::size_t(y - r0) * wide, s.down.data(), wide);
+    }
+    // Then along each row: exact Euclidean distances, squared and capped.
+    // Beyond the page's sides lies no line.
+    std::fill(s.column2.begin(), s.column2.end(), std::uint8_t(kCap2));
+    for (int y = r0; y < r1; ++y) {
+        squares(s.column.data() + std::size_t(y - r0) * wide, s.column2.data() + kRowReach, wide);
+        std::fill(s.column2.begin() + kRowReach + w, s.column2.end(), std::uint8_t(kCap2));
+        rowDistances(s.column2.data(), wide, s.distance2.data() + std::size_t(y - r0) * wide);
+    }
+    auto distance2Row = [&](int y) { return s.distance2.data() + std::size_t(y - r0) * wide; };
+    std::uint32_t *strip = cells + std::size_t(first) * w;
+    for (int y = first; y < last; ++y)
+        climbRow(y > 0 ? distance2Row(y - 1) : nullptr, distance2Row(y),
+                 y + 1 < h ? distance2Row(y + 1) : nullptr, w, strip + std::size_t(y - first) * w);
+
+    // Basins: every free pixel takes the label of the summit its climb ends
+    // at, or of the pixel beyond the strip it climbs out to; each climb is
+    // walked once, the pixels on the way taking its label.
+    std::vector<StripLabel> &labels = result.labels;
+    labels.clear();
+    s.exitUp.assign(std::size_t(w), -1);
+    s.exitDown.assign(std::size_t(w), -1);
+    const std::size_t n = std::size_t(last - first) * w;
+    const std::size_t lastRow = n - w;
+    const std::ptrdiff_t step[] = {0, -1, 1, -std::ptrdiff_t(w), std::ptrdiff_t(w)};
+    auto newLabel = [&](std::int64_t beyond, std::uint16_t peak) -> std::int32_t {
+        if (labels.size() >= kUnlabelled) {
+            result.tooManyLabels = true;
+            return -1;
+        }
+        StripLabel label;
+        label.beyond = beyond;
+        label.peak = peak;
+        labels.push_back(label);
+        return std::int32_t(labels.size() - 1);
+    };
+    std::vector<std::size_t> &path = s.path;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t code = strip[i] & kBasinMask;
+        if (code < kUnlabelled || code == kBasinMask)
+            continue;
+        if (code == kUnlabelled + Left || (code == kUnlabelled + Up && i >= std::size_t(w))) {
+            // Climbs to a pixel met before, which has its label already.
+            strip[i] =
+                (strip[i] & ~kBasinMask) | (strip[std::ptrdiff_t(i) + step[code - kUnlabelled]] & kBasinMask);
+            continue;
+        }
+        std::size_t at = i;
+        std::int32_t label;
+        for (;;) {
+            path.push_back(at);
+            const std::uint32_t dir = (strip[at] & kBasinMask) - kUnlabelled;
+            if (dir == Summit) {
+                label = newLabel(-1, std::uint16_t(strip[at] >> kDistanceShift));
+                break;
+            }
+            if (dir == Up && at < std::size_t(w)) {
+                std::int32_t &exit = s.exitUp[at];
+                if (exit < 0)
+                    exit = newLabel(std::int64_t(first - 1) * w + std::int64_t(at), 0);
+                label = exit;
+                break;
+            }
+            if (dir == Down && at >= lastRow) {
+                std::int32_t &exit = s.exitDown[at - lastRow];
+                if (exit < 0)
+                    exit = newLabel(std::int64_t(last) * w + std::int64_t(at - lastRow), 0);
+                label = exit;
+                break;
+            }
+            at = std::size_t(std::ptrdiff_t(at) + step[dir]);
+            if ((strip[at] & kBasinMask) < kUnlabelled) {
+                label = std::int32_t(strip[at] & kBasinMask);
+                break;
+            }
+        }
+        if (label < 0)
+            return;
+        for (std::size_t p : path)
+            strip[p] = (strip[p] & ~kBasinMask) | std::uint32_t(label);
+        path.clear();
+    }
+
+    // Bounds, sizes and passes within the strip.
+    PassTable &passes = s.passes;
+    passes.clear();
+    auto addPass = [&passes](std::int32_t a, std::int32_t b, int level) { passes.add(a, b, level); };
     for (int y = first; y < last; ++y) {
-        const std::uint32_t *row = cells + std::size_t(y) * w;
-        const std::uint32_t *above = y > 0 ? row - w : nullptr;
-        const std::uint32_t *below = y + 1 < h ? row + w : nullptr;
-        std::int32_t runBasin = -1;
+        const std::uint32_t *row = strip + std::size_t(y - first) * w;
+        const std::uint8_t *d2 = distance2Row(y);
+        const std::uint8_t *above = y > 0 ? distance2Row(y - 1) : nullptr;
+        const std::uint8_t *below = y + 1 < h ? distance2Row(y + 1) : nullptr;
+        std::int32_t runLabel = -1;
         int runStart = 0;
         bool runBeyondCap = false;
         auto closeRun = [&](int end) {
-            if (runBasin < 0)
+            if (runLabel < 0)
                 return;
-            survey.area[runBasin] += end - runStart;
-            survey.minX[runBasin] = std::min(survey.minX[runBasin], runStart);
-            survey.maxX[runBasin] = std::max(survey.maxX[runBasin], end - 1);
-            survey.minY[runBasin] = std::min(survey.minY[runBasin], y);
-            survey.maxY[runBasin] = std::max(survey.maxY[runBasin], y);
+            StripLabel &label = labels[runLabel];
+            label.area += end - runStart;
+            label.minX = std::min(label.minX, runStart);
+            label.maxX = std::max(label.maxX, end - 1);
+            label.minY = std::min(label.minY, y);
+            label.maxY = std::max(label.maxY, y);
         };
         for (int x = 0; x < w; ++x) {
             const std::int32_t b = LineAnalysis::basinOfCell(row[x]);
-            if (b != runBasin) {
+            if (b != runLabel) {
                 closeRun(x);
-                runBasin = b;
+                runLabel = b;
                 runStart = x;
-                runBeyondCap = b >= 0 && survey.beyondCap[b];
+                runBeyondCap = b >= 0 && labels[b].beyondCap;
             }
             if (b < 0)
                 continue;
-            const int d2 = LineAnalysis::distance2OfCell(row[x]);
-            if (d2 == kCap2 && !runBeyondCap && above && below && x > 0 && x + 1 < w) {
-                auto atCap = [](std::uint32_t cell) { return LineAnalysis::distance2OfCell(cell) == kCap2; };
-                runBeyondCap = atCap(row[x - 1]) && atCap(row[x + 1]) && atCap(above[x]) && atCap(below[x]);
-                survey.beyondCap[b] = runBeyondCap;
+            if (d2[x] == kCap2 && !runBeyondCap && above && below && x > 0 && x + 1 < w) {
+                runBeyondCap =
+                    d2[x - 1] == kCap2 && d2[x + 1] == kCap2 && above[x] == kCap2 && below[x] == kCap2;
+                labels[b].beyondCap = runBeyondCap;
             }
-            // A pass lies as far from the lines as the nearer of its two
-            // pixels: the smaller cell, as the distance is in the top bits.
             if (x + 1 < w) {
                 const std::int32_t next = LineAnalysis::basinOfCell(row[x + 1]);
                 if (next >= 0 && next != b)
-                    survey.passes.add(b, next, LineAnalysis::distance2OfCell(std::min(row[x], row[x + 1])));
-            }
-            if (!below)
-                continue;
-            // Most pixels lie inside their basin: nothing below to note.
-            const std::uint32_t own = row[x] & kBasinMask;
-            const int left = x > 0 ? x - 1 : x;
-            const int right = x + 1 < w ? x + 1 : x;
-            if ((((below[left] ^ own) | (below[x] ^ own) | (below[right] ^ own)) & kBasinMask) == 0)
-                continue;
-            const std::int32_t next = LineAnalysis::basinOfCell(below[x]);
-            if (next >= 0 && next != b)
-                survey.passes.add(b, next, LineAnalysis::distance2OfCell(std::min(row[x], below[x])));
-            // Diagonal passes too: a ridge running slantwise steps from pixel
-            // to pixel diagonally, its 4-neighbours up to 0.7 pixels lower, a
-            // dip that would cut it into pieces. Two pixels with no line
-            // pixel beside them (d^2 >= 2) never meet across a line.
-            if (d2 < 2)
-                continue;
-            for (const int nx : {left, right}) {
-                const std::int32_t diagonal = LineAnalysis::basinOfCell(below[nx]);
-                if (diagonal < 0 || diagonal == b)
-                    continue;
-                const int level = LineAnalysis::distance2OfCell(std::min(row[x], below[nx]));
-                // Through a pixel next to both, of either basin and as far
-                // from the lines, a side-by-side pass is as high already.
-                auto asHigh = [&](std::uint32_t between) {
-                    const std::int32_t basin = LineAnalysis::basinOfCell(between);
-                    return (basin == b || basin == diagonal) &&
-                           LineAnalysis::distance2OfCell(between) >= level;
-                };
-                if (level >= 2 && !asHigh(row[nx]) && !asHigh(below[x]))
-                    survey.passes.add(b, diagonal, level);
+                    passes.add(b, next, LineAnalysis::distance2OfCell(std::min(row[x], row[x + 1])));
             }
         }
         closeRun(w);
+        // Passes down to the next strip's first row are seen once both
+        // strips have their basins.
+        if (y + 1 < last)
+            surveyRowPair(row, row + w, w, addPass);
     }
+    result.passes.clear();
+    result.passes.reserve(passes.size());
+    passes.forEach([&](std::int32_t a, std::int32_t b, int level) {
+        result.passes.push_back({(std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b), level});
+    });
 }
 
 } // namespace
@@ -394,123 +694,128 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
     a.m_page = page;
     a.m_cells.reset(new std::uint32_t[n]);
     std::uint32_t *cells = a.m_cells.get();
-    inParallel(w, [&](int, int x0, int x1) { distanceColumns(page, cells, x0, x1); });
-    inParallel(h, [&](int, int first, int last) { distanceRows(cells, w, first, last); });
-    if (cancelled())
-        return nullptr;
-    // A band's first and last rows are read by the threads next to it: they
-    // are written once all are done.
-    std::vector<std::vector<std::uint32_t>> bandEdges(workerCount());
-    inParallel(h, [&](int part, int first, int last) {
-        std::vector<std::uint32_t> &edges = bandEdges[part];
-        edges.resize(2 * std::size_t(w));
-        for (int y = first; y < last; ++y) {
-            std::uint32_t *out = cells + std::size_t(y) * w;
-            if (y == first)
-                out = edges.data();
-            else if (y == last - 1)
-                out = edges.data() + w;
-            climbRow(cells, w, h, y, out);
-        }
-    });
-    for (int part = 0; part < workerCount(); ++part) {
-        const int first = int(std::int64_t(h) * part / workerCount());
-        const int last = int(std::int64_t(h) * (part + 1) / workerCount());
-        if (last - first >= 1)
-            std::copy_n(bandEdges[part].data(), w, cells + std::size_t(first) * w);
-        if (last - first >= 2)
-            std::copy_n(bandEdges[part].data() + w, w, cells + std::size_t(last - 1) * w);
-    }
-    bandEdges.clear();
-    if (cancelled())
-        return nullptr;
+    const int strips = (h + kStripRows - 1) / kStripRows;
+    auto stripFirst = [](int strip) { return strip * kStripRows; };
+    auto stripLast = [h](int strip) { return std::min(h, (strip + 1) * kStripRows); };
 
-    // Basins: every free pixel takes the basin of the summit its climb ends
-    // at; each climb is walked once, the pixels on the way taking its basin.
-    const std::ptrdiff_t step[] = {0, -1, 1, -std::ptrdiff_t(w), std::ptrdiff_t(w)};
-    std::vector<std::size_t> path;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t code = cells[i] & kBasinMask;
-        if (code < kUnlabelled || code == kBasinMask)
-            continue;
-        if (code == kUnlabelled + Left || code == kUnlabelled + Up) {
-            // Climbs to a pixel met before, which has its basin already.
-            cells[i] =
-                (cells[i] & ~kBasinMask) | (cells[std::ptrdiff_t(i) + step[code - kUnlabelled]] & kBasinMask);
-            continue;
-        }
-        std::size_t at = i;
-        std::uint32_t label;
-        for (;;) {
-            path.push_back(at);
-            const std::uint32_t dir = (cells[at] & kBasinMask) - kUnlabelled;
-            if (dir == Summit) {
-                if (a.m_basinPeak.size() >= kUnlabelled) {
-                    // More basins than cells can name: no page is that intricate.
-                    qCWarning(lcPainter) << "line analysis: too many basins in a page of" << w << "x" << h;
-                    return nullptr;
-                }
-                label = std::uint32_t(a.m_basinPeak.size());
-                a.m_basinPeak.push_back(std::uint16_t(cells[at] >> kDistanceShift));
-                break;
-            }
-            at = std::size_t(std::ptrdiff_t(at) + step[dir]);
-            if ((cells[at] & kBasinMask) < kUnlabelled) {
-                label = cells[at] & kBasinMask;
-                break;
-            }
-        }
-        for (std::size_t p : path)
-            cells[p] = (cells[p] & ~kBasinMask) | label;
-        path.clear();
+    // Each strip on its own: distances, climbs, basins by labels of the
+    // strip's own, and what they add up to.
+    std::vector<StripResult> results(strips);
+    {
+        const LineBits lines(page);
+        if (cancelled())
+            return nullptr;
+        forEachPart<StripScratch>(strips, [&](int strip, StripScratch &scratch) {
+            analyzeStrip(lines, cells, w, h, stripFirst(strip), stripLast(strip), scratch, results[strip]);
+        });
     }
     if (cancelled())
         return nullptr;
 
-    // Bounds, sizes and passes, a band of rows per thread, then put together.
-    const std::int32_t basins = a.basinCount();
-    std::vector<std::unique_ptr<BasinSurvey>> surveys(workerCount());
-    inParallel(h, [&](int part, int first, int last) {
-        surveys[part] = std::make_unique<BasinSurvey>(basins);
-        surveyBasins(cells, w, h, first, last, *surveys[part]);
-    });
-    BasinSurvey &all = *surveys[0];
-    for (std::size_t s = 1; s < surveys.size(); ++s) {
-        const BasinSurvey &part = *surveys[s];
-        for (std::int32_t b = 0; b < basins; ++b) {
-            all.minX[b] = std::min(all.minX[b], part.minX[b]);
-            all.minY[b] = std::min(all.minY[b], part.minY[b]);
-            all.maxX[b] = std::max(all.maxX[b], part.maxX[b]);
-            all.maxY[b] = std::max(all.maxY[b], part.maxY[b]);
-            all.area[b] += part.area[b];
-            all.beyondCap[b] |= part.beyondCap[b];
-        }
-        part.passes.forEach([&](std::int32_t p, std::int32_t q, int level) { all.passes.add(p, q, level); });
+    // The basins: each summit's label, and the labels of the climbs out of a
+    // strip that lead to it, numbered in the order of their first pixels as
+    // the page is read row by row (so whatever the strips). A climb out of a
+    // strip ends in a label of the strip it enters, one that lies higher,
+    // so following them always ends at a summit.
+    std::int32_t basins = 0;
+    std::vector<StripLabel *> chain;
+    auto tooMany = [&] {
+        // More basins than cells can name: no page is that intricate.
+        qCWarning(lcPainter) << "line analysis: too many basins in a page of" << w << "x" << h;
+        return nullptr;
+    };
+    for (const StripResult &result : results) {
+        if (result.tooManyLabels)
+            return tooMany();
     }
+    for (int strip = 0; strip < strips; ++strip) {
+        for (StripLabel &label : results[strip].labels) {
+            StripLabel *at = &label;
+            while (at->basin < 0 && at->beyond >= 0) {
+                chain.push_back(at);
+                const int into = int(at->beyond / w) / kStripRows;
+                at = &results[into].labels[cells[at->beyond] & kBasinMask];
+            }
+            if (at->basin < 0) {
+                if (std::uint32_t(basins) >= kUnlabelled)
+                    return tooMany();
+                at->basin = basins++;
+            }
+            for (StripLabel *on : chain)
+                on->basin = at->basin;
+            chain.clear();
+        }
+    }
+
+    // The cells take their basins; each strip's passes and what its labels
+    // add up to go to their basins.
+    forEachPart<NoScratch>(strips, [&](int strip, NoScratch &) {
+        const std::vector<StripLabel> &labels = results[strip].labels;
+        std::uint32_t *cell = cells + std::size_t(stripFirst(strip)) * w;
+        std::uint32_t *end = cells + std::size_t(stripLast(strip)) * w;
+        for (; cell != end; ++cell) {
+            const std::uint32_t label = *cell & kBasinMask;
+            if (label != kBasinMask)
+                *cell = (*cell & ~kBasinMask) | std::uint32_t(labels[label].basin);
+        }
+    });
+    if (cancelled())
+        return nullptr;
+    a.m_basinPeak.assign(basins, 0);
+    a.m_basinArea.assign(basins, 0);
+    std::vector<int> minX(basins, std::numeric_limits<int>::max());
+    std::vector<int> minY(basins, std::numeric_limits<int>::max());
+    std::vector<int> maxX(basins, -1);
+    std::vector<int> maxY(basins, -1);
+    std::vector<std::uint8_t> beyondCap(basins, 0);
+    PassTable all;
+    for (int strip = 0; strip < strips; ++strip) {
+        const StripResult &result = results[strip];
+        for (const StripLabel &label : result.labels) {
+            const std::int32_t b = label.basin;
+            if (label.beyond < 0)
+                a.m_basinPeak[b] = label.peak;
+            a.m_basinArea[b] += label.area;
+            minX[b] = std::min(minX[b], label.minX);
+            minY[b] = std::min(minY[b], label.minY);
+            maxX[b] = std::max(maxX[b], label.maxX);
+            maxY[b] = std::max(maxY[b], label.maxY);
+            beyondCap[b] |= std::uint8_t(label.beyondCap);
+        }
+        for (const PassTable::Entry &pass : result.passes) {
+            const std::int32_t p = result.labels[pass.key >> 32].basin;
+            const std::int32_t q = result.labels[pass.key & 0xFFFFFFFFu].basin;
+            if (p != q)
+                all.add(p, q, pass.level);
+        }
+        // The passes between this strip's last row and the next one's first.
+        if (strip + 1 < strips) {
+            const std::uint32_t *row = cells + std::size_t(stripLast(strip) - 1) * w;
+            surveyRowPair(row, row + w, w,
+                          [&all](std::int32_t p, std::int32_t q, int level) { all.add(p, q, level); });
+        }
+    }
+    results.clear();
     for (std::int32_t b = 0; b < basins; ++b) {
-        if (all.beyondCap[b])
+        if (beyondCap[b])
             a.m_basinPeak[b] = kBeyondCap;
     }
-    a.m_basinArea = std::move(all.area);
     a.m_basinBounds.resize(basins);
     for (std::int32_t b = 0; b < basins; ++b)
-        a.m_basinBounds[b] = QRect(QPoint(all.minX[b], all.minY[b]), QPoint(all.maxX[b], all.maxY[b]));
+        a.m_basinBounds[b] = QRect(QPoint(minX[b], minY[b]), QPoint(maxX[b], maxY[b]));
     // The passes grouped by level (a counting sort).
     std::vector<std::int32_t> perLevel(kCap2 + 1, 0);
-    all.passes.forEach([&](std::int32_t, std::int32_t, int level) { ++perLevel[level]; });
+    all.forEach([&](std::int32_t, std::int32_t, int level) { ++perLevel[level]; });
     a.m_passStart.assign(kCap2 + 2, 0);
     for (int level = 0; level <= kCap2; ++level)
         a.m_passStart[level + 1] = a.m_passStart[level] + perLevel[level];
     a.m_passes.resize(a.m_passStart.back());
     std::vector<std::int32_t> fillAt(a.m_passStart.begin(), a.m_passStart.end() - 1);
-    all.passes.forEach([&](std::int32_t p, std::int32_t q, int level) {
-        a.m_passes[fillAt[level]++] = {p, q};
-    });
-    // In a fixed order within a level, whatever the number of threads.
+    all.forEach([&](std::int32_t p, std::int32_t q, int level) { a.m_passes[fillAt[level]++] = {p, q}; });
+    // In a fixed order within a level, whatever the strips.
     for (int level = 0; level <= kCap2; ++level)
         std::sort(a.m_passes.begin() + a.m_passStart[level], a.m_passes.begin() + a.m_passStart[level + 1],
                   [](const Pass &x, const Pass &y) { return std::pair(x.a, x.b) < std::pair(y.a, y.b); });
-    surveys.clear();
     if (cancelled())
         return nullptr;
 
