@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <limits>
 #if defined(__SSE2__) || defined(_M_X64)
@@ -285,50 +286,64 @@ constexpr std::uint32_t kBasinMask = LineAnalysis::kLineBasin;
 enum Climb : int { Summit = 0, Left, Right, Up, Down };
 constexpr std::uint32_t kUnlabelled = LineAnalysis::kLineBasin - 8;
 
-// The cells of a row with their squared distances and climbs, from the
-// squared distances of the row and of those above and below it (null at the
-// page's edges).
+// The cells of a row of w with their squared distances and climbs, from
+// the squared distances of the row and of those above and below it (all
+// zero beyond the page, row[-1] and row[w] included).
+//
+// Keys compare by distance, then by place in column order: left < up <
+// self < down < right, so that ties climb along rows and walking a wide flat
+// area reads memory in order. The largest key is thus the first of right,
+// down, self, up and left as far as the farthest of them. Line pixels
+// (distance 0) never win.
 void climbRow(const std::uint8_t *above, const std::uint8_t *row, const std::uint8_t *below, int w,
               std::uint32_t *out)
 {
-    for (int x = 0; x < w; ++x) {
-        int best = row[x];
-        if (best == 0) {
+    int x = 0;
+#ifdef LINE_ANALYSIS_SSE2
+    auto load = [](const std::uint8_t *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+    auto select = [](__m128i mask, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi8(-1);
+    auto code = [](int dir) { return _mm_set1_epi8(char(std::uint8_t(kUnlabelled + std::uint32_t(dir)))); };
+    for (; x + 16 <= w; x += 16) {
+        const __m128i self = load(row + x);
+        const __m128i left = load(row + x - 1);
+        const __m128i right = load(row + x + 1);
+        const __m128i up = load(above + x);
+        const __m128i down = load(below + x);
+        const __m128i most =
+            _mm_max_epu8(_mm_max_epu8(_mm_max_epu8(left, up), _mm_max_epu8(right, down)), self);
+        __m128i low = code(Left);
+        low = select(_mm_cmpeq_epi8(up, most), code(Up), low);
+        low = select(_mm_cmpeq_epi8(self, most), code(Summit), low);
+        low = select(_mm_cmpeq_epi8(down, most), code(Down), low);
+        low = select(_mm_cmpeq_epi8(right, most), code(Right), low);
+        low = select(_mm_cmpeq_epi8(self, zero), ones, low);
+        // Cells of the low byte, two bytes of ones and the distance.
+        const __m128i lowHalves[] = {_mm_unpacklo_epi8(low, ones), _mm_unpackhi_epi8(low, ones)};
+        const __m128i highHalves[] = {_mm_unpacklo_epi8(ones, self), _mm_unpackhi_epi8(ones, self)};
+        for (int k = 0; k < 2; ++k) {
+            __m128i *to = reinterpret_cast<__m128i *>(out + x + 8 * k);
+            _mm_storeu_si128(to, _mm_unpacklo_epi16(lowHalves[k], highHalves[k]));
+            _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(lowHalves[k], highHalves[k]));
+        }
+    }
+#endif
+    for (; x < w; ++x) {
+        const int self = row[x];
+        if (self == 0) {
             out[x] = kBasinMask; // line
             continue;
         }
-        const std::uint32_t distance = std::uint32_t(best) << kDistanceShift;
-        if (best == kCap2) {
-            // Nothing lies farther; of the neighbours as far, only those
-            // after this pixel in column order rank above it.
-            const int dir = x + 1 < w && row[x + 1] == kCap2 ? Right
-                            : below && below[x] == kCap2     ? Down
-                                                             : Summit;
-            out[x] = distance | (kUnlabelled + std::uint32_t(dir));
-            continue;
-        }
-        // Keys compare by distance, then by place in column order: left < up
-        // < self < down < right. Ties thus climb along rows, so that walking
-        // a wide flat area reads memory in order. Line pixels (distance 0)
-        // never win.
-        int bestIndex = 0;
-        int dir = Summit;
-        auto consider = [&](int d, int index, Climb to) {
-            if (d > best || (d == best && index > bestIndex)) {
-                best = d;
-                bestIndex = index;
-                dir = to;
-            }
-        };
-        if (x > 0)
-            consider(row[x - 1], -2, Left);
-        if (above)
-            consider(above[x], -1, Up);
-        if (below)
-            consider(below[x], 1, Down);
-        if (x + 1 < w)
-            consider(row[x + 1], 2, Right);
-        out[x] = distance | (kUnlabelled + std::uint32_t(dir));
+        const int most = std::max({int(row[x - 1]), int(above[x]), self, int(below[x]), int(row[x + 1])});
+        const int dir = row[x + 1] == most ? Right
+                        : below[x] == most ? Down
+                        : self == most     ? Summit
+                        : above[x] == most ? Up
+                                           : Left;
+        out[x] = (std::uint32_t(self) << kDistanceShift) | (kUnlabelled + std::uint32_t(dir));
     }
 }
 
@@ -407,21 +422,67 @@ private:
     std::size_t m_last = 0;
 };
 
+// The end of the run of cells of row[x]'s basin from x on.
+int runEnd(const std::uint32_t *row, int x, int w)
+{
+    const std::uint32_t basin = row[x] & kBasinMask;
+    int end = x + 1;
+#ifdef LINE_ANALYSIS_SSE2
+    const __m128i mask = _mm_set1_epi32(int(kBasinMask));
+    const __m128i own = _mm_set1_epi32(int(basin));
+    for (; end + 4 <= w; end += 4) {
+        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + end));
+        const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(cells, mask), own)));
+        if (same != 0xF)
+            return end + std::countr_one(unsigned(same));
+    }
+#endif
+    while (end < w && (row[end] & kBasinMask) == basin)
+        ++end;
+    return end;
+}
+
+// Whether a pixel of from .. to - 1 lies past the cap: at the cap with its
+// four neighbours at the cap too, so about a pixel farther.
+bool reachesBeyondCap(const std::uint8_t *above, const std::uint8_t *row, const std::uint8_t *below, int from,
+                      int to)
+{
+    auto beyond = [&](int x) {
+        return row[x - 1] == kCap2 && row[x + 1] == kCap2 && above[x] == kCap2 && below[x] == kCap2;
+    };
+    int x = from;
+    // Short runs lie near the lines, long ones may reach far from them.
+    for (; x < to && x < from + 16; ++x) {
+        if (row[x] == kCap2 && beyond(x))
+            return true;
+    }
+    while (x < to) {
+        const void *found = std::memchr(row + x, kCap2, std::size_t(to - x));
+        if (!found)
+            return false;
+        x = int(static_cast<const std::uint8_t *>(found) - row);
+        if (beyond(x))
+            return true;
+        ++x;
+    }
+    return false;
+}
+
 // The passes between a row and the row below it, side by side and corner to
 // corner, given to add(a, b, level).
 template <typename Add>
 void surveyRowPair(const std::uint32_t *row, const std::uint32_t *below, int w, const Add &add)
 {
-    for (int x = 0; x < w; ++x) {
+    auto visit = [&](int x) {
         // Most pixels lie inside their basin: nothing below to note.
         const std::uint32_t own = row[x] & kBasinMask;
         const int left = x > 0 ? x - 1 : x;
         const int right = x + 1 < w ? x + 1 : x;
         if ((((below[left] ^ own) | (below[x] ^ own) | (below[right] ^ own)) & kBasinMask) == 0)
-            continue;
+            return;
         const std::int32_t b = LineAnalysis::basinOfCell(row[x]);
         if (b < 0)
-            continue;
+            return;
         // A pass lies as far from the lines as the nearer of its two pixels:
         // the smaller cell, as the distance is in the top bits.
         const std::int32_t next = LineAnalysis::basinOfCell(below[x]);
@@ -432,7 +493,7 @@ void surveyRowPair(const std::uint32_t *row, const std::uint32_t *below, int w, 
         // that would cut it into pieces. Two pixels with no line pixel beside
         // them (d^2 >= 2) never meet across a line.
         if (LineAnalysis::distance2OfCell(row[x]) < 2)
-            continue;
+            return;
         for (const int nx : {left, right}) {
             const std::int32_t diagonal = LineAnalysis::basinOfCell(below[nx]);
             if (diagonal < 0 || diagonal == b)
@@ -447,7 +508,37 @@ void surveyRowPair(const std::uint32_t *row, const std::uint32_t *below, int w, 
             if (level >= 2 && !asHigh(row[nx]) && !asHigh(below[x]))
                 add(b, diagonal, level);
         }
+    };
+    int x = 0;
+#ifdef LINE_ANALYSIS_SSE2
+    // Eight pixels at a time past those whose basin is that of the three
+    // pixels below them.
+    if (w > 9) {
+        auto load = [](const std::uint32_t *at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        };
+        auto differences = [&](int x) {
+            const __m128i own = load(row + x);
+            return _mm_or_si128(
+                _mm_or_si128(_mm_xor_si128(own, load(below + x - 1)), _mm_xor_si128(own, load(below + x))),
+                _mm_xor_si128(own, load(below + x + 1)));
+        };
+        const __m128i mask = _mm_set1_epi32(int(kBasinMask));
+        const __m128i zero = _mm_setzero_si128();
+        visit(0);
+        for (x = 1; x + 9 <= w; x += 8) {
+            const __m128i same =
+                _mm_packs_epi32(_mm_cmpeq_epi32(_mm_and_si128(differences(x), mask), zero),
+                                _mm_cmpeq_epi32(_mm_and_si128(differences(x + 4), mask), zero));
+            // A bit for each of the eight whose basin differs from one below.
+            unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(same, zero))) & 0xFF;
+            for (; differ; differ &= differ - 1)
+                visit(x + std::countr_zero(differ));
+        }
     }
+#endif
+    for (; x < w; ++x)
+        visit(x);
 }
 
 // A label given to pixels of a strip: a summit in the strip, or a pixel
@@ -489,9 +580,15 @@ struct StripScratch {
     std::vector<std::uint8_t> column;
     std::vector<std::uint8_t> distance2;
     std::vector<std::uint8_t> column2;
+    std::vector<std::uint8_t> zeros;
     std::vector<std::int32_t> exitUp;
     std::vector<std::int32_t> exitDown;
-    std::vector<std::size_t> path;
+    // Pixels of a climb being walked, in runs along rows.
+    struct Run {
+        std::size_t begin;
+        std::size_t end;
+    };
+    std::vector<Run> runs;
     PassTable passes;
 };
 
@@ -511,7 +608,10 @@ void analyzeStrip(const LineBits &lines, std::uint32_t *cells, int w, int h, int
     s.up.resize(wide);
     s.down.resize(wide);
     s.column.resize(std::size_t(kStripRows + 2) * wide);
-    s.distance2.resize(std::size_t(kStripRows + 2) * wide);
+    // Squared distances a row apart, with zeros between rows and around.
+    const std::size_t pitch = wide + 16;
+    s.distance2.resize(std::size_t(kStripRows + 2) * pitch + 16);
+    std::fill_n(s.distance2.begin(), 16, std::uint8_t(0));
     s.column2.resize(wide + 2 * kRowReach);
 
     // Distances down each column, capped: from the lines up to kColumnCap
@@ -536,13 +636,16 @@ void analyzeStrip(const LineBits &lines, std::uint32_t *cells, int w, int h, int
     for (int y = r0; y < r1; ++y) {
         squares(s.column.data() + std::size_t(y - r0) * wide, s.column2.data() + kRowReach, wide);
         std::fill(s.column2.begin() + kRowReach + w, s.column2.end(), std::uint8_t(kCap2));
-        rowDistances(s.column2.data(), wide, s.distance2.data() + std::size_t(y - r0) * wide);
+        std::uint8_t *distance2 = s.distance2.data() + 16 + std::size_t(y - r0) * pitch;
+        rowDistances(s.column2.data(), wide, distance2);
+        std::fill(distance2 + w, distance2 + pitch, std::uint8_t(0));
     }
-    auto distance2Row = [&](int y) { return s.distance2.data() + std::size_t(y - r0) * wide; };
+    auto distance2Row = [&](int y) { return s.distance2.data() + 16 + std::size_t(y - r0) * pitch; };
+    s.zeros.assign(pitch, 0);
     std::uint32_t *strip = cells + std::size_t(first) * w;
     for (int y = first; y < last; ++y)
-        climbRow(y > 0 ? distance2Row(y - 1) : nullptr, distance2Row(y),
-                 y + 1 < h ? distance2Row(y + 1) : nullptr, w, strip + std::size_t(y - first) * w);
+        climbRow(y > 0 ? distance2Row(y - 1) : s.zeros.data(), distance2Row(y),
+                 y + 1 < h ? distance2Row(y + 1) : s.zeros.data(), w, strip + std::size_t(y - first) * w);
 
     // Basins: every free pixel takes the label of the summit its climb ends
     // at, or of the pixel beyond the strip it climbs out to; each climb is
@@ -565,41 +668,74 @@ void analyzeStrip(const LineBits &lines, std::uint32_t *cells, int w, int h, int
         labels.push_back(label);
         return std::int32_t(labels.size() - 1);
     };
-    std::vector<std::size_t> &path = s.path;
-    for (std::size_t i = 0; i < n; ++i) {
+    auto climbsTo = [strip](std::size_t i, Climb dir) {
+        return (strip[i] & kBasinMask) == kUnlabelled + dir;
+    };
+    auto give = [strip](std::size_t from, std::size_t to, std::uint32_t label) {
+        std::size_t p = from;
+#ifdef LINE_ANALYSIS_SSE2
+        const __m128i distances = _mm_set1_epi32(int(~kBasinMask));
+        const __m128i basin = _mm_set1_epi32(int(label));
+        for (; p + 4 <= to; p += 4) {
+            __m128i *at = reinterpret_cast<__m128i *>(strip + p);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(at), distances), basin));
+        }
+#endif
+        for (; p < to; ++p)
+            strip[p] = (strip[p] & ~kBasinMask) | label;
+    };
+    std::vector<StripScratch::Run> &runs = s.runs;
+    for (std::size_t i = 0; i < n;) {
         const std::uint32_t code = strip[i] & kBasinMask;
-        if (code < kUnlabelled || code == kBasinMask)
+        if (code < kUnlabelled || code == kBasinMask) {
+            ++i;
             continue;
+        }
         if (code == kUnlabelled + Left || (code == kUnlabelled + Up && i >= std::size_t(w))) {
-            // Climbs to a pixel met before, which has its label already.
-            strip[i] =
-                (strip[i] & ~kBasinMask) | (strip[std::ptrdiff_t(i) + step[code - kUnlabelled]] & kBasinMask);
+            // Climbs to a pixel met before, which has its label already, as
+            // the pixels after it that climb left then have.
+            const std::uint32_t label = strip[std::ptrdiff_t(i) + step[code - kUnlabelled]] & kBasinMask;
+            std::size_t end = i + 1;
+            while (end < n && climbsTo(end, Left))
+                ++end;
+            give(i, end, label);
+            i = end;
             continue;
         }
         std::size_t at = i;
         std::int32_t label;
         for (;;) {
-            path.push_back(at);
-            const std::uint32_t dir = (strip[at] & kBasinMask) - kUnlabelled;
+            // Along the run of pixels climbing right, then a step on.
+            std::size_t end = at;
+            while (climbsTo(end, Right))
+                ++end;
+            const std::uint32_t endCode = strip[end] & kBasinMask;
+            if (endCode < kUnlabelled) {
+                runs.push_back({at, end});
+                label = std::int32_t(endCode);
+                break;
+            }
+            runs.push_back({at, end + 1});
+            const std::uint32_t dir = endCode - kUnlabelled;
             if (dir == Summit) {
-                label = newLabel(-1, std::uint16_t(strip[at] >> kDistanceShift));
+                label = newLabel(-1, std::uint16_t(strip[end] >> kDistanceShift));
                 break;
             }
-            if (dir == Up && at < std::size_t(w)) {
-                std::int32_t &exit = s.exitUp[at];
+            if (dir == Up && end < std::size_t(w)) {
+                std::int32_t &exit = s.exitUp[end];
                 if (exit < 0)
-                    exit = newLabel(std::int64_t(first - 1) * w + std::int64_t(at), 0);
+                    exit = newLabel(std::int64_t(first - 1) * w + std::int64_t(end), 0);
                 label = exit;
                 break;
             }
-            if (dir == Down && at >= lastRow) {
-                std::int32_t &exit = s.exitDown[at - lastRow];
+            if (dir == Down && end >= lastRow) {
+                std::int32_t &exit = s.exitDown[end - lastRow];
                 if (exit < 0)
-                    exit = newLabel(std::int64_t(last) * w + std::int64_t(at - lastRow), 0);
+                    exit = newLabel(std::int64_t(last) * w + std::int64_t(end - lastRow), 0);
                 label = exit;
                 break;
             }
-            at = std::size_t(std::ptrdiff_t(at) + step[dir]);
+            at = std::size_t(std::ptrdiff_t(end) + step[dir]);
             if ((strip[at] & kBasinMask) < kUnlabelled) {
                 label = std::int32_t(strip[at] & kBasinMask);
                 break;
@@ -607,9 +743,11 @@ void analyzeStrip(const LineBits &lines, std::uint32_t *cells, int w, int h, int
         }
         if (label < 0)
             return;
-        for (std::size_t p : path)
-            strip[p] = (strip[p] & ~kBasinMask) | std::uint32_t(label);
-        path.clear();
+        for (const StripScratch::Run &run : runs)
+            give(run.begin, run.end, std::uint32_t(label));
+        // The walk set out along the row.
+        i = runs.front().end;
+        runs.clear();
     }
 
     // Bounds, sizes and passes within the strip.
@@ -621,41 +759,24 @@ void analyzeStrip(const LineBits &lines, std::uint32_t *cells, int w, int h, int
         const std::uint8_t *d2 = distance2Row(y);
         const std::uint8_t *above = y > 0 ? distance2Row(y - 1) : nullptr;
         const std::uint8_t *below = y + 1 < h ? distance2Row(y + 1) : nullptr;
-        std::int32_t runLabel = -1;
-        int runStart = 0;
-        bool runBeyondCap = false;
-        auto closeRun = [&](int end) {
-            if (runLabel < 0)
-                return;
-            StripLabel &label = labels[runLabel];
-            label.area += end - runStart;
-            label.minX = std::min(label.minX, runStart);
-            label.maxX = std::max(label.maxX, end - 1);
-            label.minY = std::min(label.minY, y);
-            label.maxY = std::max(label.maxY, y);
-        };
-        for (int x = 0; x < w; ++x) {
-            const std::int32_t b = LineAnalysis::basinOfCell(row[x]);
-            if (b != runLabel) {
-                closeRun(x);
-                runLabel = b;
-                runStart = x;
-                runBeyondCap = b >= 0 && labels[b].beyondCap;
+        for (int x = 0; x < w;) {
+            const std::uint32_t label = row[x] & kBasinMask;
+            const int end = runEnd(row, x, w);
+            if (label != kBasinMask) {
+                StripLabel &l = labels[label];
+                l.area += end - x;
+                l.minX = std::min(l.minX, x);
+                l.maxX = std::max(l.maxX, end - 1);
+                l.minY = std::min(l.minY, y);
+                l.maxY = std::max(l.maxY, y);
+                if (!l.beyondCap && above && below)
+                    l.beyondCap = reachesBeyondCap(above, d2, below, std::max(x, 1), std::min(end, w - 1));
+                if (end < w && (row[end] & kBasinMask) != kBasinMask)
+                    passes.add(std::int32_t(label), std::int32_t(row[end] & kBasinMask),
+                               LineAnalysis::distance2OfCell(std::min(row[end - 1], row[end])));
             }
-            if (b < 0)
-                continue;
-            if (d2[x] == kCap2 && !runBeyondCap && above && below && x > 0 && x + 1 < w) {
-                runBeyondCap =
-                    d2[x - 1] == kCap2 && d2[x + 1] == kCap2 && above[x] == kCap2 && below[x] == kCap2;
-                labels[b].beyondCap = runBeyondCap;
-            }
-            if (x + 1 < w) {
-                const std::int32_t next = LineAnalysis::basinOfCell(row[x + 1]);
-                if (next >= 0 && next != b)
-                    passes.add(b, next, LineAnalysis::distance2OfCell(std::min(row[x], row[x + 1])));
-            }
+            x = end;
         }
-        closeRun(w);
         // Passes down to the next strip's first row are seen once both
         // strips have their basins.
         if (y + 1 < last)
@@ -749,14 +870,23 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
 
     // The cells take their basins; each strip's passes and what its labels
     // add up to go to their basins.
-    forEachPart<NoScratch>(strips, [&](int strip, NoScratch &) {
+    forEachPart<std::vector<std::uint32_t>>(strips, [&](int strip, std::vector<std::uint32_t> &basinOf) {
         const std::vector<StripLabel> &labels = results[strip].labels;
+        basinOf.resize(labels.size() + 1);
+        for (std::size_t l = 0; l < labels.size(); ++l)
+            basinOf[l] = std::uint32_t(labels[l].basin);
         std::uint32_t *cell = cells + std::size_t(stripFirst(strip)) * w;
         std::uint32_t *end = cells + std::size_t(stripLast(strip)) * w;
+        // Neighbouring cells mostly share a label.
+        std::uint32_t label = kBasinMask;
+        std::uint32_t basin = kBasinMask;
         for (; cell != end; ++cell) {
-            const std::uint32_t label = *cell & kBasinMask;
-            if (label != kBasinMask)
-                *cell = (*cell & ~kBasinMask) | std::uint32_t(labels[label].basin);
+            const std::uint32_t own = *cell & kBasinMask;
+            if (own != label) {
+                label = own;
+                basin = own == kBasinMask ? kBasinMask : basinOf[own];
+            }
+            *cell = (*cell & ~kBasinMask) | basin;
         }
     });
     if (cancelled())
