@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -789,6 +790,24 @@ void analyzeStrip(const LineBits &lines, std::uint32_t *cells, int w, int h, int
     });
 }
 
+// Sorts keys of `bits` bits, a byte at a time from the lowest.
+void sortKeys(std::vector<std::uint64_t> &keys, int bits)
+{
+    std::vector<std::uint64_t> sorted(keys.size());
+    for (int shift = 0; shift < bits; shift += 8) {
+        std::array<std::size_t, 257> start{};
+        for (const std::uint64_t key : keys)
+            ++start[((key >> shift) & 0xFF) + 1];
+        if (std::find(start.begin(), start.end(), keys.size()) != start.end())
+            continue; // all alike in this byte
+        for (int digit = 0; digit < 256; ++digit)
+            start[digit + 1] += start[digit];
+        for (const std::uint64_t key : keys)
+            sorted[start[(key >> shift) & 0xFF]++] = key;
+        keys.swap(sorted);
+    }
+}
+
 } // namespace
 
 std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
@@ -898,7 +917,14 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
     std::vector<int> maxX(basins, -1);
     std::vector<int> maxY(basins, -1);
     std::vector<std::uint8_t> beyondCap(basins, 0);
-    PassTable all;
+    // Every pass met, as (basin, basin, level) in one number that sorts by
+    // the lower basin, then the higher, then the level.
+    std::vector<std::uint64_t> found;
+    auto addFound = [&found](std::int32_t p, std::int32_t q, int level) {
+        if (p > q)
+            std::swap(p, q);
+        found.push_back((std::uint64_t(p) << 32) | (std::uint64_t(q) << 8) | std::uint64_t(level));
+    };
     for (int strip = 0; strip < strips; ++strip) {
         const StripResult &result = results[strip];
         for (const StripLabel &label : result.labels) {
@@ -916,13 +942,12 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
             const std::int32_t p = result.labels[pass.key >> 32].basin;
             const std::int32_t q = result.labels[pass.key & 0xFFFFFFFFu].basin;
             if (p != q)
-                all.add(p, q, pass.level);
+                addFound(p, q, pass.level);
         }
         // The passes between this strip's last row and the next one's first.
         if (strip + 1 < strips) {
             const std::uint32_t *row = cells + std::size_t(stripLast(strip) - 1) * w;
-            surveyRowPair(row, row + w, w,
-                          [&all](std::int32_t p, std::int32_t q, int level) { all.add(p, q, level); });
+            surveyRowPair(row, row + w, w, addFound);
         }
     }
     results.clear();
@@ -933,19 +958,25 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
     a.m_basinBounds.resize(basins);
     for (std::int32_t b = 0; b < basins; ++b)
         a.m_basinBounds[b] = QRect(QPoint(minX[b], minY[b]), QPoint(maxX[b], maxY[b]));
-    // The passes grouped by level (a counting sort).
+    // The highest pass between each two basins, grouped by level and in the
+    // order of their basins within a level, whatever the strips.
+    sortKeys(found, 56);
     std::vector<std::int32_t> perLevel(kCap2 + 1, 0);
-    all.forEach([&](std::int32_t, std::int32_t, int level) { ++perLevel[level]; });
+    std::size_t unique = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (i + 1 < found.size() && found[i + 1] >> 8 == found[i] >> 8)
+            continue; // a lower pass between the same two
+        found[unique++] = found[i];
+        ++perLevel[found[i] & 0xFF];
+    }
+    found.resize(unique);
     a.m_passStart.assign(kCap2 + 2, 0);
     for (int level = 0; level <= kCap2; ++level)
         a.m_passStart[level + 1] = a.m_passStart[level] + perLevel[level];
-    a.m_passes.resize(a.m_passStart.back());
+    a.m_passes.resize(unique);
     std::vector<std::int32_t> fillAt(a.m_passStart.begin(), a.m_passStart.end() - 1);
-    all.forEach([&](std::int32_t p, std::int32_t q, int level) { a.m_passes[fillAt[level]++] = {p, q}; });
-    // In a fixed order within a level, whatever the strips.
-    for (int level = 0; level <= kCap2; ++level)
-        std::sort(a.m_passes.begin() + a.m_passStart[level], a.m_passes.begin() + a.m_passStart[level + 1],
-                  [](const Pass &x, const Pass &y) { return std::pair(x.a, x.b) < std::pair(y.a, y.b); });
+    for (const std::uint64_t pass : found)
+        a.m_passes[fillAt[pass & 0xFF]++] = {std::int32_t(pass >> 32), std::int32_t((pass >> 8) & 0xFFFFFF)};
     if (cancelled())
         return nullptr;
 
