@@ -469,6 +469,72 @@ bool reachesBeyondCap(const std::uint8_t *above, const std::uint8_t *row, const 
     return false;
 }
 
+#ifdef LINE_ANALYSIS_SSE2
+// What visit() in surveyRowPair() finds for row[x .. x + 3], four at a time
+// (1 <= x, x + 5 <= w).
+template <typename Add>
+void passesOfFour(const std::uint32_t *row, const std::uint32_t *below, int x, const Add &add)
+{
+    auto load = [](const std::uint32_t *at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    };
+    const __m128i mask = _mm_set1_epi32(int(kBasinMask));
+    const __m128i one = _mm_set1_epi32(1);
+    auto basin = [&](__m128i cells) { return _mm_and_si128(cells, mask); };
+    auto distance = [](__m128i cells) { return _mm_srli_epi32(cells, kDistanceShift); };
+    // Distances fit in 16 bits.
+    auto least = [](__m128i a, __m128i b) { return _mm_min_epi16(a, b); };
+    auto differ = [](__m128i a, __m128i b) {
+        return _mm_xor_si128(_mm_cmpeq_epi32(a, b), _mm_set1_epi32(-1));
+    };
+    const __m128i own = load(row + x);
+    const __m128i besideLeft = load(row + x - 1);
+    const __m128i besideRight = load(row + x + 1);
+    const __m128i belowLeft = load(below + x - 1);
+    const __m128i under = load(below + x);
+    const __m128i belowRight = load(below + x + 1);
+    const __m128i b = basin(own);
+    const __m128i d = distance(own);
+    const __m128i underBasin = basin(under);
+    const __m128i free = differ(b, mask);
+    const __m128i vertical =
+        _mm_and_si128(free, _mm_and_si128(differ(underBasin, mask), differ(underBasin, b)));
+    const __m128i verticalLevel = least(d, distance(under));
+    // A diagonal pass, as visit() has it.
+    auto diagonal = [&](__m128i corner, __m128i beside, __m128i *level) {
+        const __m128i other = basin(corner);
+        *level = least(d, distance(corner));
+        auto asHigh = [&](__m128i between) {
+            const __m128i of = basin(between);
+            return _mm_andnot_si128(_mm_cmpgt_epi32(*level, distance(between)),
+                                    _mm_or_si128(_mm_cmpeq_epi32(of, b), _mm_cmpeq_epi32(of, other)));
+        };
+        __m128i pass = _mm_and_si128(free, _mm_and_si128(differ(other, mask), differ(other, b)));
+        pass = _mm_and_si128(pass, _mm_and_si128(_mm_cmpgt_epi32(d, one), _mm_cmpgt_epi32(*level, one)));
+        return _mm_andnot_si128(_mm_or_si128(asHigh(beside), asHigh(under)), pass);
+    };
+    __m128i leftLevel;
+    __m128i rightLevel;
+    const __m128i left = diagonal(belowLeft, besideLeft, &leftLevel);
+    const __m128i right = diagonal(belowRight, besideRight, &rightLevel);
+    const int found[] = {_mm_movemask_ps(_mm_castsi128_ps(vertical)), _mm_movemask_ps(_mm_castsi128_ps(left)),
+                         _mm_movemask_ps(_mm_castsi128_ps(right))};
+    if ((found[0] | found[1] | found[2]) == 0)
+        return;
+    alignas(16) std::int32_t lanes[8][4];
+    const __m128i values[] = {b,         basin(under), basin(belowLeft), basin(belowRight), verticalLevel,
+                              leftLevel, rightLevel};
+    for (int k = 0; k < 7; ++k)
+        _mm_store_si128(reinterpret_cast<__m128i *>(lanes[k]), values[k]);
+    for (int lane = 0; lane < 4; ++lane) {
+        for (int kind = 0; kind < 3; ++kind) {
+            if (found[kind] & (1 << lane))
+                add(lanes[0][lane], lanes[1 + kind][lane], lanes[4 + kind][lane]);
+        }
+    }
+}
+#endif
+
 // The passes between a row and the row below it, side by side and corner to
 // corner, given to add(a, b, level).
 template <typename Add>
@@ -528,13 +594,14 @@ void surveyRowPair(const std::uint32_t *row, const std::uint32_t *below, int w, 
         const __m128i zero = _mm_setzero_si128();
         visit(0);
         for (x = 1; x + 9 <= w; x += 8) {
-            const __m128i same =
-                _mm_packs_epi32(_mm_cmpeq_epi32(_mm_and_si128(differences(x), mask), zero),
-                                _mm_cmpeq_epi32(_mm_and_si128(differences(x + 4), mask), zero));
-            // A bit for each of the eight whose basin differs from one below.
-            unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(same, zero))) & 0xFF;
-            for (; differ; differ &= differ - 1)
-                visit(x + std::countr_zero(differ));
+            const __m128i first = _mm_and_si128(differences(x), mask);
+            const __m128i second = _mm_and_si128(differences(x + 4), mask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(first, second), zero)) == 0xFFFF)
+                continue;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(first, zero)) != 0xFFFF)
+                passesOfFour(row, below, x, add);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(second, zero)) != 0xFFFF)
+                passesOfFour(row, below, x + 4, add);
         }
     }
 #endif
