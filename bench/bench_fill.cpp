@@ -5,7 +5,9 @@
 //   flood fill on one thread, the same pixels as the analysis calls line
 //   left out (the median of as many runs);
 // - precompute: the page's line analysis, the first run (fresh memory) and
-//   the median of the runs after it, and that median over the floor;
+//   the median of the runs after it, and that median over the floor; and
+//   the heap blocks and bytes one analysis asks for (through operator new,
+//   on every thread);
 // - click to painted pixels: the fill of one region worked out and painted
 //   into a document-sized layer, for one click in each of many regions of
 //   all sizes (by size class, and over all), and the fill's megapixels per
@@ -23,9 +25,46 @@
 #include <QPainterPath>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+namespace {
+std::atomic<std::int64_t> g_allocations{0};
+std::atomic<std::int64_t> g_allocatedBytes{0};
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    ++g_allocations;
+    g_allocatedBytes += std::int64_t(size);
+    if (void *block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void *block) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void *block) noexcept
+{
+    std::free(block);
+}
+void operator delete(void *block, std::size_t) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void *block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 namespace {
 
@@ -176,12 +215,18 @@ int main()
 
     std::vector<double> precompute;
     LineAnalysisPtr analysis;
+    std::int64_t allocations = 0;
+    std::int64_t allocatedBytes = 0;
     for (int run = 0; run < kPrecomputeRuns; ++run) {
         analysis.reset();
+        const std::int64_t allocationsBefore = g_allocations;
+        const std::int64_t bytesBefore = g_allocatedBytes;
         QElapsedTimer timer;
         timer.start();
         analysis = LineAnalysis::analyze(page);
         precompute.push_back(msSince(timer));
+        allocations = g_allocations - allocationsBefore;
+        allocatedBytes = g_allocatedBytes - bytesBefore;
     }
     const double precomputeFirst = precompute.front();
     const double precomputeMedian = percentile({precompute.begin() + 1, precompute.end()}, 0.5);
@@ -197,6 +242,8 @@ int main()
         precomputeFirst, kPrecomputeRuns - 1, precomputeMedian,
         *std::min_element(precompute.begin() + 1, precompute.end()),
         *std::max_element(precompute.begin() + 1, precompute.end()), precomputeMedian / floorMedian);
+    std::printf("precompute allocations: %lld blocks, %.1f MB (the cells %.1f MB)\n", (long long)allocations,
+                double(allocatedBytes) / 1e6, double(kSide) * kSide * 4 / 1e6);
 
     // One click in each region met by random points, up to kMaxClicks,
     // the larger regions first so that all sizes are in.
