@@ -1,13 +1,15 @@
 // The line analysis, worked out in parallel over strips of rows, gives what
 // the one-thread analysis gives on generated pages of every kind: the same
 // cells (distance and basin of every pixel, basins in the same order), the
-// same regions at gap closings 0, 10 and 30, and so the same fills.
+// same regions at gap closings 0, 10 and 30, and the same fills; also with
+// several pages analysed at once.
 #include "painter/fill/line_analysis.h"
 #include "painter/fill/region_fill.h"
 #include "support/reference_line_analysis.h"
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <QtTest>
 #include <cmath>
 
@@ -119,6 +121,30 @@ QImage mapPage()
     return page;
 }
 
+// Where the cells of `analysis` first differ from the reference's; empty
+// when they are all the same.
+QString firstDifference(const LineAnalysis &analysis, const ReferenceLineAnalysis &reference)
+{
+    if (analysis.size() != reference.size())
+        return QStringLiteral("size");
+    const int w = analysis.width();
+    for (int y = 0; y < analysis.height(); ++y) {
+        const std::uint32_t *cells = analysis.cellLine(y);
+        const std::uint32_t *expected = reference.cellLine(y);
+        if (std::equal(cells, cells + w, expected))
+            continue;
+        const int x = int(std::mismatch(cells, cells + w, expected).first - cells);
+        return QStringLiteral("cell (%1, %2): distance %3 basin %4, expected %5 and %6")
+            .arg(x)
+            .arg(y)
+            .arg(LineAnalysis::distance2OfCell(cells[x]))
+            .arg(LineAnalysis::basinOfCell(cells[x]))
+            .arg(LineAnalysis::distance2OfCell(expected[x]))
+            .arg(LineAnalysis::basinOfCell(expected[x]));
+    }
+    return {};
+}
+
 } // namespace
 
 class TestLineAnalysis : public QObject {
@@ -149,23 +175,10 @@ private slots:
         QVERIFY(!reference.isEmpty());
         const LineAnalysisPtr analysis = LineAnalysis::analyze(page);
         QVERIFY(analysis);
-        QCOMPARE(analysis->size(), reference.size());
         QCOMPARE(analysis->basinCount(), reference.basinCount());
+        const QString difference = firstDifference(*analysis, reference);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         const int w = page.width();
-        for (int y = 0; y < page.height(); ++y) {
-            const std::uint32_t *cells = analysis->cellLine(y);
-            const std::uint32_t *expected = reference.cellLine(y);
-            if (!std::equal(cells, cells + w, expected)) {
-                const int x = int(std::mismatch(cells, cells + w, expected).first - cells);
-                QFAIL(qPrintable(QStringLiteral("cell (%1, %2): distance %3 basin %4, expected %5 and %6")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(LineAnalysis::distance2OfCell(cells[x]))
-                                     .arg(LineAnalysis::basinOfCell(cells[x]))
-                                     .arg(LineAnalysis::distance2OfCell(expected[x]))
-                                     .arg(LineAnalysis::basinOfCell(expected[x]))));
-            }
-        }
 
         for (const int gapClosing : {0, LineAnalysis::kDefaultGapClosing, LineAnalysis::kMaxGapClosing}) {
             const LineAnalysis::Regions &regions = analysis->regions(gapClosing);
@@ -210,6 +223,29 @@ private slots:
                 }
                 QCOMPARE(covered, expected.area[region]);
             }
+        }
+    }
+
+    void analysesAtOnceDoNotMix()
+    {
+        // Pages analysed at the same time, each on a thread of its own, all
+        // sharing the engine's helper threads.
+        const QList<QImage> pages = {circlesPage(QSize(700, 613), 3, Qt::white),
+                                     scribblesPage(QSize(520, 450), 5), boxesPage(QSize(611, 333)),
+                                     oneLinePage(QSize(300, 1000))};
+        QThreadPool pool;
+        pool.setMaxThreadCount(int(pages.size()) * 2);
+        QList<QFuture<LineAnalysisPtr>> futures;
+        for (int round = 0; round < 2; ++round) {
+            for (const QImage &page : pages)
+                futures.append(LineAnalysis::analyzeAsync(page, &pool));
+        }
+        for (int i = 0; i < futures.size(); ++i) {
+            const LineAnalysisPtr analysis = futures[i].result();
+            QVERIFY(analysis);
+            const QString difference =
+                firstDifference(*analysis, ReferenceLineAnalysis(pages[i % pages.size()]));
+            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(i) + difference));
         }
     }
 };
