@@ -7,7 +7,8 @@
 // - precompute: the page's line analysis, the first run (fresh memory) and
 //   the median of the runs after it, and that median over the floor; and
 //   the heap blocks and bytes one analysis asks for (through operator new,
-//   on every thread);
+//   on every thread), the first (which sets up the threads' working memory)
+//   and the last;
 // - click to painted pixels: the fill of one region worked out and painted
 //   into a document-sized layer, for one click in each of many regions of
 //   all sizes (by size class, and over all), and the fill's megapixels per
@@ -215,8 +216,8 @@ int main()
 
     std::vector<double> precompute;
     LineAnalysisPtr analysis;
-    std::int64_t allocations = 0;
-    std::int64_t allocatedBytes = 0;
+    std::int64_t allocations[2] = {0, 0};
+    std::int64_t allocatedBytes[2] = {0, 0};
     for (int run = 0; run < kPrecomputeRuns; ++run) {
         analysis.reset();
         const std::int64_t allocationsBefore = g_allocations;
@@ -225,8 +226,8 @@ int main()
         timer.start();
         analysis = LineAnalysis::analyze(page);
         precompute.push_back(msSince(timer));
-        allocations = g_allocations - allocationsBefore;
-        allocatedBytes = g_allocatedBytes - bytesBefore;
+        allocations[run == 0 ? 0 : 1] = g_allocations - allocationsBefore;
+        allocatedBytes[run == 0 ? 0 : 1] = g_allocatedBytes - bytesBefore;
     }
     const double precomputeFirst = precompute.front();
     const double precomputeMedian = percentile({precompute.begin() + 1, precompute.end()}, 0.5);
@@ -242,8 +243,10 @@ int main()
         precomputeFirst, kPrecomputeRuns - 1, precomputeMedian,
         *std::min_element(precompute.begin() + 1, precompute.end()),
         *std::max_element(precompute.begin() + 1, precompute.end()), precomputeMedian / floorMedian);
-    std::printf("precompute allocations: %lld blocks, %.1f MB (the cells %.1f MB)\n", (long long)allocations,
-                double(allocatedBytes) / 1e6, double(kSide) * kSide * 4 / 1e6);
+    std::printf(
+        "precompute allocations: first %lld blocks, %.1f MB; last %lld blocks, %.1f MB (the cells %.1f MB)\n",
+        (long long)allocations[0], double(allocatedBytes[0]) / 1e6, (long long)allocations[1],
+        double(allocatedBytes[1]) / 1e6, double(kSide) * kSide * 4 / 1e6);
 
     // One click in each region met by random points, up to kMaxClicks,
     // the larger regions first so that all sizes are in.

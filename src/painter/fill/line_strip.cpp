@@ -22,7 +22,6 @@ struct Scratch {
     // Column distances, then squared distances, of the strip's rows and the
     // row on either side; squared column distances of one row, widened by
     // kRowReach on either side.
-    std::vector<std::uint8_t> column;
     std::vector<std::uint8_t> distance2;
     std::vector<std::uint8_t> column2;
     std::vector<std::uint8_t> zeros;
@@ -61,7 +60,6 @@ void LineStrip::analyze(const QImage &page, std::uint32_t *cells, int first, int
     s.line.resize(std::size_t(kRows + 2 + 2 * kRowReach) * wide);
     s.up.resize(wide);
     s.down.resize(wide);
-    s.column.resize(std::size_t(kRows + 2) * wide);
     // Squared distances a row apart, with zeros between rows and around.
     const std::size_t pitch = wide + 16;
     s.distance2.resize(std::size_t(kRows + 2) * pitch + 16);
@@ -70,6 +68,7 @@ void LineStrip::analyze(const QImage &page, std::uint32_t *cells, int first, int
     s.zeros.assign(pitch, 0);
 
     auto lineOf = [&](int y) { return s.line.data() + std::size_t(y - l0) * wide; };
+    auto distance2Row = [&](int y) { return s.distance2.data() + 16 + std::size_t(y - r0) * pitch; };
     for (int y = l0; y < l1; ++y)
         lineRow(page, y, lineOf(y), wide);
     // Distances down each column, capped: from the lines up to kColumnCap
@@ -78,25 +77,24 @@ void LineStrip::analyze(const QImage &page, std::uint32_t *cells, int first, int
     for (int y = l0; y < r1; ++y) {
         columnStep(s.up.data(), lineOf(y), wide);
         if (y >= r0)
-            std::memcpy(s.column.data() + std::size_t(y - r0) * wide, s.up.data(), wide);
+            std::memcpy(distance2Row(y), s.up.data(), wide);
     }
     std::fill(s.down.begin(), s.down.end(), std::uint8_t(kColumnCap));
     for (int y = l1 - 1; y >= r0; --y) {
         columnStep(s.down.data(), lineOf(y), wide);
         if (y < r1)
-            minInto(s.column.data() + std::size_t(y - r0) * wide, s.down.data(), wide);
+            minInto(distance2Row(y), s.down.data(), wide);
     }
     // Then along each row: exact Euclidean distances, squared and capped.
     // Beyond the page's sides lies no line.
     std::fill(s.column2.begin(), s.column2.end(), std::uint8_t(kCap2));
     for (int y = r0; y < r1; ++y) {
-        squares(s.column.data() + std::size_t(y - r0) * wide, s.column2.data() + kRowReach, wide);
+        std::uint8_t *distance2 = distance2Row(y);
+        squares(distance2, s.column2.data() + kRowReach, wide);
         std::fill(s.column2.begin() + kRowReach + w, s.column2.end(), std::uint8_t(kCap2));
-        std::uint8_t *distance2 = s.distance2.data() + 16 + std::size_t(y - r0) * pitch;
         rowDistances(s.column2.data(), wide, distance2);
         std::fill(distance2 + w, distance2 + pitch, std::uint8_t(0));
     }
-    auto distance2Row = [&](int y) { return s.distance2.data() + 16 + std::size_t(y - r0) * pitch; };
     std::uint32_t *strip = cells + std::size_t(first) * w;
     for (int y = first; y < last; ++y)
         climbRow(y > 0 ? distance2Row(y - 1) : s.zeros.data(), distance2Row(y),
