@@ -1,7 +1,9 @@
 #include "painter/fill/line_rows.h"
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__) || defined(_M_X64)
+// Sixteen bytes at a time on every x86-64 processor; KELVORY_NO_SIMD builds
+// the portable loops alone, which give the same results.
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(KELVORY_NO_SIMD)
 #include <emmintrin.h>
 #define LINE_ROWS_SSE2 1
 #endif

@@ -2,7 +2,9 @@
 #include "painter/fill/line_rows.h"
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__) || defined(_M_X64)
+// Sixteen bytes at a time on every x86-64 processor; KELVORY_NO_SIMD builds
+// the portable loops alone, which give the same results.
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(KELVORY_NO_SIMD)
 #include <emmintrin.h>
 #define LINE_STRIP_SSE2 1
 #endif
