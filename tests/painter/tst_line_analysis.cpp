@@ -160,6 +160,7 @@ private slots:
         QTest::newRow("tiny boxes") << boxesPage(QSize(611, 333));
         QTest::newRow("one line") << oneLinePage(QSize(300, 1000));
         QTest::newRow("blank") << blank(QSize(90, 777), Qt::white);
+        QTest::newRow("all line") << blank(QSize(50, 130), Qt::black);
         QTest::newRow("one row") << scribblesPage(QSize(900, 1), 2);
         QTest::newRow("one column") << oneLinePage(QSize(1, 700));
         QTest::newRow("a few pixels") << boxesPage(QSize(3, 2));
