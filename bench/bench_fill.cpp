@@ -1,16 +1,22 @@
 // Cost of the fill on a generated 2048 x 2048 page: a sea with islands, and
 // overlapping circles of all sizes with curves across, in anti-aliased black
 // lines on white, with gaps of 2 to 10 pixels cut into the circles.
+// - the floor: every region of free pixels labelled by a plain scanline
+//   flood fill on one thread, the same pixels as the analysis calls line
+//   left out (the median of as many runs);
 // - precompute: the page's line analysis, the first run (fresh memory) and
-//   the median of the runs after it;
+//   the median of the runs after it, and that median over the floor; and
+//   the heap blocks and bytes one analysis asks for (through operator new,
+//   on every thread), the first (which sets up the threads' working memory)
+//   and the last;
 // - click to painted pixels: the fill of one region worked out and painted
 //   into a document-sized layer, for one click in each of many regions of
 //   all sizes (by size class, and over all), and the fill's megapixels per
 //   second;
 // - the regions of a gap-closing width other than the default, made at its
 //   first use.
-// The last line is "summary: fill_click_p95_ms=X precompute_ms=Y", Y the
-// median precompute.
+// The last line is "summary: fill_click_p95_ms=X floor_ms=F precompute_ms=Y
+// precompute_over_floor=R", Y the median precompute.
 #include "painter/controllers/drawables/fill/fill_drawable.h"
 #include "painter/fill/line_analysis.h"
 #include "painter/fill/region_fill.h"
@@ -20,9 +26,46 @@
 #include <QPainterPath>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+namespace {
+std::atomic<std::int64_t> g_allocations{0};
+std::atomic<std::int64_t> g_allocatedBytes{0};
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    ++g_allocations;
+    g_allocatedBytes += std::int64_t(size);
+    if (void *block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void *block) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void *block) noexcept
+{
+    std::free(block);
+}
+void operator delete(void *block, std::size_t) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void *block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 namespace {
 
@@ -76,6 +119,66 @@ QImage generatePage()
     return page;
 }
 
+// Labels the 4-connected regions of free pixels (ink below the line
+// threshold) of a premultiplied page with a scanline flood fill, into
+// `labels` (0 for line pixels); returns the number of regions.
+int floodFillLabels(const QImage &page, std::vector<std::int32_t> &labels)
+{
+    const int w = page.width();
+    const int h = page.height();
+    labels.assign(std::size_t(w) * h, -1);
+    // The line pixels first, as the analysis finds them.
+    for (int y = 0; y < h; ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(page.constScanLine(y));
+        std::int32_t *out = labels.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = in[x];
+            const int luma = (qRed(c) * 77 + qGreen(c) * 150 + qBlue(c) * 29 + 128) >> 8;
+            if (qAlpha(c) - luma >= LineAnalysis::kLineInk)
+                out[x] = 0;
+        }
+    }
+    struct Span {
+        int y;
+        int x;
+    };
+    std::vector<Span> stack;
+    int count = 0;
+    for (int y0 = 0; y0 < h; ++y0) {
+        for (int x0 = 0; x0 < w; ++x0) {
+            if (labels[std::size_t(y0) * w + x0] != -1)
+                continue;
+            const std::int32_t label = ++count;
+            stack.push_back({y0, x0});
+            while (!stack.empty()) {
+                const Span s = stack.back();
+                stack.pop_back();
+                std::int32_t *row = labels.data() + std::size_t(s.y) * w;
+                if (row[s.x] != -1)
+                    continue;
+                int left = s.x;
+                while (left > 0 && row[left - 1] == -1)
+                    --left;
+                int right = s.x;
+                while (right + 1 < w && row[right + 1] == -1)
+                    ++right;
+                std::fill(row + left, row + right + 1, label);
+                // One seed per run of unlabelled pixels above and below.
+                for (const int ny : {s.y - 1, s.y + 1}) {
+                    if (ny < 0 || ny >= h)
+                        continue;
+                    const std::int32_t *next = labels.data() + std::size_t(ny) * w;
+                    for (int x = left; x <= right; ++x) {
+                        if (next[x] == -1 && (x == left || next[x - 1] != -1))
+                            stack.push_back({ny, x});
+                    }
+                }
+            }
+        }
+    }
+    return count;
+}
+
 double percentile(std::vector<double> values, double q)
 {
     if (values.empty())
@@ -97,24 +200,53 @@ int main()
     if (qEnvironmentVariableIsSet("BENCH_FILL_PAGE"))
         page.save(qEnvironmentVariable("BENCH_FILL_PAGE"));
 
+    // The same page as the analysis reads it.
+    const QImage premultiplied = page.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> floor;
+    std::vector<std::int32_t> labels;
+    int floodRegions = 0;
+    for (int run = 0; run < kPrecomputeRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        floodRegions = floodFillLabels(premultiplied, labels);
+        floor.push_back(msSince(timer));
+    }
+    labels = {};
+    const double floorMedian = percentile({floor.begin() + 1, floor.end()}, 0.5);
+
     std::vector<double> precompute;
     LineAnalysisPtr analysis;
+    std::int64_t allocations[2] = {0, 0};
+    std::int64_t allocatedBytes[2] = {0, 0};
     for (int run = 0; run < kPrecomputeRuns; ++run) {
         analysis.reset();
+        const std::int64_t allocationsBefore = g_allocations;
+        const std::int64_t bytesBefore = g_allocatedBytes;
         QElapsedTimer timer;
         timer.start();
         analysis = LineAnalysis::analyze(page);
         precompute.push_back(msSince(timer));
+        allocations[run == 0 ? 0 : 1] = g_allocations - allocationsBefore;
+        allocatedBytes[run == 0 ? 0 : 1] = g_allocatedBytes - bytesBefore;
     }
     const double precomputeFirst = precompute.front();
     const double precomputeMedian = percentile({precompute.begin() + 1, precompute.end()}, 0.5);
     const LineAnalysis::Regions &regions = analysis->regions(LineAnalysis::kDefaultGapClosing);
     std::printf("page %dx%d: %d basins, %zu regions at gap closing %d\n", kSide, kSide,
                 analysis->basinCount(), regions.bounds.size(), LineAnalysis::kDefaultGapClosing);
-    std::printf("precompute: first %.1f ms, median of the next %d %.1f ms (min %.1f, max %.1f)\n",
-                precomputeFirst, kPrecomputeRuns - 1, precomputeMedian,
-                *std::min_element(precompute.begin() + 1, precompute.end()),
-                *std::max_element(precompute.begin() + 1, precompute.end()));
+    std::printf("floor, a plain flood fill labelling %d regions: median of %d %.1f ms (min %.1f, max %.1f)\n",
+                floodRegions, kPrecomputeRuns - 1, floorMedian,
+                *std::min_element(floor.begin() + 1, floor.end()),
+                *std::max_element(floor.begin() + 1, floor.end()));
+    std::printf(
+        "precompute: first %.1f ms, median of the next %d %.1f ms (min %.1f, max %.1f), %.2fx the floor\n",
+        precomputeFirst, kPrecomputeRuns - 1, precomputeMedian,
+        *std::min_element(precompute.begin() + 1, precompute.end()),
+        *std::max_element(precompute.begin() + 1, precompute.end()), precomputeMedian / floorMedian);
+    std::printf(
+        "precompute allocations: first %lld blocks, %.1f MB; last %lld blocks, %.1f MB (the cells %.1f MB)\n",
+        (long long)allocations[0], double(allocatedBytes[0]) / 1e6, (long long)allocations[1],
+        double(allocatedBytes[1]) / 1e6, double(kSide) * kSide * 4 / 1e6);
 
     // One click in each region met by random points, up to kMaxClicks,
     // the larger regions first so that all sizes are in.
@@ -203,6 +335,8 @@ int main()
     analysis->regions(4);
     std::printf("regions at gap closing 4, first use: %.2f ms\n", msSince(timer));
 
-    std::printf("summary: fill_click_p95_ms=%.2f precompute_ms=%.1f\n", p95, precomputeMedian);
+    std::printf(
+        "summary: fill_click_p95_ms=%.2f floor_ms=%.1f precompute_ms=%.1f precompute_over_floor=%.2f\n", p95,
+        floorMedian, precomputeMedian, precomputeMedian / floorMedian);
     return 0;
 }

@@ -1,372 +1,43 @@
 #include "painter/fill/line_analysis.h"
 #include "logging/log_categories.h"
+#include "painter/fill/line_rows.h"
+#include "painter/fill/line_strip.h"
+#include "painter/fill/parallel_parts.h"
 #include "runtime/worker_pools.h"
 #include <QElapsedTimer>
 #include <QPromise>
 #include <QThreadPool>
 #include <algorithm>
+#include <array>
 #include <limits>
-#include <thread>
+
+using namespace LineRows;
 
 namespace {
 
-constexpr int kCap2 = LineAnalysis::kDistanceCap2;
-// Vertical distances from this far on give squared distances past the cap.
-constexpr int kColumnCap = 16;
-static_assert(kColumnCap * kColumnCap > kCap2 && (kColumnCap - 1) * (kColumnCap - 1) <= kCap2);
-
-int workerCount()
+// Sorts keys of `bits` bits, a byte at a time from the lowest.
+void sortKeys(std::vector<std::uint64_t> &keys, int bits)
 {
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-}
-
-// Runs work(part, begin, end) over 0 .. count cut in workerCount() parts,
-// each on a thread of its own; the calling thread takes part 0.
-template <typename Work> void inParallel(int count, const Work &work)
-{
-    const int parts = workerCount();
-    std::vector<std::thread> helpers;
-    helpers.reserve(parts - 1);
-    for (int t = 1; t < parts; ++t)
-        helpers.emplace_back([&work, t, parts, count] {
-            work(t, int(std::int64_t(count) * t / parts), int(std::int64_t(count) * (t + 1) / parts));
-        });
-    work(0, 0, int(std::int64_t(count) / parts));
-    for (std::thread &helper : helpers)
-        helper.join();
-}
-
-// Darkness times opacity, 0..255, of a pixel of a page in one of the three
-// formats read as they are.
-template <QImage::Format format> inline int inkOf(QRgb c)
-{
-    const int luma = (qRed(c) * 77 + qGreen(c) * 150 + qBlue(c) * 29 + 128) >> 8;
-    if constexpr (format == QImage::Format_ARGB32_Premultiplied)
-        return std::max(0, qAlpha(c) - luma); // (255 - luma) * alpha is alpha minus the luma
-    else if constexpr (format == QImage::Format_RGB32)
-        return 255 - luma;
-    else
-        return ((255 - luma) * qAlpha(c) + 127) / 255;
-}
-
-int inkOf(QRgb c, QImage::Format format)
-{
-    switch (format) {
-    case QImage::Format_ARGB32_Premultiplied:
-        return inkOf<QImage::Format_ARGB32_Premultiplied>(c);
-    case QImage::Format_RGB32:
-        return inkOf<QImage::Format_RGB32>(c);
-    default:
-        return inkOf<QImage::Format_ARGB32>(c);
+    std::vector<std::uint64_t> sorted(keys.size());
+    for (int shift = 0; shift < bits; shift += 8) {
+        std::array<std::size_t, 257> start{};
+        for (const std::uint64_t key : keys)
+            ++start[((key >> shift) & 0xFF) + 1];
+        if (std::find(start.begin(), start.end(), keys.size()) != start.end())
+            continue; // all alike in this byte
+        for (int digit = 0; digit < 256; ++digit)
+            start[digit + 1] += start[digit];
+        for (const std::uint64_t key : keys)
+            sorted[start[(key >> shift) & 0xFF]++] = key;
+        keys.swap(sorted);
     }
 }
 
-// The cells hold a squared distance in their top byte while it is worked out.
-constexpr int kDistanceShift = 24;
-constexpr std::uint32_t kBasinMask = LineAnalysis::kLineBasin;
-
-// Squared distance of every pixel to the nearest line pixel, capped at kCap2:
-// distances down each column, then the lower envelope of parabolas along
-// each row (exact Euclidean distances).
-template <QImage::Format format>
-void distanceColumns(const QImage &page, std::uint32_t *cells, int x0, int x1)
+// A thread's table of basins by label, kept and reused.
+std::vector<std::uint32_t> &basinOfLabel()
 {
-    const int w = page.width();
-    const int h = page.height();
-    for (int y = 0; y < h; ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(page.constScanLine(y));
-        const std::uint32_t *above = y > 0 ? cells + std::size_t(y - 1) * w : nullptr;
-        std::uint32_t *out = cells + std::size_t(y) * w;
-        for (int x = x0; x < x1; ++x) {
-            const int fromAbove = above ? int(above[x] >> kDistanceShift) + 1 : kColumnCap;
-            const int d =
-                inkOf<format>(in[x]) >= LineAnalysis::kLineInk ? 0 : std::min(fromAbove, kColumnCap);
-            out[x] = std::uint32_t(d) << kDistanceShift;
-        }
-    }
-    for (int y = h - 2; y >= 0; --y) {
-        const std::uint32_t *below = cells + std::size_t(y + 1) * w;
-        std::uint32_t *out = cells + std::size_t(y) * w;
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t fromBelow = ((below[x] >> kDistanceShift) + 1) << kDistanceShift;
-            out[x] = std::min(out[x], fromBelow);
-        }
-    }
-}
-
-void distanceColumns(const QImage &page, std::uint32_t *cells, int x0, int x1)
-{
-    switch (page.format()) {
-    case QImage::Format_ARGB32_Premultiplied:
-        return distanceColumns<QImage::Format_ARGB32_Premultiplied>(page, cells, x0, x1);
-    case QImage::Format_RGB32:
-        return distanceColumns<QImage::Format_RGB32>(page, cells, x0, x1);
-    default:
-        return distanceColumns<QImage::Format_ARGB32>(page, cells, x0, x1);
-    }
-}
-
-void distanceRows(std::uint32_t *cells, int w, int first, int last)
-{
-    std::vector<std::uint8_t> column(w);
-    // Lower envelope of the parabolas (x - u)^2 + g(u)^2 of the row's pixels
-    // u within the cap of a line vertically, in whole numbers: source[k]
-    // gives the least value from start[k] on.
-    std::vector<int> source(w);
-    std::vector<int> start(w);
-    std::vector<int> height(w);
-    for (int y = first; y < last; ++y) {
-        std::uint32_t *row = cells + std::size_t(y) * w;
-        std::uint8_t *g = column.data();
-        for (int x = 0; x < w; ++x)
-            g[x] = std::uint8_t(row[x] >> kDistanceShift);
-        auto f = [g](int x, int u) { return (x - u) * (x - u) + g[u] * g[u]; };
-        int k = -1;
-        for (int u = 0; u < w; ++u) {
-            if (g[u] >= kColumnCap)
-                continue;
-            while (k >= 0 && f(start[k], source[k]) > f(start[k], u))
-                --k;
-            if (k < 0) {
-                k = 0;
-                source[0] = u;
-                start[0] = 0;
-                height[0] = g[u] * g[u];
-            } else {
-                // The first x where u is below source[k].
-                const int v = source[k];
-                const int from = 1 + (u * u - v * v + g[u] * g[u] - g[v] * g[v]) / (2 * (u - v));
-                if (from < w) {
-                    ++k;
-                    source[k] = u;
-                    start[k] = from;
-                    height[k] = g[u] * g[u];
-                }
-            }
-        }
-        if (k < 0) {
-            std::fill(row, row + w, std::uint32_t(kCap2) << kDistanceShift);
-            continue;
-        }
-        for (int x = w - 1; x >= 0; --x) {
-            const int dx = x - source[k];
-            const int d = dx * dx + height[k];
-            if (x == start[k])
-                --k;
-            row[x] = std::uint32_t(std::min(d, kCap2)) << kDistanceShift;
-        }
-    }
-}
-
-// Where each free pixel climbs: to the 4-neighbour with the largest
-// (distance, place) if that is larger than its own; a summit otherwise.
-// Written into the cell's basin bits as kUnlabelled + direction until
-// labelled.
-enum Climb : int { Summit = 0, Left, Right, Up, Down };
-constexpr std::uint32_t kUnlabelled = LineAnalysis::kLineBasin - 8;
-
-// The cells of row y with their climbs, written to `out` (the row itself, or
-// elsewhere for a row that another thread reads meanwhile).
-void climbRow(const std::uint32_t *cells, int w, int h, int y, std::uint32_t *out)
-{
-    const std::uint32_t *row = cells + std::size_t(y) * w;
-    auto d2 = [row](std::ptrdiff_t offset) { return int(row[offset] >> kDistanceShift); };
-    for (int x = 0; x < w; ++x) {
-        int best = d2(x);
-        if (best == 0) {
-            out[x] = kBasinMask; // line
-            continue;
-        }
-        if (best == kCap2) {
-            // Nothing lies farther; of the neighbours as far, only those
-            // after this pixel in column order rank above it.
-            const int dir = x + 1 < w && d2(x + 1) == kCap2                   ? Right
-                            : y + 1 < h && d2(x + std::ptrdiff_t(w)) == kCap2 ? Down
-                                                                              : Summit;
-            out[x] = (row[x] & ~kBasinMask) | (kUnlabelled + std::uint32_t(dir));
-            continue;
-        }
-        // Keys compare by distance, then by place in column order: left < up
-        // < self < down < right. Ties thus climb along rows, so that walking
-        // a wide flat area reads memory in order. Line pixels (distance 0)
-        // never win.
-        int bestIndex = 0;
-        int dir = Summit;
-        auto consider = [&](int d, int index, Climb to) {
-            if (d > best || (d == best && index > bestIndex)) {
-                best = d;
-                bestIndex = index;
-                dir = to;
-            }
-        };
-        if (x > 0)
-            consider(d2(x - 1), -2, Left);
-        if (y > 0)
-            consider(d2(x - std::ptrdiff_t(w)), -1, Up);
-        if (y + 1 < h)
-            consider(d2(x + std::ptrdiff_t(w)), 1, Down);
-        if (x + 1 < w)
-            consider(d2(x + 1), 2, Right);
-        out[x] = (row[x] & ~kBasinMask) | (kUnlabelled + std::uint32_t(dir));
-    }
-}
-
-// The highest pass between each pair of basins met (open addressing).
-class PassTable {
-public:
-    struct Entry {
-        std::uint64_t key;
-        int level;
-    };
-
-    PassTable() : m_entries(std::size_t(1) << m_bits, Entry{kEmpty, 0}) {}
-
-    void add(std::int32_t a, std::int32_t b, int level)
-    {
-        if (a > b)
-            std::swap(a, b);
-        const std::uint64_t key = (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
-        if (key == m_entries[m_last].key) {
-            m_entries[m_last].level = std::max(m_entries[m_last].level, level);
-            return;
-        }
-        const std::size_t mask = m_entries.size() - 1;
-        std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - m_bits));
-        while (m_entries[i].key != kEmpty && m_entries[i].key != key)
-            i = (i + 1) & mask;
-        if (m_entries[i].key == key) {
-            m_entries[i].level = std::max(m_entries[i].level, level);
-        } else {
-            m_entries[i] = {key, level};
-            if (++m_count * 2 > m_entries.size()) {
-                grow();
-                return;
-            }
-        }
-        m_last = i;
-    }
-
-    template <typename Visit> void forEach(const Visit &visit) const
-    {
-        for (const Entry &e : m_entries) {
-            if (e.key != kEmpty)
-                visit(std::int32_t(e.key >> 32), std::int32_t(e.key & 0xFFFFFFFFu), e.level);
-        }
-    }
-
-private:
-    static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
-
-    void grow()
-    {
-        std::vector<Entry> old = std::move(m_entries);
-        ++m_bits;
-        m_entries.assign(std::size_t(1) << m_bits, Entry{kEmpty, 0});
-        m_count = 0;
-        m_last = 0;
-        for (const Entry &e : old) {
-            if (e.key != kEmpty)
-                add(std::int32_t(e.key >> 32), std::int32_t(e.key & 0xFFFFFFFFu), e.level);
-        }
-    }
-
-    int m_bits = 12;
-    std::vector<Entry> m_entries;
-    std::size_t m_count = 0;
-    std::size_t m_last = 0;
-};
-
-// Bounds, sizes and passes of the basins met in a band of rows.
-struct BasinSurvey {
-    explicit BasinSurvey(std::int32_t basins)
-        : minX(basins, std::numeric_limits<int>::max()), minY(basins, std::numeric_limits<int>::max()),
-          maxX(basins, -1), maxY(basins, -1), area(basins, 0), beyondCap(basins, 0)
-    {
-    }
-    std::vector<int> minX, minY, maxX, maxY;
-    std::vector<std::int32_t> area;
-    // Whether a pixel of the basin lies past the cap: at the cap with its
-    // four neighbours at the cap too, so about a pixel farther.
-    std::vector<std::uint8_t> beyondCap;
-    PassTable passes;
-};
-
-void surveyBasins(const std::uint32_t *cells, int w, int h, int first, int last, BasinSurvey &survey)
-{
-    for (int y = first; y < last; ++y) {
-        const std::uint32_t *row = cells + std::size_t(y) * w;
-        const std::uint32_t *above = y > 0 ? row - w : nullptr;
-        const std::uint32_t *below = y + 1 < h ? row + w : nullptr;
-        std::int32_t runBasin = -1;
-        int runStart = 0;
-        bool runBeyondCap = false;
-        auto closeRun = [&](int end) {
-            if (runBasin < 0)
-                return;
-            survey.area[runBasin] += end - runStart;
-            survey.minX[runBasin] = std::min(survey.minX[runBasin], runStart);
-            survey.maxX[runBasin] = std::max(survey.maxX[runBasin], end - 1);
-            survey.minY[runBasin] = std::min(survey.minY[runBasin], y);
-            survey.maxY[runBasin] = std::max(survey.maxY[runBasin], y);
-        };
-        for (int x = 0; x < w; ++x) {
-            const std::int32_t b = LineAnalysis::basinOfCell(row[x]);
-            if (b != runBasin) {
-                closeRun(x);
-                runBasin = b;
-                runStart = x;
-                runBeyondCap = b >= 0 && survey.beyondCap[b];
-            }
-            if (b < 0)
-                continue;
-            const int d2 = LineAnalysis::distance2OfCell(row[x]);
-            if (d2 == kCap2 && !runBeyondCap && above && below && x > 0 && x + 1 < w) {
-                auto atCap = [](std::uint32_t cell) { return LineAnalysis::distance2OfCell(cell) == kCap2; };
-                runBeyondCap = atCap(row[x - 1]) && atCap(row[x + 1]) && atCap(above[x]) && atCap(below[x]);
-                survey.beyondCap[b] = runBeyondCap;
-            }
-            // A pass lies as far from the lines as the nearer of its two
-            // pixels: the smaller cell, as the distance is in the top bits.
-            if (x + 1 < w) {
-                const std::int32_t next = LineAnalysis::basinOfCell(row[x + 1]);
-                if (next >= 0 && next != b)
-                    survey.passes.add(b, next, LineAnalysis::distance2OfCell(std::min(row[x], row[x + 1])));
-            }
-            if (!below)
-                continue;
-            // Most pixels lie inside their basin: nothing below to note.
-            const std::uint32_t own = row[x] & kBasinMask;
-            const int left = x > 0 ? x - 1 : x;
-            const int right = x + 1 < w ? x + 1 : x;
-            if ((((below[left] ^ own) | (below[x] ^ own) | (below[right] ^ own)) & kBasinMask) == 0)
-                continue;
-            const std::int32_t next = LineAnalysis::basinOfCell(below[x]);
-            if (next >= 0 && next != b)
-                survey.passes.add(b, next, LineAnalysis::distance2OfCell(std::min(row[x], below[x])));
-            // Diagonal passes too: a ridge running slantwise steps from pixel
-            // to pixel diagonally, its 4-neighbours up to 0.7 pixels lower, a
-            // dip that would cut it into pieces. Two pixels with no line
-            // pixel beside them (d^2 >= 2) never meet across a line.
-            if (d2 < 2)
-                continue;
-            for (const int nx : {left, right}) {
-                const std::int32_t diagonal = LineAnalysis::basinOfCell(below[nx]);
-                if (diagonal < 0 || diagonal == b)
-                    continue;
-                const int level = LineAnalysis::distance2OfCell(std::min(row[x], below[nx]));
-                // Through a pixel next to both, of either basin and as far
-                // from the lines, a side-by-side pass is as high already.
-                auto asHigh = [&](std::uint32_t between) {
-                    const std::int32_t basin = LineAnalysis::basinOfCell(between);
-                    return (basin == b || basin == diagonal) &&
-                           LineAnalysis::distance2OfCell(between) >= level;
-                };
-                if (level >= 2 && !asHigh(row[nx]) && !asHigh(below[x]))
-                    survey.passes.add(b, diagonal, level);
-            }
-        }
-        closeRun(w);
-    }
+    thread_local std::vector<std::uint32_t> basins;
+    return basins;
 }
 
 } // namespace
@@ -395,123 +66,143 @@ std::shared_ptr<const LineAnalysis> LineAnalysis::analyze(const QImage &input,
     a.m_page = page;
     a.m_cells.reset(new std::uint32_t[n]);
     std::uint32_t *cells = a.m_cells.get();
-    inParallel(w, [&](int, int x0, int x1) { distanceColumns(page, cells, x0, x1); });
-    inParallel(h, [&](int, int first, int last) { distanceRows(cells, w, first, last); });
-    if (cancelled())
-        return nullptr;
-    // A band's first and last rows are read by the threads next to it: they
-    // are written once all are done.
-    std::vector<std::vector<std::uint32_t>> bandEdges(workerCount());
-    inParallel(h, [&](int part, int first, int last) {
-        std::vector<std::uint32_t> &edges = bandEdges[part];
-        edges.resize(2 * std::size_t(w));
-        for (int y = first; y < last; ++y) {
-            std::uint32_t *out = cells + std::size_t(y) * w;
-            if (y == first)
-                out = edges.data();
-            else if (y == last - 1)
-                out = edges.data() + w;
-            climbRow(cells, w, h, y, out);
-        }
+    const int strips = (h + LineStrip::kRows - 1) / LineStrip::kRows;
+    auto stripFirst = [](int strip) { return strip * LineStrip::kRows; };
+    auto stripLast = [h](int strip) { return std::min(h, (strip + 1) * LineStrip::kRows); };
+
+    // Each strip on its own: distances, climbs, basins by labels of the
+    // strip's own, and what they add up to.
+    std::vector<LineStrip::Result> results(strips);
+    ParallelParts::run(strips, [&](int strip) {
+        LineStrip::analyze(page, cells, stripFirst(strip), stripLast(strip), results[strip]);
     });
-    for (int part = 0; part < workerCount(); ++part) {
-        const int first = int(std::int64_t(h) * part / workerCount());
-        const int last = int(std::int64_t(h) * (part + 1) / workerCount());
-        if (last - first >= 1)
-            std::copy_n(bandEdges[part].data(), w, cells + std::size_t(first) * w);
-        if (last - first >= 2)
-            std::copy_n(bandEdges[part].data() + w, w, cells + std::size_t(last - 1) * w);
-    }
-    bandEdges.clear();
     if (cancelled())
         return nullptr;
 
-    // Basins: every free pixel takes the basin of the summit its climb ends
-    // at; each climb is walked once, the pixels on the way taking its basin.
-    const std::ptrdiff_t step[] = {0, -1, 1, -std::ptrdiff_t(w), std::ptrdiff_t(w)};
-    std::vector<std::size_t> path;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t code = cells[i] & kBasinMask;
-        if (code < kUnlabelled || code == kBasinMask)
-            continue;
-        if (code == kUnlabelled + Left || code == kUnlabelled + Up) {
-            // Climbs to a pixel met before, which has its basin already.
-            cells[i] =
-                (cells[i] & ~kBasinMask) | (cells[std::ptrdiff_t(i) + step[code - kUnlabelled]] & kBasinMask);
-            continue;
-        }
-        std::size_t at = i;
-        std::uint32_t label;
-        for (;;) {
-            path.push_back(at);
-            const std::uint32_t dir = (cells[at] & kBasinMask) - kUnlabelled;
-            if (dir == Summit) {
-                if (a.m_basinPeak.size() >= kUnlabelled) {
-                    // More basins than cells can name: no page is that intricate.
-                    qCWarning(lcPainter) << "line analysis: too many basins in a page of" << w << "x" << h;
-                    return nullptr;
-                }
-                label = std::uint32_t(a.m_basinPeak.size());
-                a.m_basinPeak.push_back(std::uint16_t(cells[at] >> kDistanceShift));
-                break;
-            }
-            at = std::size_t(std::ptrdiff_t(at) + step[dir]);
-            if ((cells[at] & kBasinMask) < kUnlabelled) {
-                label = cells[at] & kBasinMask;
-                break;
-            }
-        }
-        for (std::size_t p : path)
-            cells[p] = (cells[p] & ~kBasinMask) | label;
-        path.clear();
+    // The basins: each summit's label, and the labels of the climbs out of a
+    // strip that lead to it, numbered in the order of their first pixels as
+    // the page is read row by row (so whatever the strips). A climb out of a
+    // strip ends in a label of the strip it enters, one that lies higher,
+    // so following them always ends at a summit.
+    auto tooMany = [&] {
+        // More basins than cells can name: no page is that intricate.
+        qCWarning(lcPainter) << "line analysis: too many basins in a page of" << w << "x" << h;
+        return nullptr;
+    };
+    for (const LineStrip::Result &result : results) {
+        if (result.tooManyLabels)
+            return tooMany();
     }
+    std::int32_t basins = 0;
+    std::vector<LineStrip::Label *> chain;
+    for (LineStrip::Result &result : results) {
+        for (LineStrip::Label &label : result.labels) {
+            LineStrip::Label *at = &label;
+            while (at->basin < 0 && at->beyond >= 0) {
+                chain.push_back(at);
+                const int into = int(at->beyond / w) / LineStrip::kRows;
+                at = &results[into].labels[cells[at->beyond] & kBasinMask];
+            }
+            if (at->basin < 0) {
+                if (std::uint32_t(basins) >= kUnlabelled)
+                    return tooMany();
+                at->basin = basins++;
+            }
+            for (LineStrip::Label *on : chain)
+                on->basin = at->basin;
+            chain.clear();
+        }
+    }
+
+    // The cells take their basins.
+    ParallelParts::run(strips, [&](int strip) {
+        const std::vector<LineStrip::Label> &labels = results[strip].labels;
+        std::vector<std::uint32_t> &basinOf = basinOfLabel();
+        basinOf.resize(labels.size());
+        for (std::size_t l = 0; l < labels.size(); ++l)
+            basinOf[l] = std::uint32_t(labels[l].basin);
+        std::uint32_t *cell = cells + std::size_t(stripFirst(strip)) * w;
+        std::uint32_t *end = cells + std::size_t(stripLast(strip)) * w;
+        // Neighbouring cells mostly share a label.
+        std::uint32_t label = kBasinMask;
+        std::uint32_t basin = kBasinMask;
+        for (; cell != end; ++cell) {
+            const std::uint32_t own = *cell & kBasinMask;
+            if (own != label) {
+                label = own;
+                basin = own == kBasinMask ? kBasinMask : basinOf[own];
+            }
+            *cell = (*cell & ~kBasinMask) | basin;
+        }
+    });
     if (cancelled())
         return nullptr;
 
-    // Bounds, sizes and passes, a band of rows per thread, then put together.
-    const std::int32_t basins = a.basinCount();
-    std::vector<std::unique_ptr<BasinSurvey>> surveys(workerCount());
-    inParallel(h, [&](int part, int first, int last) {
-        surveys[part] = std::make_unique<BasinSurvey>(basins);
-        surveyBasins(cells, w, h, first, last, *surveys[part]);
-    });
-    BasinSurvey &all = *surveys[0];
-    for (std::size_t s = 1; s < surveys.size(); ++s) {
-        const BasinSurvey &part = *surveys[s];
-        for (std::int32_t b = 0; b < basins; ++b) {
-            all.minX[b] = std::min(all.minX[b], part.minX[b]);
-            all.minY[b] = std::min(all.minY[b], part.minY[b]);
-            all.maxX[b] = std::max(all.maxX[b], part.maxX[b]);
-            all.maxY[b] = std::max(all.maxY[b], part.maxY[b]);
-            all.area[b] += part.area[b];
-            all.beyondCap[b] |= part.beyondCap[b];
+    // What each strip's labels add up to, and the passes between their
+    // basins, as (basin, basin, level) in one number that sorts by the lower
+    // basin, then the higher, then the level.
+    a.m_basinPeak.assign(basins, 0);
+    a.m_basinArea.assign(basins, 0);
+    a.m_basinBounds.assign(basins, QRect());
+    std::vector<std::uint8_t> beyondCap(basins, 0);
+    std::vector<std::uint64_t> found;
+    std::size_t passesFound = 0;
+    for (const LineStrip::Result &result : results)
+        passesFound += result.passes.size();
+    PassTable seams;
+    found.reserve(passesFound);
+    auto addFound = [&found](std::int32_t p, std::int32_t q, int level) {
+        if (p > q)
+            std::swap(p, q);
+        found.push_back((std::uint64_t(p) << 32) | (std::uint64_t(q) << 8) | std::uint64_t(level));
+    };
+    for (int strip = 0; strip < strips; ++strip) {
+        const LineStrip::Result &result = results[strip];
+        for (const LineStrip::Label &label : result.labels) {
+            const std::int32_t b = label.basin;
+            if (label.beyond < 0)
+                a.m_basinPeak[b] = label.peak;
+            a.m_basinArea[b] += label.area;
+            a.m_basinBounds[b] |= QRect(QPoint(label.minX, label.minY), QPoint(label.maxX, label.maxY));
+            beyondCap[b] |= std::uint8_t(label.beyondCap);
         }
-        part.passes.forEach([&](std::int32_t p, std::int32_t q, int level) { all.passes.add(p, q, level); });
+        for (const PassTable::Entry &pass : result.passes) {
+            const std::int32_t p = result.labels[pass.key >> 32].basin;
+            const std::int32_t q = result.labels[pass.key & 0xFFFFFFFFu].basin;
+            if (p != q)
+                addFound(p, q, pass.level);
+        }
+        // The passes between this strip's last row and the next one's first.
+        if (strip + 1 < strips) {
+            const std::uint32_t *row = cells + std::size_t(stripLast(strip) - 1) * w;
+            surveyRowPair(row, row + w, w, seams);
+        }
     }
+    results.clear();
+    seams.forEach(addFound);
     for (std::int32_t b = 0; b < basins; ++b) {
-        if (all.beyondCap[b])
+        if (beyondCap[b])
             a.m_basinPeak[b] = kBeyondCap;
     }
-    a.m_basinArea = std::move(all.area);
-    a.m_basinBounds.resize(basins);
-    for (std::int32_t b = 0; b < basins; ++b)
-        a.m_basinBounds[b] = QRect(QPoint(all.minX[b], all.minY[b]), QPoint(all.maxX[b], all.maxY[b]));
-    // The passes grouped by level (a counting sort).
+    // The highest pass between each two basins, grouped by level and in the
+    // order of their basins within a level, whatever the strips.
+    sortKeys(found, 56);
     std::vector<std::int32_t> perLevel(kCap2 + 1, 0);
-    all.passes.forEach([&](std::int32_t, std::int32_t, int level) { ++perLevel[level]; });
+    std::size_t unique = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (i + 1 < found.size() && found[i + 1] >> 8 == found[i] >> 8)
+            continue; // a lower pass between the same two
+        found[unique++] = found[i];
+        ++perLevel[found[i] & 0xFF];
+    }
+    found.resize(unique);
     a.m_passStart.assign(kCap2 + 2, 0);
     for (int level = 0; level <= kCap2; ++level)
         a.m_passStart[level + 1] = a.m_passStart[level] + perLevel[level];
-    a.m_passes.resize(a.m_passStart.back());
+    a.m_passes.resize(unique);
     std::vector<std::int32_t> fillAt(a.m_passStart.begin(), a.m_passStart.end() - 1);
-    all.passes.forEach([&](std::int32_t p, std::int32_t q, int level) {
-        a.m_passes[fillAt[level]++] = {p, q};
-    });
-    // In a fixed order within a level, whatever the number of threads.
-    for (int level = 0; level <= kCap2; ++level)
-        std::sort(a.m_passes.begin() + a.m_passStart[level], a.m_passes.begin() + a.m_passStart[level + 1],
-                  [](const Pass &x, const Pass &y) { return std::pair(x.a, x.b) < std::pair(y.a, y.b); });
-    surveys.clear();
+    for (const std::uint64_t pass : found)
+        a.m_passes[fillAt[pass & 0xFF]++] = {std::int32_t(pass >> 32), std::int32_t((pass >> 8) & 0xFFFFFF)};
     if (cancelled())
         return nullptr;
 
@@ -593,18 +284,20 @@ std::unique_ptr<LineAnalysis::Regions> LineAnalysis::buildRegions(int gapClosing
         }
     }
 
+    // Regions numbered in the order of their first basins: a group's first
+    // basin is its root.
     auto regions = std::make_unique<Regions>();
-    regions->regionOfBasin.resize(basins);
-    std::vector<std::int32_t> dense(basins, -1);
+    std::vector<std::int32_t> &regionOf = regions->regionOfBasin;
+    regionOf.resize(basins);
+    std::int32_t count = 0;
     for (std::int32_t b = 0; b < basins; ++b) {
         const std::int32_t root = find(b);
-        if (dense[root] < 0) {
-            dense[root] = std::int32_t(regions->bounds.size());
-            regions->bounds.push_back(QRect());
-            regions->area.push_back(0);
-        }
-        const std::int32_t r = dense[root];
-        regions->regionOfBasin[b] = r;
+        regionOf[b] = root == b ? count++ : regionOf[root];
+    }
+    regions->bounds.resize(count);
+    regions->area.resize(count);
+    for (std::int32_t b = 0; b < basins; ++b) {
+        const std::int32_t r = regionOf[b];
         regions->bounds[r] |= m_basinBounds[b];
         regions->area[r] += m_basinArea[b];
     }

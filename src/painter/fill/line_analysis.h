@@ -49,9 +49,10 @@ public:
         std::vector<std::int64_t> area;
     };
 
-    // Analyses `page` (any format; document resolution). Runs a few threads
-    // of its own; meant for a worker thread. Returns null when `page` is
-    // empty or `isCancelled` answers true between two steps.
+    // Analyses `page` (any format; document resolution) in strips of rows
+    // spread over the cores (see ParallelParts); meant for a worker thread.
+    // The same results whatever the number of cores. Returns null when
+    // `page` is empty or `isCancelled` answers true between two steps.
     static std::shared_ptr<const LineAnalysis> analyze(const QImage &page,
                                                        const std::function<bool()> &isCancelled = {});
     // analyze() on `pool` (the analysis pool of WorkerPools by default). Cancelling the future
