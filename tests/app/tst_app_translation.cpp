@@ -12,7 +12,7 @@ private slots:
         QStringList en = keys.value("en_US").keys(), vi = keys.value("vi_VN").keys();
         QCOMPARE(en, vi);
         QStringList order = AppTranslation::keyOrder();
-        QCOMPARE(order.size(), 156);
+        QCOMPARE(order.size(), 276);
         order.sort();
         QCOMPARE(en, order);
         for (const QString &k : std::as_const(en)) {
