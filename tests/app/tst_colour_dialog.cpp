@@ -241,6 +241,8 @@ private slots:
 
         ColourSwatch *navy = swatchNamed(grid, tr_("colorNavy"));
         QVERIFY(navy);
+        QCOMPARE(QAccessible::queryAccessibleInterface(navy)->text(QAccessible::Description),
+                 QString("#0B2545"));
         QTest::mouseClick(navy, Qt::LeftButton, {}, navy->rect().center());
         QCOMPARE(colour(), 0xFF0B2545u);
         QCOMPARE(hexEdit()->text(), QString("#0B2545"));
@@ -326,6 +328,42 @@ private slots:
         picker()->area()->setFocus(Qt::TabFocusReason);
         key(Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), m_card->closeButton());
+    }
+
+    // Tab goes through the card as it reads: down the left column (the area
+    // and sliders), then down the right one, left to right along each line,
+    // and round to the start; the close button last.
+    void tabFollowsTheCardInReadingOrder()
+    {
+        openDialog();
+        QWidget *first = QApplication::focusWidget();
+        QCOMPARE(first, picker()->area());
+        QList<QWidget *> round{first};
+        for (int i = 0; i < 60; ++i) {
+            key(Qt::Key_Tab);
+            if (QApplication::focusWidget() == first)
+                break;
+            round << QApplication::focusWidget();
+        }
+        QCOMPARE(QApplication::focusWidget(), first);
+        QCOMPARE(round.last(), m_card->closeButton());
+        round.removeLast();
+        const int rightColumn = picker()->hexField()->mapTo(m_card, QPoint(0, 0)).x();
+        const auto at = [this](QWidget *w) { return QRect(w->mapTo(m_card, QPoint(0, 0)), w->size()); };
+        for (qsizetype i = 1; i < round.size(); ++i) {
+            const QRect before = at(round.at(i - 1)), now = at(round.at(i));
+            const QString where = round.at(i - 1)->accessibleName() + " -> " + round.at(i)->accessibleName();
+            if (before.left() < rightColumn && now.left() >= rightColumn)
+                continue; // over to the right column
+            QVERIFY2((before.left() < rightColumn) == (now.left() < rightColumn), qPrintable(where));
+            const bool sameLine = now.top() < before.bottom() && before.top() < now.bottom();
+            QVERIFY2(sameLine ? now.left() > before.left() : now.top() >= before.bottom(), qPrintable(where));
+        }
+        // Every row of swatches is in it: the presets, the palette (one stop)
+        // and each harmony.
+        QVERIFY(round.contains(picker()->presets()->swatches().last()));
+        QVERIFY(round.contains(palettes()->swatches()->swatches().first()));
+        QVERIFY(round.contains(picker()->harmonies()->rows().last()->swatches().last()));
     }
 
     // Typed colours: what the field takes on Enter, and what it refuses with

@@ -28,6 +28,9 @@ void ColourSwatch::setColour(const QColor &colour, const QString &name)
     const QString hex = colour.alpha() == 255 ? colour.name() : colour.name(QColor::HexArgb);
     setToolTip(name.isEmpty() ? hex : QStringLiteral("%1 (%2)").arg(name, hex.toUpper()));
     setAccessibleName(name.isEmpty() ? describe(colour) : name);
+    // A named colour's hex is its description (else the tool tip would be
+    // read out, the name twice).
+    setAccessibleDescription(name.isEmpty() ? QString() : describe(colour));
     update();
 }
 
