@@ -522,9 +522,14 @@ private slots:
     void namesFollowTheLanguage()
     {
         openDialog();
+        // Half see-through: the harmonies, named by their hex, tell it.
+        find(frame(), QAccessible::Slider, tr_("opacity"))->valueInterface()->setCurrentValue(128);
+        enterHex("#FF0000");
         enterHex("#12345"); // refused: the message shows
         ColoringScreen::useLanguage("vi_VN");
         QCOMPARE(tr_("palette"), QString::fromUtf8("Bảng màu"));
+        ColourSwatch *cyan = picker()->harmonies()->rows().first()->swatches().first();
+        QCOMPARE(cyan->accessibleName(), QString::fromUtf8("#00FFFF, độ mờ đục 50%"));
         QAccessibleInterface *list = listNode();
         QVERIFY(list);
         QCOMPARE(list->text(QAccessible::Value), QString::fromUtf8("Hộp bút sáp"));
