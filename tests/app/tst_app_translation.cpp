@@ -12,7 +12,7 @@ private slots:
         QStringList en = keys.value("en_US").keys(), vi = keys.value("vi_VN").keys();
         QCOMPARE(en, vi);
         QStringList order = AppTranslation::keyOrder();
-        QCOMPARE(order.size(), 162);
+        QCOMPARE(order.size(), 282);
         order.sort();
         QCOMPARE(en, order);
         for (const QString &k : std::as_const(en)) {

@@ -1,9 +1,9 @@
 #include "app/modules/widgets/colour_picker/colour_picker.h"
 #include "app/modules/widgets/colour_picker/colour_slider.h"
+#include "app/modules/widgets/colour_picker/hex_colour_field.h"
 #include "app/modules/widgets/colour_picker/saturation_value_area.h"
 #include "app/modules/widgets/colour_picker/swatch_row.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,9 +184,9 @@ private slots:
         QCOMPARE(cells(m_picker, "hsl", "hsl"), hsl);
         for (const char *name : {"rgb.r", "hsv.s", "hsl.l"})
             QVERIFY(m_picker->findChild<QLabel *>(name)->isVisible());
-        // There is no text input: colours are picked.
-        QVERIFY(m_picker->findChildren<QLineEdit *>().isEmpty());
-        QVERIFY(m_picker->findChildren<QAbstractSpinBox *>().isEmpty());
+        // And as hex, without the opacity (which the alpha slider shows).
+        QCOMPARE(m_picker->hexField()->edit()->text(),
+                 QStringLiteral("#%1").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper());
     }
 
     // A preset click picks it and rings it; the row itself never changes.

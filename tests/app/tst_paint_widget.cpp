@@ -501,7 +501,8 @@ private slots:
         QTest::addColumn<QSize>("window");
         QTest::addColumn<bool>("twoColumns");
         QTest::newRow("640x520") << QSize(640, 520) << true;
-        QTest::newRow("1100x800") << QSize(1100, 800) << false;
+        QTest::newRow("1100x800") << QSize(1100, 800) << true;
+        QTest::newRow("1100x1000") << QSize(1100, 1000) << false;
     }
     void colourCardFitsShortWindows()
     {

@@ -1,6 +1,9 @@
 #include "app/helper/recent_colours.h"
 #include "app/helper/shared_preference_helper.h"
 #include "app/modules/widgets/colour_picker/colour_picker.h"
+#include "app/modules/widgets/colour_picker/harmony_suggestions.h"
+#include "app/modules/widgets/colour_picker/hex_colour_field.h"
+#include "app/modules/widgets/colour_picker/palette_chooser.h"
 #include "app/modules/widgets/colour_picker/saturation_value_area.h"
 #include "app/modules/widgets/colour_picker/swatch_row.h"
 #include "app/modules/widgets/paint/colour_card.h"
@@ -10,6 +13,7 @@
 #include "framework/translation_service.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -258,9 +262,9 @@ private slots:
         QVERIFY(picker->presets()->isVisible());
         QVERIFY(!picker->recent()->isVisible());
         QVERIFY(!picker->recentCaption()->isVisible());
-        // It takes no room: the close button follows the presets closely.
-        const int gap = shownRect(m_card->closeButton()).top() - shownRect(picker->presets()).bottom();
-        QVERIFY2(gap < 30, qPrintable(QString::number(gap)));
+        // It takes no room: the harmonies follow the palettes closely.
+        const int gap = shownRect(picker->harmonies()).top() - shownRect(picker->palettes()).bottom();
+        QVERIFY2(gap < 20, qPrintable(QString::number(gap)));
     }
 
     // Eight recent colours must not push the card out of short windows.
@@ -269,9 +273,10 @@ private slots:
         QTest::addColumn<QSize>("window");
         QTest::addColumn<bool>("twoColumns");
         QTest::newRow("640x520") << QSize(640, 520) << true;
+        QTest::newRow("1100x800") << QSize(1100, 800) << true;
         // One column would fit without the recent row, not with it.
-        QTest::newRow("1100x680") << QSize(1100, 680) << true;
-        QTest::newRow("1100x800") << QSize(1100, 800) << false;
+        QTest::newRow("1100x880") << QSize(1100, 880) << true;
+        QTest::newRow("1100x1000") << QSize(1100, 1000) << false;
     }
     void cardWithRecentColoursFitsShortWindows()
     {
@@ -286,9 +291,12 @@ private slots:
         QCOMPARE(picker->area()->size(), QSize(300, 300));
         const QList<ColourSwatch *> recent = picker->recent()->swatches();
         QCOMPARE(recent.size(), 8);
-        for (QWidget *part :
-             {static_cast<QWidget *>(m_card->closeButton()), static_cast<QWidget *>(picker->area()),
-              static_cast<QWidget *>(recent.first()), static_cast<QWidget *>(recent.last())}) {
+        const QList<ColourSwatch *> palette = picker->palettes()->swatches()->swatches();
+        const QList<SwatchRow *> harmonies = picker->harmonies()->rows();
+        const QList<QWidget *> parts{
+            m_card->closeButton(), picker->area(), picker->hexField()->edit(),         recent.first(),
+            recent.last(),         palette.last(), harmonies.last()->swatches().last()};
+        for (QWidget *part : parts) {
             // Inside the card, whole: the card is cut to the window's size.
             const QRect shown = shownRect(part);
             QVERIFY2(shownRect(m_card).contains(shown), qPrintable(part->objectName()));

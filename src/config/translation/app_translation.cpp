@@ -1,6 +1,7 @@
 #include "config/translation/app_translation.h"
 
 #include "config/build_settings.h"
+#include "config/translation/colour_texts.h"
 
 TranslationTable AppTranslation::keys() const
 {
@@ -8,7 +9,7 @@ TranslationTable AppTranslation::keys() const
     const QString devVi = QString::fromUtf8(BuildSettings::developersVi);
     const QString web = QString::fromUtf8(BuildSettings::webHost);
     const QString mail = QString::fromUtf8(BuildSettings::contactEmail);
-    const QMap<QString, QString> en{
+    QMap<QString, QString> en{
         {QStringLiteral("appTitle"), QStringLiteral("Kelvory")},
         {QStringLiteral("strokeWidth"), QStringLiteral("Stroke Width")},
         {QStringLiteral("pickColor"), QStringLiteral("Pick Color")},
@@ -173,7 +174,7 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("kindShapes"), QStringLiteral("Shapes")},
         {QStringLiteral("generatedPageTitle"), QStringLiteral("%1 (%2)")},
     };
-    const QMap<QString, QString> vi{
+    QMap<QString, QString> vi{
         {QStringLiteral("appTitle"), QStringLiteral("Kelvory - Tranh tô màu")},
         {QStringLiteral("strokeWidth"), QStringLiteral("Độ dày nét")},
         {QStringLiteral("pickColor"), QStringLiteral("Chọn màu")},
@@ -337,6 +338,7 @@ TranslationTable AppTranslation::keys() const
         {QStringLiteral("kindShapes"), QStringLiteral("Hình khối")},
         {QStringLiteral("generatedPageTitle"), QStringLiteral("%1 (%2)")},
     };
+    ColourTexts::addTo(en, vi);
     return {{QStringLiteral("en_US"), en}, {QStringLiteral("vi_VN"), vi}};
 }
 
@@ -352,5 +354,5 @@ QStringList AppTranslation::keyOrder()
     QStringList list;
     for (const char *k : order)
         list << QString::fromLatin1(k);
-    return list;
+    return list + ColourTexts::keyOrder();
 }

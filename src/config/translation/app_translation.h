@@ -9,6 +9,6 @@ class AppTranslation {
 public:
     // Built anew on each call.
     TranslationTable keys() const;
-    // The 42 keys in their table order.
+    // Every key, in table order.
     static QStringList keyOrder();
 };

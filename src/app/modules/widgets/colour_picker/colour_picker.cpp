@@ -1,6 +1,9 @@
 #include "app/modules/widgets/colour_picker/colour_picker.h"
 
 #include "app/modules/widgets/colour_picker/colour_slider.h"
+#include "app/modules/widgets/colour_picker/harmony_suggestions.h"
+#include "app/modules/widgets/colour_picker/hex_colour_field.h"
+#include "app/modules/widgets/colour_picker/palette_chooser.h"
 #include "app/modules/widgets/colour_picker/saturation_value_area.h"
 #include "app/modules/widgets/colour_picker/swatch_row.h"
 #include "framework/translation_service.h"
@@ -19,6 +22,10 @@ constexpr int kAreaSide = 300;
 // 640 px wide window (608 px inside the dialog's margins).
 constexpr int kSideColumn = 264;
 constexpr int kColumnGap = 12;
+// Between the parts of a column: closer in two columns, which are for short
+// windows.
+constexpr int kOneColumnSpacing = 12;
+constexpr int kTwoColumnSpacing = 8;
 
 // The chosen colour in a circle, over a checkerboard when it is see-through.
 class ColourPreview : public QWidget {
@@ -61,18 +68,21 @@ QString degrees(double value)
 ColourPicker::ColourPicker(const QColor &initial, QWidget *parent) : QWidget(parent)
 {
     setFixedWidth(kAreaSide);
-    m_row = new QHBoxLayout(this);
+    // One column: the left part above the right one.
+    m_row = new QBoxLayout(QBoxLayout::TopToBottom, this);
     m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(kColumnGap);
-    auto *column = new QVBoxLayout;
-    m_column = column;
-    column->setSpacing(12);
-    m_row->addLayout(column);
+    m_row->setSpacing(kOneColumnSpacing);
+    m_left = new QVBoxLayout;
+    m_left->setSpacing(kOneColumnSpacing);
+    m_row->addLayout(m_left);
+    m_right = new QVBoxLayout;
+    m_right->setSpacing(kOneColumnSpacing);
+    m_row->addLayout(m_right);
 
     m_area = new SaturationValueArea(this);
     m_area->setObjectName(QStringLiteral("saturationValueArea"));
     m_area->setFixedSize(kAreaSide, kAreaSide);
-    column->addWidget(m_area, 0, Qt::AlignHCenter);
+    m_left->addWidget(m_area, 0, Qt::AlignHCenter | Qt::AlignTop);
 
     auto *sliders = new QHBoxLayout;
     sliders->setSpacing(12);
@@ -88,7 +98,18 @@ ColourPicker::ColourPicker(const QColor &initial, QWidget *parent) : QWidget(par
     sliderColumn->addWidget(m_hue);
     sliderColumn->addWidget(m_alpha);
     sliders->addLayout(sliderColumn, 1);
-    column->addLayout(sliders);
+    m_left->addLayout(sliders);
+    m_left->addStretch(1);
+
+    m_hex = new HexColourField(this);
+    m_hex->setObjectName(QStringLiteral("hexColour"));
+    // Typed colours keep the opacity the slider has.
+    connect(m_hex, &HexColourField::colourEntered, this, [this](const QColor &entered) {
+        QColor c = entered;
+        c.setAlpha(m_alpha->value());
+        setColour(c);
+    });
+    m_right->addWidget(m_hex);
 
     // The values: one row per colour model, a fixed cell per component so the
     // numbers do not shift while dragging.
@@ -120,12 +141,17 @@ ColourPicker::ColourPicker(const QColor &initial, QWidget *parent) : QWidget(par
         }
     }
     values->setColumnStretch(4, 1);
-    column->addLayout(values);
+    m_right->addLayout(values);
 
     m_presets = new SwatchRow(this);
     m_presets->setObjectName(QStringLiteral("presets"));
     connect(m_presets, &SwatchRow::picked, this, &ColourPicker::setColour);
-    column->addWidget(m_presets);
+    m_right->addWidget(m_presets);
+
+    m_palettes = new PaletteChooser(this);
+    m_palettes->setObjectName(QStringLiteral("palettes"));
+    connect(m_palettes, &PaletteChooser::picked, this, &ColourPicker::setColour);
+    m_right->addWidget(m_palettes);
 
     // Eight recent colours in the width of six presets (264 px): smaller
     // swatches.
@@ -147,7 +173,12 @@ ColourPicker::ColourPicker(const QColor &initial, QWidget *parent) : QWidget(par
     connect(m_recent, &SwatchRow::picked, this, &ColourPicker::setColour);
     recentColumn->addWidget(m_recent);
     m_recentBox->hide();
-    column->addWidget(m_recentBox);
+    m_right->addWidget(m_recentBox);
+
+    m_harmonies = new HarmonySuggestions(this);
+    m_harmonies->setObjectName(QStringLiteral("harmonies"));
+    connect(m_harmonies, &HarmonySuggestions::picked, this, &ColourPicker::setColour);
+    m_right->addWidget(m_harmonies);
 
     connect(m_area, &SaturationValueArea::saturationValueEdited, this, &ColourPicker::changed);
     connect(m_hue, &ColourSlider::valueEdited, this, [this](int hue) {
@@ -189,17 +220,13 @@ void ColourPicker::setTwoColumns(bool twoColumns)
     if (twoColumns == m_twoColumns)
         return;
     m_twoColumns = twoColumns;
-    if (twoColumns) {
-        m_column->removeWidget(m_area);
-        m_row->insertWidget(0, m_area, 0, Qt::AlignTop);
-        setFixedWidth(kAreaSide + kColumnGap + kSideColumn);
-        m_presets->setSwatchSize(36, 9);
-    } else {
-        m_row->removeWidget(m_area);
-        m_column->insertWidget(0, m_area, 0, Qt::AlignHCenter);
-        setFixedWidth(kAreaSide);
-        m_presets->setSwatchSize(36, 12);
-    }
+    m_row->setDirection(twoColumns ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_row->setSpacing(twoColumns ? kColumnGap : kOneColumnSpacing);
+    const int spacing = twoColumns ? kTwoColumnSpacing : kOneColumnSpacing;
+    m_left->setSpacing(spacing);
+    m_right->setSpacing(spacing);
+    setFixedWidth(twoColumns ? kAreaSide + kColumnGap + kSideColumn : kAreaSide);
+    m_presets->setSwatchSize(36, twoColumns ? 9 : 12);
 }
 
 QColor ColourPicker::colour() const
@@ -262,6 +289,9 @@ void ColourPicker::showColour()
     m_alpha->setColour(c);
     m_presets->setCurrent(c);
     m_recent->setCurrent(c);
+    m_palettes->setCurrent(c);
+    m_hex->setColour(c);
+    m_harmonies->setColour(c);
 
     m_rgb.at(0)->setText(QStringLiteral("R %1").arg(c.red()));
     m_rgb.at(1)->setText(QStringLiteral("G %1").arg(c.green()));

@@ -1,15 +1,19 @@
 #pragma once
 // The colour picker of the colour dialog: a saturation-value area for the
-// chosen hue, a hue slider, an alpha slider, a preview, the colour's values
-// in RGB, HSV and HSL, a row of fixed presets and, under it, a captioned row
-// of recent colours (hidden while empty). Every change is reported at once. There is deliberately no text
-// input: colours are picked, not typed. A reader hears the area, the sliders
-// and both rows by name (in the current language), with their values.
+// chosen hue, a hue slider, an alpha slider and a preview; then the colour
+// as hex text to read or type, its values in RGB, HSV and HSL, a row of
+// fixed presets, the curated palettes, a captioned row of recent colours
+// (hidden while empty) and the colour's harmonies. Every change is reported
+// at once. A reader hears the area, the sliders, the field, the lists and
+// the rows by name (in the current language), with their values.
 #include <QColor>
 #include <QList>
 #include <QWidget>
 
 class ColourSlider;
+class HarmonySuggestions;
+class HexColourField;
+class PaletteChooser;
 class QLabel;
 class SaturationValueArea;
 class SwatchRow;
@@ -29,8 +33,8 @@ public:
     void setRecent(const QList<QColor> &colours);
     void setRecentCaption(const QString &text);
 
-    // Two columns: the area on the left, the rest on its right (for short
-    // windows); one column (the area on top) otherwise.
+    // Two columns: the area and sliders on the left, the rest on their
+    // right; one column (the area on top) otherwise.
     void setTwoColumns(bool twoColumns);
     bool twoColumns() const { return m_twoColumns; }
 
@@ -40,6 +44,9 @@ public:
     SwatchRow *presets() const { return m_presets; }
     SwatchRow *recent() const { return m_recent; }
     QLabel *recentCaption() const { return m_recentCaption; }
+    HexColourField *hexField() const { return m_hex; }
+    PaletteChooser *palettes() const { return m_palettes; }
+    HarmonySuggestions *harmonies() const { return m_harmonies; }
 
 signals:
     void colourChanged(const QColor &colour);
@@ -53,7 +60,8 @@ private:
     void changed();
 
     class QBoxLayout *m_row = nullptr;
-    class QBoxLayout *m_column = nullptr;
+    class QBoxLayout *m_left = nullptr;
+    class QBoxLayout *m_right = nullptr;
     bool m_twoColumns = false;
     double m_hueDegrees = 0; // kept apart: greys and black have no hue of their own
     SaturationValueArea *m_area = nullptr;
@@ -64,6 +72,9 @@ private:
     QWidget *m_recentBox = nullptr;
     QLabel *m_recentCaption = nullptr;
     SwatchRow *m_recent = nullptr;
+    HexColourField *m_hex = nullptr;
+    PaletteChooser *m_palettes = nullptr;
+    HarmonySuggestions *m_harmonies = nullptr;
     QList<QLabel *> m_rgb, m_hsv, m_hsl;
     QRgb m_shown = 0;
 };

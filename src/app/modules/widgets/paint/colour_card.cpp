@@ -1,8 +1,10 @@
 #include "app/modules/widgets/paint/colour_card.h"
 #include "app/common/ui_kit.h"
 
+#include "app/helper/chosen_palette.h"
 #include "app/helper/recent_colours.h"
 #include "app/modules/widgets/colour_picker/colour_picker.h"
+#include "app/modules/widgets/colour_picker/palette_chooser.h"
 #include "app/modules/widgets/colour_picker/swatch_row.h"
 #include "framework/translation_service.h"
 
@@ -52,6 +54,8 @@ ColourCard::ColourCard(const QColor &initial, int availableHeight, QWidget *pare
     m_picker->setPresets(presets, presetNames());
     m_picker->setRecent(RecentColours::colours());
     m_picker->setRecentCaption(tr_("recentColors"));
+    m_picker->palettes()->setPalette(ChosenPalette::id());
+    connect(m_picker->palettes(), &PaletteChooser::paletteChosen, this, &ChosenPalette::store);
     connect(m_picker, &ColourPicker::colourChanged, this, &ColourCard::colourPicked);
     column->addWidget(m_picker, 0, Qt::AlignHCenter);
 
@@ -64,8 +68,8 @@ ColourCard::ColourCard(const QColor &initial, int availableHeight, QWidget *pare
     column->addLayout(closeRow);
 
     if (sizeHint().height() + kRouteMargin > availableHeight) {
-        // Too short for one column: the area moves left of the sliders,
-        // values and presets, which takes some 200 px off the height.
+        // Too short for one column: the area and sliders move left of the
+        // rest, which takes some 400 px off the height.
         m_picker->setTwoColumns(true);
         column->setContentsMargins(16, 12, 16, 12);
         column->setSpacing(8);

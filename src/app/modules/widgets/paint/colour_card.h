@@ -1,13 +1,14 @@
 #pragma once
 // The colour dialog's card: the title pickColor, the colour picker with the
-// six fixed presets and the recent colours of strokes and fills (as they were
-// when the card opened), and the close button (which switches to draw). Every
-// pick is reported at once; the card stays open.
+// six fixed presets, the curated palettes (opening on the one last chosen),
+// the recent colours of strokes and fills (as they were when the card
+// opened) and the harmonies, and the close button (which switches to draw).
+// Every pick is reported at once; the card stays open.
 //
-// It fits the window it opens in: where one column (about 640 px, 710 with
-// recent colours) does not fit the window's height, the picker area stands on
-// the left and the sliders, values, presets, recent colours and close button
-// on its right.
+// It fits the window it opens in: where one column (about 900 px) does not
+// fit the window's height, the picker area and sliders stand on the left and
+// the hex field, values, presets, palettes, recent colours and harmonies on
+// their right, above the close button.
 #include <QColor>
 #include <QFrame>
 
