@@ -1,7 +1,8 @@
 // The keyboard alone, from the start of the app (the local catalog service,
 // a fresh draft file): Tab reaches the newest pages' grid in a sensible
 // order, the tile the keyboard is on is framed in the pixels, Enter opens it
-// on the coloring screen, Ctrl+S saves and Esc leaves, the focus is back on
+// on the coloring screen, F and Enter fill under the page cursor, Ctrl+S
+// saves and the first Esc leaves, the focus is back on
 // the tile, Ctrl+Shift+Tab goes to the drafts, and Enter reopens the draft.
 // Also: no two shortcuts of a screen answer one key (a key of two is
 // ambiguous, and neither answers it).
@@ -29,6 +30,7 @@
 #include "framework/screen_frame.h"
 #include "framework/translation_service.h"
 #include "painter/controllers/painter_controller.h"
+#include "painter/fill/fill_tool.h"
 #include "painter/views/widgets/quillo_painter.h"
 #include "platform/connectivity_service.h"
 #include "platform/network_image_loader.h"
@@ -174,26 +176,26 @@ private slots:
         QVERIFY(lines);
         QTRY_COMPARE_WITH_TIMEOUT(lines->state(), NetworkImageView::State::Ready, 20000);
         QTRY_VERIFY(paint->isContentReady());
-        // The drawing itself is the coloring screen's business: B for the
-        // brush, and one stroke.
-        press(Qt::Key_B);
+        // F for the fill; an arrow shows the page cursor in the middle of the
+        // page (the boat's mast), Shift+Right moves it into the sail, and
+        // Enter fills there.
         QuilloPainter *view = paint->painterView();
-        const QPoint from(30, 40), to(view->width() - 30, 60);
-        QTest::mousePress(view, Qt::LeftButton, {}, from);
-        for (int i = 1; i <= 10; ++i)
-            QTest::mouseMove(view, from + (to - from) * i / 10);
-        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
-        QVERIFY(paint->hasChanges());
+        QTRY_VERIFY_WITH_TIMEOUT(view->fillTool()->analysis(), 20000);
+        press(Qt::Key_F);
+        QVERIFY(paint->controller()->freeStyleMode() == FreeStyleMode::fill);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right, Qt::ShiftModifier);
+        press(Qt::Key_Return);
+        QTRY_VERIFY(paint->hasChanges());
 
-        // Ctrl+S saves; Esc leaves, and the keyboard is on the tile again.
+        // Ctrl+S saves; the first Esc leaves, the saved notice still showing,
+        // and the keyboard is on the tile again.
         QSignalSpy shown(m_frame->notices(), &NoticeService::noticeShown);
         press(Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
         QCOMPARE(shown.first().first().toString(), QStringLiteral("Saved changes successfully!"));
         QVERIFY(!paint->hasChanges());
-        // (Until the coloring screen stops giving its first Esc to a notice,
-        // the notice is let pass first.)
-        QTRY_VERIFY_WITH_TIMEOUT(!m_frame->notices()->isShowing(), 20000);
+        QVERIFY(m_frame->notices()->isShowing());
         press(Qt::Key_Escape);
         QTRY_COMPARE(router()->currentRouteName(), QStringLiteral("/home"));
         QCOMPARE(focus(), newest);
