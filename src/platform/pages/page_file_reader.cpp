@@ -1,6 +1,7 @@
 #include "platform/pages/page_file_reader.h"
 
 #include "logging/log_categories.h"
+#include "painter/pages/row_bands.h"
 #include "platform/network_image_loader.h"
 #include "platform/pages/page_id.h"
 
@@ -11,7 +12,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtConcurrent>
+#include <atomic>
 #include <cmath>
+#include <future>
 
 namespace {
 using Kind = PageFileError::Kind;
@@ -75,6 +78,28 @@ bool isTruncated(const QByteArray &format, const QByteArray &bytes, const QSize 
     return false;
 }
 
+// `image` made premultiplied ARGB32 in place. An opaque picture (RGB32, as
+// the decoders give most) only has its alpha set, as convertTo() sets it,
+// on a few threads: a page may be a quarter of a gigabyte.
+void makePremultiplied(QImage &image)
+{
+    if (image.format() != QImage::Format_RGB32 || !image.isDetached()) {
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return;
+    }
+    uchar *bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const int w = image.width();
+    inBands(image.height(), [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(bits + y * bytesPerLine);
+            for (int x = 0; x < w; ++x)
+                line[x] |= 0xff000000u;
+        }
+    });
+    image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 Page decodeRaster(const QByteArray &bytes, const QByteArray &format, const QString &name)
 {
     PageLimits::applyToImageReaders();
@@ -117,9 +142,7 @@ Page decodeRaster(const QByteArray &bytes, const QByteArray &format, const QStri
     QImage image = reader.read();
     if (image.isNull())
         return failed(Kind::Broken, name, reader.errorString());
-    // In place where the format allows (RGB32 is premultiplied already):
-    // a page may be a quarter of a gigabyte.
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    makePremultiplied(image);
     Page page;
     page.type = PageFileReader::Type::Picture;
     page.image = std::move(image);
@@ -244,11 +267,20 @@ PageFileReader::Page PageFileReader::readFile(const QString &path)
 
 PageFileReader::Page PageFileReader::decode(const QByteArray &bytes, const QString &name)
 {
+    // The digest is made beside the decoding, from the bytes already read
+    // (and given up when they are no page): a page is read in the time its
+    // picture takes to decode.
+    std::atomic<bool> stop = false;
+    std::future<QByteArray> digest =
+        std::async(std::launch::async, [&bytes, &stop] { return PageId::fileDigest(bytes, stop); });
     Page page = decodePicture(bytes, name);
-    if (!page.error.isError()) {
-        page.bytes = bytes;
-        page.digest = PageId::fileDigest(bytes);
+    if (page.error.isError()) {
+        stop = true;
+        digest.wait();
+        return page;
     }
+    page.bytes = bytes;
+    page.digest = digest.get();
     return page;
 }
 

@@ -8,6 +8,18 @@ QByteArray PageId::fileDigest(const QByteArray &fileBytes)
     return QCryptographicHash::hash(fileBytes, QCryptographicHash::Sha256);
 }
 
+QByteArray PageId::fileDigest(const QByteArray &fileBytes, const std::atomic<bool> &stop)
+{
+    constexpr qsizetype piece = 1 << 20;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (qsizetype at = 0; at < fileBytes.size(); at += piece) {
+        if (stop.load(std::memory_order_relaxed))
+            return QByteArray();
+        hash.addData(QByteArrayView(fileBytes).sliced(at, qMin(piece, fileBytes.size() - at)));
+    }
+    return hash.result();
+}
+
 qint64 PageId::fromDigest(const QByteArray &digest, int pageNumber)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);

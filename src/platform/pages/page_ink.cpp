@@ -1,6 +1,7 @@
 #include "platform/pages/page_ink.h"
 
 #include "painter/pages/scan_cleanup.h"
+#include "platform/pages/page_tile.h"
 
 #include <cmath>
 
@@ -70,11 +71,21 @@ bool PageInk::showsLines(const QImage &page)
     return false;
 }
 
-QImage PageInk::readyToColor(const QImage &picture, bool *inverted)
+QImage PageInk::readyToColor(QImage picture, bool *inverted)
 {
     const bool light = isLightOnTransparency(picture);
     if (inverted)
         *inverted = light;
-    QImage page = ScanCleanup::clean(light ? PageInk::inverted(picture) : picture);
+    if (light)
+        picture = PageInk::inverted(std::move(picture));
+    QImage page = ScanCleanup::clean(std::move(picture));
     return showsLines(page) ? page : QImage();
+}
+
+PageInk::Ready PageInk::readyWithTile(QImage picture)
+{
+    Ready ready;
+    ready.tileSource = PageTile::sourceOf(picture);
+    ready.page = readyToColor(std::move(picture), &ready.inverted);
+    return ready;
 }
