@@ -308,16 +308,14 @@ void PageOpener::openPdf(std::shared_ptr<PdfBook> book, const QString &name, con
         auto *screen = new PdfBookScreen(book, name);
         screen->setProperty("bookDigest", digest);
         connect(screen, &PdfBookScreen::pageChosen, this, [this, book, name, digest](int index) {
-            withBookPage(book, name, index, this,
-                         [this, digest, index](const QImage &page, const PageLineSource &lines) {
-                             openPicture(pdfPageId(digest, index), page, lines);
-                         });
+            withBookPage(book, name, index, this, [this, digest, index](const QImage &page, const PageLineSource &lines) {
+                openPicture(pdfPageId(digest, index), page, lines);
+            });
         });
         connect(screen, &PdfBookScreen::blankPrintRequested, screen, [this, screen, book, name](int index) {
-            withBookPage(book, name, index, screen,
-                         [screen](const QImage &page, const PageLineSource &lines) {
-                             PrintBlankPage::open(screen->window(), page, lines);
-                         });
+            withBookPage(book, name, index, screen, [screen](const QImage &page, const PageLineSource &lines) {
+                PrintBlankPage::open(screen->window(), page, lines);
+            });
         });
         emit bookOpened(screen);
         return screen;
@@ -333,8 +331,7 @@ void PageOpener::openPdf(std::shared_ptr<PdfBook> book, const QString &name, con
     router->to<PdfBookScreen>(build);
 }
 
-void PageOpener::withBookPage(const std::shared_ptr<PdfBook> &book, const QString &name, int index,
-                              QObject *context,
+void PageOpener::withBookPage(const std::shared_ptr<PdfBook> &book, const QString &name, int index, QObject *context,
                               std::function<void(const QImage &, const PageLineSource &)> use)
 {
     const QByteArray bytes = book->bytes();
@@ -388,8 +385,8 @@ void PageOpener::openPicture(qint64 id, const QImage &picture, const PageLineSou
                       show(id, fresh);
               })
         .onFailed(this, [this, id, fresh](const std::exception &e) {
-            qCWarning(lcPageFiles).noquote() << AppLogger::errorLine(
-                this, QStringLiteral("openPicture - error: ") + QString::fromStdString(e.what()));
+            qCWarning(lcPageFiles).noquote()
+                << AppLogger::errorLine(this, QStringLiteral("openPicture - error: ") + QString::fromStdString(e.what()));
             show(id, fresh);
         });
 }
