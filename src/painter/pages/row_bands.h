@@ -1,4 +1,5 @@
 #pragma once
+#include <QThread>
 #include <algorithm>
 #include <cstdint>
 #include <thread>
@@ -6,11 +7,10 @@
 
 // Runs work(begin, end) over 0 .. count cut in a few parts, each on a thread
 // of its own (the calling thread takes the first): for passes over the rows
-// of a large page.
+// of a large page. As many parts as the process may run at once, up to four.
 template <typename Work> void inBands(int count, const Work &work)
 {
-    const int parts =
-        std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, std::min(4, count)));
+    const int parts = std::clamp(QThread::idealThreadCount(), 1, std::max(1, std::min(4, count)));
     std::vector<std::thread> helpers;
     helpers.reserve(parts - 1);
     for (int t = 1; t < parts; ++t)

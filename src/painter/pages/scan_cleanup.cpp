@@ -382,6 +382,28 @@ void levelsOfRow(const std::uint8_t *row, const float *gain, float perUsualGain,
     }
 }
 
+// Each opacity of `alpha` as black of that opacity, premultiplied, into
+// `line`: sixteen at a time where the processor has the instructions.
+void blackOfOpacity(const std::uint8_t *alpha, QRgb *line, int w)
+{
+    int x = 0;
+#ifdef KELVORY_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 16 <= w; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(alpha + x));
+        // Each opacity moved to the top byte of its pixel.
+        const __m128i lo = _mm_unpacklo_epi8(zero, a), hi = _mm_unpackhi_epi8(zero, a);
+        auto *to = reinterpret_cast<__m128i *>(line + x);
+        _mm_storeu_si128(to, _mm_unpacklo_epi16(zero, lo));
+        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(zero, lo));
+        _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(zero, hi));
+        _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(zero, hi));
+    }
+#endif
+    for (; x < w; ++x)
+        line[x] = QRgb(alpha[x]) << 24;
+}
+
 // A run of ink along a row: pixels x0 up to x1 of row y, and the ink they
 // hold (the sum of their opacities).
 struct Run {
@@ -642,13 +664,16 @@ QImage linesOf(const GreyPlane &lum, const GreyPlane &outside, int speckArea, QI
             gainsOfRow(y, cells, gain);
             const std::uint8_t *row = lum.row(y);
             levelsOfRow(row, gain.data(), perUsualGain, level.data(), w);
-            const std::uint8_t *off = masked ? outside.row(y) : nullptr;
-            auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-            for (int x = 0; x < w; ++x) {
-                const std::uint8_t a = off && off[x] ? 0 : alphaOf[level[x]];
-                alpha[x] = a;
-                line[x] = QRgb(a) << 24;
+            const std::uint8_t *ramps = alphaOf.data();
+            if (masked) {
+                const std::uint8_t *off = outside.row(y);
+                for (int x = 0; x < w; ++x)
+                    alpha[x] = off[x] ? 0 : ramps[level[x]];
+            } else {
+                for (int x = 0; x < w; ++x)
+                    alpha[x] = ramps[level[x]];
             }
+            blackOfOpacity(alpha.data(), reinterpret_cast<QRgb *>(out.scanLine(y)), w);
             addRuns(alpha.data(), w, y, runs);
         }
         const std::lock_guard lock(runsMutex);

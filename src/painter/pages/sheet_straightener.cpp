@@ -8,6 +8,11 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KELVORY_SSE2 1
+#endif
+
 namespace {
 
 // Width over height of the common sheets, portrait and landscape: A sizes,
@@ -140,18 +145,35 @@ GreyPlane SheetStraightener::warp(const GreyPlane &brightness, const SheetOutlin
         const int width = w, height = h, outWidth = ow;
         const double right = width - 0.5, bottom = height - 0.5;
         const int lastX0 = std::max(0, width - 2), lastY0 = std::max(0, height - 2);
+        // Where each pixel of a row falls on the photo, x and y in turn.
+        std::vector<double> at(2 * std::size_t(outWidth));
         for (int v = from; v < to; ++v) {
             std::uint8_t *row = out.row(v);
             std::uint8_t *off = outside.row(v);
             const double cy = v + 0.5;
             // The row's share of each sum, the same products as per pixel.
             const double zy = m23 * cy, xy = m21 * cy, yy = m22 * cy;
-            for (int u = 0; u < outWidth; ++u) {
+            // Page pixel centres sit at half pixels. Both of a pixel at once
+            // where the processor has the instructions, in the same steps.
+            int u = 0;
+#ifdef KELVORY_SSE2
+            const __m128d m1 = _mm_set_pd(m12, m11), rowShare = _mm_set_pd(yy, xy), m3 = _mm_set_pd(m32, m31);
+            const __m128d half = _mm_set1_pd(0.5);
+            for (; u < outWidth; ++u) {
                 const double cx = u + 0.5;
                 const double z = m13 * cx + zy + m33;
-                // Page pixel centres sit at half pixels.
-                const double x = (m11 * cx + xy + m31) / z - 0.5;
-                const double y = (m12 * cx + yy + m32) / z - 0.5;
+                const __m128d sums = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m1, _mm_set1_pd(cx)), rowShare), m3);
+                _mm_storeu_pd(at.data() + 2 * u, _mm_sub_pd(_mm_div_pd(sums, _mm_set1_pd(z)), half));
+            }
+#endif
+            for (; u < outWidth; ++u) {
+                const double cx = u + 0.5;
+                const double z = m13 * cx + zy + m33;
+                at[2 * u] = (m11 * cx + xy + m31) / z - 0.5;
+                at[2 * u + 1] = (m12 * cx + yy + m32) / z - 0.5;
+            }
+            for (int u = 0; u < outWidth; ++u) {
+                const double x = at[2 * u], y = at[2 * u + 1];
                 if (!(x >= -0.5 && y >= -0.5 && x < right && y < bottom) ||
                     !paper[std::size_t(cellOfPixel[int(y + 0.5)]) * paperWidth + cellOfPixel[int(x + 0.5)]]) {
                     off[u] = 1;
