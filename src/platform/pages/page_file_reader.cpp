@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <future>
+#include <system_error>
 
 namespace {
 using Kind = PageFileError::Kind;
@@ -271,16 +272,21 @@ PageFileReader::Page PageFileReader::decode(const QByteArray &bytes, const QStri
     // (and given up when they are no page): a page is read in the time its
     // picture takes to decode.
     std::atomic<bool> stop = false;
-    std::future<QByteArray> digest =
-        std::async(std::launch::async, [&bytes, &stop] { return PageId::fileDigest(bytes, stop); });
+    std::future<QByteArray> digest;
+    try {
+        digest = std::async(std::launch::async, [&bytes, &stop] { return PageId::fileDigest(bytes, stop); });
+    } catch (const std::system_error &) {
+        // No thread to spare: made after the decoding.
+    }
     Page page = decodePicture(bytes, name);
     if (page.error.isError()) {
         stop = true;
-        digest.wait();
+        if (digest.valid())
+            digest.wait();
         return page;
     }
     page.bytes = bytes;
-    page.digest = digest.get();
+    page.digest = digest.valid() ? digest.get() : PageId::fileDigest(bytes);
     return page;
 }
 

@@ -12,12 +12,9 @@ QByteArray PageId::fileDigest(const QByteArray &fileBytes, const std::atomic<boo
 {
     constexpr qsizetype piece = 1 << 20;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (qsizetype at = 0; at < fileBytes.size(); at += piece) {
-        if (stop.load(std::memory_order_relaxed))
-            return QByteArray();
+    for (qsizetype at = 0; at < fileBytes.size() && !stop.load(std::memory_order_relaxed); at += piece)
         hash.addData(QByteArrayView(fileBytes).sliced(at, qMin(piece, fileBytes.size() - at)));
-    }
-    return hash.result();
+    return stop.load(std::memory_order_relaxed) ? QByteArray() : hash.result();
 }
 
 qint64 PageId::fromDigest(const QByteArray &digest, int pageNumber)
