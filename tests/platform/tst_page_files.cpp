@@ -211,20 +211,18 @@ private slots:
                 "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%3\"/>"
                 // Embedded, but a document that reaches out, or a claim of
                 // more than a page: neither is drawn.
-                "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" "
-                "xlink:href=\"data:image/svg+xml;base64,%4\"/>"
+                "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"data:image/svg+xml;base64,%4\"/>"
                 "<image x=\"0\" y=\"0\" width=\"200\" height=\"100\" href=\"data:image/png;base64,%5\"/>"
                 "<line x1=\"0\" y1=\"50\" x2=\"200\" y2=\"50\" stroke=\"black\" stroke-width=\"4\"/>"
                 "</svg>")
                 .arg(server.origin(), QUrl::fromLocalFile(redPath).toString(), redPath,
-                     QString::fromLatin1(
-                         QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"200\" "
-                                        "height=\"100\"><image width=\"200\" height=\"100\" "
-                                        "xlink:href=\"%1\"/></svg>")
-                             .arg(redPath)
-                             .toUtf8()
-                             .toBase64()),
+                     QString::fromLatin1(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                                        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"200\" "
+                                                        "height=\"100\"><image width=\"200\" height=\"100\" "
+                                                        "xlink:href=\"%1\"/></svg>")
+                                             .arg(redPath)
+                                             .toUtf8()
+                                             .toBase64()),
                      QString::fromLatin1(TestSupport::emptyPng(QSize(40000, 40000), true).toBase64()))
                 .toUtf8();
 
@@ -439,8 +437,7 @@ private slots:
                                   << Kind::Broken;
         QTest::newRow("a picture") << TestSupport::pngOf(lineArt(QSize(20, 20))) << Kind::NotAPage;
         // Cut off at its bound, in the worker process that loops on it.
-        QTest::newRow("page tree that contains itself")
-            << TestSupport::selfReferencingPdf() << Kind::TimedOut;
+        QTest::newRow("page tree that contains itself") << TestSupport::selfReferencingPdf() << Kind::TimedOut;
         QTest::newRow("empty") << QByteArray() << Kind::Empty;
     }
     void pdfBooksThatDoNotOpen()
