@@ -66,8 +66,8 @@ void overWhiteRow(const QRgb *line, std::uint8_t *brightness, std::uint32_t *whi
 #ifdef KELVORY_SSE2
     const __m128i weights = _mm_setr_epi16(29, 150, 77, 0, 29, 150, 77, 0);
     const __m128i zero = _mm_setzero_si128();
-    const __m128i opaque16 = _mm_set1_epi16(255);
-    const __m128i opaque32 = _mm_set1_epi32(255);
+    const __m128i ff16 = _mm_set1_epi16(255);
+    const __m128i ff32 = _mm_set1_epi32(255);
     const __m128i half = _mm_set1_epi32(128);
     for (; x + 4 <= w; x += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + x));
@@ -75,23 +75,21 @@ void overWhiteRow(const QRgb *line, std::uint8_t *brightness, std::uint32_t *whi
         // alpha), the cover (255 - alpha) added to each.
         const __m128i lo = _mm_unpacklo_epi8(p, zero);
         const __m128i hi = _mm_unpackhi_epi8(p, zero);
-        const __m128i loCover =
-            _mm_sub_epi16(opaque16, _mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xFF), 0xFF));
-        const __m128i hiCover =
-            _mm_sub_epi16(opaque16, _mm_shufflehi_epi16(_mm_shufflelo_epi16(hi, 0xFF), 0xFF));
+        const __m128i loCover = _mm_sub_epi16(ff16, _mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xFF), 0xFF));
+        const __m128i hiCover = _mm_sub_epi16(ff16, _mm_shufflehi_epi16(_mm_shufflelo_epi16(hi, 0xFF), 0xFF));
         // Per pixel: blue * 29 + green * 150, and red * 77, summed.
         const __m128 loSums = _mm_castsi128_ps(_mm_madd_epi16(_mm_add_epi16(lo, loCover), weights));
         const __m128 hiSums = _mm_castsi128_ps(_mm_madd_epi16(_mm_add_epi16(hi, hiCover), weights));
         const __m128i sum = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(loSums, hiSums, 0x88)),
                                           _mm_castps_si128(_mm_shuffle_ps(loSums, hiSums, 0xDD)));
-        __m128i bright = _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(sum, half), 8), opaque32);
+        __m128i bright = _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(sum, half), 8), ff32);
         bright = _mm_packus_epi16(_mm_packs_epi32(bright, bright), zero);
         const int four = _mm_cvtsi128_si32(bright);
         std::memcpy(brightness + x, &four, sizeof four);
         // The least of blue, green and red in each pixel's low byte.
         __m128i least = _mm_min_epu8(p, _mm_srli_epi32(p, 8));
-        least = _mm_and_si128(_mm_min_epu8(least, _mm_srli_epi32(p, 16)), opaque32);
-        const __m128i white = _mm_add_epi32(least, _mm_sub_epi32(opaque32, _mm_srli_epi32(p, 24)));
+        least = _mm_and_si128(_mm_min_epu8(least, _mm_srli_epi32(p, 16)), ff32);
+        const __m128i white = _mm_add_epi32(least, _mm_sub_epi32(ff32, _mm_srli_epi32(p, 24)));
         auto *column = reinterpret_cast<__m128i *>(whiteness + x);
         _mm_storeu_si128(column, _mm_add_epi32(_mm_loadu_si128(column), white));
     }
@@ -331,8 +329,9 @@ int percentile(const std::array<std::int64_t, 256> &hist, int from, int to, doub
     return to;
 }
 
-// Pixels from up to to of a row between two cells' centres: their gain
-// into `at`, `rest` and `fx` of the way from the left centre's.
+// The gain of pixels `from` up to `to` of a row, into `at`: between two
+// cells' centres of gain `left` and `right`, each pixel `fx` of the way
+// from the left one (`rest` is 1 - fx).
 void gainsBetween(float left, float right, const float *rest, const float *fx, float *at, int from, int to)
 {
     int x = from;
@@ -538,9 +537,11 @@ QImage linesOf(const GreyPlane &lum, const GreyPlane &outside, int speckArea, QI
     }
     if (out.isNull())
         return out;
-    // Its own now (detached on this thread): the passes below write its
-    // rows from several.
-    out.bits();
+    // Its rows written from several threads: through its memory, detached
+    // here, once.
+    uchar *const bits = out.bits();
+    const qsizetype bytesPerLine = out.bytesPerLine();
+    auto lineOf = [bits, bytesPerLine](int y) { return reinterpret_cast<QRgb *>(bits + y * bytesPerLine); };
 
     // Cells of some 1/128 of the page's long side: wider than the lines, far
     // narrower than the light's changes.
@@ -583,9 +584,8 @@ QImage linesOf(const GreyPlane &lum, const GreyPlane &outside, int speckArea, QI
             gainsBetween(cells[k], cells[k + 1], rest.data(), fx.data(), gain.data(), firstOf[k],
                          firstOf[k + 1]);
     };
-    // Where the paper was darker than most (a shadow), its noise grew with
-    // the gain that lifted it (see the ramps below): how far each gain is
-    // over the usual paper's.
+    // The usual paper's gain (the middle cell's): the ramps below step by
+    // how far a pixel's gain is over it.
     std::vector<float> gains = grid;
     std::nth_element(gains.begin(), gains.begin() + gains.size() / 2, gains.end());
     const float perUsualGain = 1 / gains[gains.size() / 2];
@@ -629,7 +629,7 @@ QImage linesOf(const GreyPlane &lum, const GreyPlane &outside, int speckArea, QI
     if (paper - ink < 30 || inkCount * 10000 < pageCount * 5) {
         inBands(h, [&](int from, int to) {
             for (int y = from; y < to; ++y)
-                std::fill_n(reinterpret_cast<QRgb *>(out.scanLine(y)), w, QRgb(0));
+                std::fill_n(lineOf(y), w, QRgb(0));
         });
         report = QStringLiteral("blank paper");
         return out;
@@ -638,18 +638,20 @@ QImage linesOf(const GreyPlane &lum, const GreyPlane &outside, int speckArea, QI
     const int lo = ink + (paper - ink) / 4;
     int hi = std::min(paper - 3 * noise, paper - (paper - ink) / 10);
     hi = std::max(hi, lo + 8);
-    // The paper lifted by more than the usual gain has its noise grown as
-    // far: the ramp's top moves down as far, so that paper comes out clear
-    // too. One ramp per step of the gain over the
-    // usual paper's, each of 256 levels of the normalised brightness.
+    // Where the paper was darker than most (a shadow), its noise grew with
+    // the gain that lifted it: the ramp's top moves down as far, so that
+    // paper comes out clear too. One ramp per step of the gain over the
+    // usual paper's, over the 256 levels of the normalised brightness.
     std::array<std::uint8_t, kNoiseSteps * 256> alphaOf{};
     for (int step = 0; step < kNoiseSteps; ++step) {
         const int top = std::max(lo + 8, hi - 3 * noise * step / kNoiseStepsPerGain);
-        for (int n = 0; n < 256; ++n)
-            alphaOf[step * 256 + n] = n <= lo ? 255
-                                      : n >= top
-                                          ? 0
-                                          : std::uint8_t((255 * (top - n) + (top - lo) / 2) / (top - lo));
+        for (int n = 0; n < 256; ++n) {
+            std::uint8_t &alpha = alphaOf[step * 256 + n];
+            if (n <= lo)
+                alpha = 255;
+            else if (n < top)
+                alpha = std::uint8_t((255 * (top - n) + (top - lo) / 2) / (top - lo));
+        }
     }
     // The brightness made the lines' opacity, written as black of that
     // opacity, and its runs of ink kept for the specks.
@@ -673,7 +675,7 @@ QImage linesOf(const GreyPlane &lum, const GreyPlane &outside, int speckArea, QI
                 for (int x = 0; x < w; ++x)
                     alpha[x] = ramps[level[x]];
             }
-            blackOfOpacity(alpha.data(), reinterpret_cast<QRgb *>(out.scanLine(y)), w);
+            blackOfOpacity(alpha.data(), lineOf(y), w);
             addRuns(alpha.data(), w, y, runs);
         }
         const std::lock_guard lock(runsMutex);
