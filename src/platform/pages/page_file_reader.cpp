@@ -69,9 +69,11 @@ bool isTruncated(const QByteArray &format, const QByteArray &bytes, const QSize 
         return bytes.lastIndexOf("IEND") < 0;
     if (scalesWhileDecoding(format)) {
         const qsizetype firstScan = bytes.indexOf("\xFF\xDA");
-        const qsizetype lastScan = bytes.lastIndexOf("\xFF\xDA");
         const qsizetype end = bytes.lastIndexOf("\xFF\xD9");
-        if (firstScan < 0 || end < lastScan)
+        // A scan begun after the last end: the file stops inside it. Looked
+        // for after that end only (a scan's search back from the end would
+        // cross all of a large picture's bytes).
+        if (firstScan < 0 || bytes.indexOf("\xFF\xDA", end + 1) >= 0)
             return true;
         const qint64 blocks = qint64((claimed.width() + 7) / 8) * ((claimed.height() + 7) / 8);
         return isHuffmanJpeg(bytes) && qint64(end - firstScan) < blocks / 8;
