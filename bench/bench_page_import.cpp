@@ -243,7 +243,8 @@ int main(int argc, char **argv)
                 qint64(pdf.size()));
 
     PageFileReader reader;
-    const QImage scan(picturePath);
+    // The cleanup alone, of the picture as the reader gives it.
+    const QImage scan = QImage(picturePath).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QList<double> pictureMs, cleanupMs, pdfMs;
     for (int i = 0; i < runs; ++i) {
         const Opened opened = openAsTheOpenerDoes(reader, picturePath);
