@@ -1,24 +1,29 @@
 // Pages of one's own: time until a page is usable.
 //
-// 1. A 12-megapixel JPEG scan of a printed page read from a file through
-//    PageFileReader and cleaned up into lines on transparency, until the
-//    page can be colored (open_picture_ms); the cleanup alone is
-//    scan_cleanup_ms.
+// A picture is opened as the app's opener opens it: read through
+// PageFileReader, then on the reader's threads made ready to color
+// (PageInk::readyWithTile: what its tile is made from taken first, the
+// picture then handed to the cleanup) and given its page id, until the page
+// can be colored; its tile is made after, as the opener makes it, untimed.
+//
+// 1. A 12-megapixel JPEG scan of a printed page, until the page can be
+//    colored (open_picture_ms); the cleanup alone is scan_cleanup_ms.
 // 2. A 40-page vector PDF opened as a PdfBook (in its worker process), until
 //    its first thumbnail (256 px) is ready.
 // 3. A 600 dpi A4 scan (4960 x 7016, tinted paper, a shadow at the
 //    binding) and a 12-megapixel photo of an A4 page lying on a dark table,
 //    both JPEGs: decoding the file alone (a4_600dpi_decode_ms,
-//    photo_decode_ms), reading it through PageFileReader and making it ready
-//    to color as the opener does (..._open_ms), the cleanup alone
-//    (..._cleanup_ms).
+//    photo_decode_ms), opening it as the opener does (..._open_ms), the
+//    cleanup alone (..._cleanup_ms).
 // Each the median of 5 runs. The last line is
 // "summary: open_picture_ms=X pdf_first_page_ms=Y scan_cleanup_ms=Z
 // a4_600dpi_decode_ms=... photo_cleanup_ms=... a4_open_over_decode=R" on one line.
 #include "painter/pages/scan_cleanup.h"
 #include "platform/pages/page_file_reader.h"
+#include "platform/pages/page_id.h"
 #include "platform/pages/page_ink.h"
 #include "platform/pages/page_limits.h"
+#include "platform/pages/page_tile.h"
 #include "platform/pages/pdf_book.h"
 #include "support/scanned_page.h"
 
@@ -34,9 +39,11 @@
 #include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 constexpr int runs = 5;
@@ -122,6 +129,41 @@ QByteArray scannedPage()
     return jpeg;
 }
 
+// A picture file opened as the opener opens it (see the top): the page
+// ready to color, and the time until it was; its error when it was not.
+struct Opened {
+    QImage page;
+    double readyMs = -1;
+    QString error;
+};
+
+Opened openAsTheOpenerDoes(PageFileReader &reader, const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QFuture<PageFileReader::Page> reading = reader.read(path);
+    reading.waitForFinished();
+    PageFileReader::Page read = reading.takeResult();
+    if (read.image.isNull())
+        return {{}, -1, read.error.message()};
+    QFuture<PageInk::Ready> readying =
+        QtConcurrent::run(reader.pool(), [picture = std::exchange(read.image, QImage())]() mutable {
+            return PageInk::readyWithTile(std::move(picture));
+        });
+    readying.waitForFinished();
+    const PageInk::Ready ready = readying.takeResult();
+    const qint64 id = PageId::fromDigest(read.digest);
+    Opened opened{ready.page, timer.nsecsElapsed() / 1e6, {}};
+    if (ready.page.isNull())
+        return {{}, -1, QStringLiteral("no lines")};
+    const QByteArray tile = QtConcurrent::run(reader.pool(), [ready] {
+                                return PageTile::of(ready.tileSource, ready.inverted);
+                            }).result();
+    if (tile.isEmpty() || !PageId::isOwnPage(id))
+        return {{}, -1, QStringLiteral("no tile or page id")};
+    return opened;
+}
+
 // The medians of decoding a picture file alone, of reading and cleaning it
 // up, and of the cleanup alone.
 struct PictureTimes {
@@ -143,15 +185,11 @@ PictureTimes timePicture(const char *name, const QString &path, PageFileReader &
             std::printf("%s not decoded: %s\n", name, qPrintable(alone.errorString()));
             return {};
         }
-        timer.restart();
-        QFuture<PageFileReader::Page> future = reader.read(path);
-        future.waitForFinished();
-        const QImage read = future.result().image;
-        if (read.isNull()) {
-            std::printf("%s not read: %s\n", name, qPrintable(future.result().error.message()));
-        } else if (!PageInk::readyToColor(read).isNull()) {
-            openMs.append(timer.nsecsElapsed() / 1e6);
-        }
+        const Opened opened = openAsTheOpenerDoes(reader, path);
+        if (opened.page.isNull())
+            std::printf("%s not opened: %s\n", name, qPrintable(opened.error));
+        else
+            openMs.append(opened.readyMs);
         timer.restart();
         const QImage cleaned = ScanCleanup::clean(decoded);
         cleanupMs.append(timer.nsecsElapsed() / 1e6);
@@ -205,21 +243,20 @@ int main(int argc, char **argv)
                 qint64(pdf.size()));
 
     PageFileReader reader;
+    // The cleanup alone, of the picture as the reader gives it.
+    const QImage scan = QImage(picturePath).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QList<double> pictureMs, cleanupMs, pdfMs;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        QFuture<PageFileReader::Page> future = reader.read(picturePath);
-        future.waitForFinished();
-        if (future.result().image.size() != QSize(kWidth, kHeight)) {
-            std::printf("picture not read: %s\n", qPrintable(future.result().error.message()));
+        const Opened opened = openAsTheOpenerDoes(reader, picturePath);
+        if (opened.page.size() != QSize(kWidth, kHeight)) {
+            std::printf("picture not opened: %s\n", qPrintable(opened.error));
             return 1;
         }
+        pictureMs.append(opened.readyMs);
         QElapsedTimer cleanup;
         cleanup.start();
-        const QImage page = ScanCleanup::clean(future.result().image);
+        const QImage page = ScanCleanup::clean(scan);
         cleanupMs.append(cleanup.nsecsElapsed() / 1e6);
-        pictureMs.append(timer.nsecsElapsed() / 1e6);
         if (page.size() != QSize(kWidth, kHeight))
             return 1;
         std::printf("picture run %d: %.1f ms (cleanup %.1f ms)\n", i + 1, pictureMs.last(), cleanupMs.last());

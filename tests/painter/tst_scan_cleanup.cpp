@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfDocument>
+#include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
 
@@ -515,6 +516,44 @@ private slots:
         const QImage cleaned = ScanCleanup::clean(page);
         QCOMPARE(cleaned.format(), QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(cleaned, page.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
+    // A page handed over (its memory then the result's where they are of
+    // one size and kind) comes out as one still held elsewhere does; a page
+    // still held is not written to.
+    void handedOverPageComesOutTheSame_data()
+    {
+        QTest::addColumn<QImage>("page");
+        const QImage scan = scannedPage(QColor(235, 225, 200), 0.6);
+        QTest::newRow("scan") << scan;
+        QTest::newRow("scan, paper made transparent") << paperMadeTransparent(scan);
+        QTest::newRow("scan, not premultiplied") << scan.convertToFormat(QImage::Format_ARGB32);
+        QTest::newRow("photo of a sheet on a table")
+            << ScannedPage::photo(QSize(900, 1200), Surround::DarkWood).image;
+        QTest::newRow("sheet running off the photo")
+            << ScannedPage::photo(QSize(900, 1200), Surround::DarkWood,
+                                  Camera{12, 5, 3, QPointF(0, 0.18), 0.85})
+                   .image;
+        QImage blank(QSize(640, 480), QImage::Format_RGB32);
+        QRandomGenerator random(3);
+        for (int y = 0; y < blank.height(); ++y)
+            for (int x = 0; x < blank.width(); ++x) {
+                const int grain = int(random.bounded(9));
+                blank.setPixel(x, y, qRgb(228 + grain, 220 + grain, 198 + grain));
+            }
+        QTest::newRow("blank paper") << blank;
+        QTest::newRow("clean line art on white") << lineArt(true);
+    }
+    void handedOverPageComesOutTheSame()
+    {
+        QFETCH(QImage, page);
+        const QImage before = page.copy();
+        const QImage whileHeld = ScanCleanup::clean(page);
+        QCOMPARE(page, before);
+        QImage own = page.copy();
+        const QImage handedOver = ScanCleanup::clean(std::move(own));
+        QCOMPARE(handedOver.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(handedOver, whileHeld);
     }
 };
 

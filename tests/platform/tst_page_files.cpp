@@ -11,6 +11,7 @@
 #include "support/test_support.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -134,6 +135,59 @@ private slots:
         QVERIFY(darkAndOpaque(page.image.pixel(300, 200))); // on the diagonal
         QVERIFY(qGray(page.image.pixel(300, 100)) > 200);   // paper
         QCOMPARE(page.bytes, bytes);
+    }
+
+    // The picture read is the picture as decoded, premultiplied, however
+    // its rows are shared out; and its digest is the whole file's, though
+    // made beside the decoding.
+    void readPictureIsTheDecodedOne_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QImage clear(QSize(301, 997), QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        {
+            QPainter painter(&clear);
+            painter.setPen(QPen(QColor(20, 30, 40, 200), 7));
+            painter.drawEllipse(QRect(20, 20, 260, 950));
+        }
+        QTest::newRow("opaque jpeg") << encoded(lineArt(QSize(641, 1999)), "jpeg");
+        QTest::newRow("opaque png") << encoded(lineArt(QSize(333, 1001)), "png");
+        QTest::newRow("png with transparency") << encoded(clear, "png");
+    }
+    void readPictureIsTheDecodedOne()
+    {
+        QFETCH(QByteArray, bytes);
+        PageFileReader reader;
+        const PageFileReader::Page page = TestSupport::await(reader.read(bytes, QStringLiteral("page")));
+        QVERIFY2(!page.error.isError(), qPrintable(page.error.message()));
+        QCOMPARE(page.image.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(page.image, QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QCOMPARE(page.digest, PageId::fileDigest(bytes));
+    }
+
+    // A digest made a piece at a time is the file's, at the pieces' ends
+    // too; told to stop, it gives up.
+    void digestInPiecesIsTheFilesDigest_data()
+    {
+        QTest::addColumn<int>("size");
+        constexpr int piece = 1 << 20;
+        QTest::newRow("empty") << 0;
+        QTest::newRow("one byte") << 1;
+        QTest::newRow("one piece") << piece;
+        QTest::newRow("a byte past a piece") << piece + 1;
+        QTest::newRow("three pieces and a little") << 3 * piece + 5;
+    }
+    void digestInPiecesIsTheFilesDigest()
+    {
+        QFETCH(int, size);
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char(i * 131 + i / 977);
+        const std::atomic<bool> goOn = false;
+        QCOMPARE(PageId::fileDigest(bytes, goOn),
+                 QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+        const std::atomic<bool> stop = true;
+        QVERIFY(PageId::fileDigest(bytes, stop).isEmpty());
     }
 
     // An SVG document is drawn on transparent paper, with nothing it refers

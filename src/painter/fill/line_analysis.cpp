@@ -2,7 +2,7 @@
 #include "logging/log_categories.h"
 #include "painter/fill/line_rows.h"
 #include "painter/fill/line_strip.h"
-#include "painter/fill/parallel_parts.h"
+#include "runtime/parallel_parts.h"
 #include "runtime/worker_pools.h"
 #include <QElapsedTimer>
 #include <QPromise>

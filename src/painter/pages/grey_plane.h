@@ -1,20 +1,48 @@
 #pragma once
+#include "painter/pages/row_bands.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <thread>
+#include <new>
+#include <utility>
 #include <vector>
+
+// Leaves the elements a container makes without a value unset: a plane of a
+// page is tens of megabytes, and clearing it first, on one thread, costs
+// more than the pass that then writes every pixel of it.
+template <typename T> struct UnsetAllocator : std::allocator<T> {
+    template <typename U> struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <typename U> UnsetAllocator(const UnsetAllocator<U> &) noexcept {}
+    template <typename U> void construct(U *at) noexcept { ::new (static_cast<void *>(at)) U; }
+    template <typename U, typename... Args> void construct(U *at, Args &&...args)
+    {
+        ::new (static_cast<void *>(at)) U(std::forward<Args>(args)...);
+    }
+};
 
 // One byte per pixel, row by row: the brightness of a page, or a mask of it,
 // as the cleanup works on it.
 struct GreyPlane {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>> pixels;
 
     GreyPlane() = default;
     GreyPlane(int w, int h, std::uint8_t fill = 0) : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
+    // A plane whose pixels are not set yet: for a pass that writes them all.
+    static GreyPlane unset(int w, int h)
+    {
+        GreyPlane plane;
+        plane.width = w;
+        plane.height = h;
+        plane.pixels.resize(std::size_t(w) * h);
+        return plane;
+    }
 
     bool isEmpty() const { return pixels.empty(); }
     std::uint8_t *row(int y) { return pixels.data() + std::size_t(y) * width; }
@@ -50,22 +78,4 @@ inline int otsuSplit(const std::array<std::int64_t, 256> &hist)
         }
     }
     return split;
-}
-
-// Runs work(begin, end) over 0 .. count cut in a few parts, each on a thread
-// of its own (the calling thread takes the first): for passes over the rows
-// of a large page.
-template <typename Work> void inBands(int count, const Work &work)
-{
-    const int parts =
-        std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, std::min(4, count)));
-    std::vector<std::thread> helpers;
-    helpers.reserve(parts - 1);
-    for (int t = 1; t < parts; ++t)
-        helpers.emplace_back([&work, t, parts, count] {
-            work(int(std::int64_t(count) * t / parts), int(std::int64_t(count) * (t + 1) / parts));
-        });
-    work(0, int(std::int64_t(count) / parts));
-    for (std::thread &helper : helpers)
-        helper.join();
 }

@@ -36,8 +36,10 @@ public:
 
     // `page` cleaned up, as Format_ARGB32_Premultiplied: of the same size,
     // or the straightened sheet's when a photographed sheet's corners are
-    // found; clean line art comes back with its pixels unchanged.
-    static QImage clean(const QImage &page);
+    // found; clean line art comes back with its pixels unchanged. A page
+    // handed over (moved in, held nowhere else) lends its memory to the
+    // result.
+    static QImage clean(QImage page);
 
     // The least ink, in opaque pixels, a blob of a page of `size` keeps.
     static int speckAreaFor(QSize size);

@@ -9,6 +9,11 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KELVORY_SSE2 1
+#endif
+
 namespace {
 
 // Dark lines up to twice this wide (cells) are closed over; light threads
@@ -43,30 +48,54 @@ constexpr double kMostFill = 1.06;
 
 enum class Extreme { Max, Min };
 
-// Separable maximum or minimum over a square of side 2 * radius + 1.
+// dst[i] = the maximum (or minimum) of a[i] and b[i], for i up to n; dst may
+// be a, and b may lie ahead of it in the same row.
+void pickInto(std::uint8_t *dst, const std::uint8_t *a, const std::uint8_t *b, int n, Extreme extreme)
+{
+    int i = 0;
+#ifdef KELVORY_SSE2
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i),
+                         extreme == Extreme::Max ? _mm_max_epu8(x, y) : _mm_min_epu8(x, y));
+    }
+#endif
+    for (; i < n; ++i)
+        dst[i] = extreme == Extreme::Max ? std::max(a[i], b[i]) : std::min(a[i], b[i]);
+}
+
+// Separable maximum or minimum over a square of side 2 * radius + 1, cut at
+// the plane's edges. Each way, over `n` values padded with `radius` of the
+// extreme's identity at either end: the extreme of runs of 2, 4 ... `span`
+// values (the largest power of two in the square's side) by doubling, then
+// each value the extreme of the two runs that cover its square.
 void rankFilter(GreyPlane &plane, int radius, Extreme extreme)
 {
-    const int w = plane.width, h = plane.height;
-    std::vector<std::uint8_t> tmp(plane.pixels.size());
-    auto pick = [extreme](std::uint8_t a, std::uint8_t b) {
-        return extreme == Extreme::Max ? std::max(a, b) : std::min(a, b);
-    };
+    const int w = plane.width, h = plane.height, side = 2 * radius + 1;
+    int span = 1;
+    while (span * 2 <= side)
+        span *= 2;
+    const std::uint8_t identity = extreme == Extreme::Max ? 0 : 255;
+    // Along the rows.
+    const int n = w + 2 * radius;
+    std::vector<std::uint8_t> line(n, identity);
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t *row = plane.row(y);
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t m = row[x];
-            for (int k = std::max(0, x - radius); k <= std::min(w - 1, x + radius); ++k)
-                m = pick(m, row[k]);
-            tmp[std::size_t(y) * w + x] = m;
-        }
+        std::copy(plane.row(y), plane.row(y) + w, line.begin() + radius);
+        for (int run = 1; run < span; run *= 2)
+            pickInto(line.data(), line.data(), line.data() + run, n - run, extreme);
+        pickInto(plane.row(y), line.data(), line.data() + (side - span), w, extreme);
     }
+    // Down the columns, a row at a time.
+    const int rowCount = h + 2 * radius;
+    std::vector<std::uint8_t> rows(std::size_t(rowCount) * w, identity);
+    std::copy(plane.pixels.begin(), plane.pixels.end(), rows.begin() + std::ptrdiff_t(radius) * w);
+    auto row = [&](int i) { return rows.data() + std::size_t(i) * w; };
+    for (int run = 1; run < span; run *= 2)
+        for (int i = 0; i + run < rowCount; ++i)
+            pickInto(row(i), row(i), row(i + run), w, extreme);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t m = tmp[std::size_t(y) * w + x];
-            for (int k = std::max(0, y - radius); k <= std::min(h - 1, y + radius); ++k)
-                m = pick(m, tmp[std::size_t(k) * w + x]);
-            plane.at(x, y) = m;
-        }
+        pickInto(plane.row(y), row(y), row(y + side - span), w, extreme);
 }
 
 constexpr std::array<std::array<int, 2>, 4> kSteps{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};

@@ -6,6 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KELVORY_SSE2 1
+#endif
 
 namespace {
 
@@ -111,41 +117,81 @@ GreyPlane SheetStraightener::warp(const GreyPlane &brightness, const SheetOutlin
                                   GreyPlane &outside)
 {
     const int ow = size.width(), oh = size.height();
-    GreyPlane out(ow, oh);
-    outside = GreyPlane(ow, oh);
     const QPolygonF rect{QPointF(0, 0), QPointF(ow, 0), QPointF(ow, oh), QPointF(0, oh)};
     const QPolygonF sheet{outline.corners[0], outline.corners[1], outline.corners[2], outline.corners[3]};
     QTransform t;
     if (!QTransform::quadToQuad(rect, sheet, t)) {
-        std::fill(outside.pixels.begin(), outside.pixels.end(), 1);
-        return out;
+        outside = GreyPlane(ow, oh, 1);
+        return GreyPlane(ow, oh);
     }
+    // Every pixel of both is written below.
+    GreyPlane out = GreyPlane::unset(ow, oh);
+    outside = GreyPlane::unset(ow, oh);
     const int w = brightness.width, h = brightness.height;
+    // The outline's cell of each page column and row, looked up rather than
+    // divided for every pixel.
+    std::vector<int> cellOf(std::max(w, h));
+    for (std::size_t i = 0; i < cellOf.size(); ++i)
+        cellOf[i] = int(i) / outline.cell;
     inBands(oh, [&](int from, int to) {
+        // Held here: the loop's byte stores could otherwise be taken to
+        // change them, and each read again for every pixel.
+        const double m11 = t.m11(), m12 = t.m12(), m13 = t.m13(), m21 = t.m21(), m22 = t.m22(), m23 = t.m23();
+        const double m31 = t.m31(), m32 = t.m32(), m33 = t.m33();
+        const std::uint8_t *pixels = brightness.pixels.data();
+        const std::uint8_t *paper = outline.paper.pixels.data();
+        const std::size_t paperWidth = std::size_t(outline.paper.width);
+        const int *cellOfPixel = cellOf.data();
+        const int width = w, height = h, outWidth = ow;
+        const double right = width - 0.5, bottom = height - 0.5;
+        const int lastX0 = std::max(0, width - 2), lastY0 = std::max(0, height - 2);
+        // Where each pixel of a row falls on the photo, x and y in turn.
+        std::vector<double> at(2 * std::size_t(outWidth));
         for (int v = from; v < to; ++v) {
             std::uint8_t *row = out.row(v);
             std::uint8_t *off = outside.row(v);
             const double cy = v + 0.5;
-            for (int u = 0; u < ow; ++u) {
+            // The row's share of each sum, the same products as per pixel.
+            const double zy = m23 * cy, xy = m21 * cy, yy = m22 * cy;
+            // Page pixel centres sit at half pixels. Both of a pixel at once
+            // where the processor has the instructions, in the same steps.
+            int u = 0;
+#ifdef KELVORY_SSE2
+            const __m128d m1 = _mm_set_pd(m12, m11), rowShare = _mm_set_pd(yy, xy), m3 = _mm_set_pd(m32, m31);
+            const __m128d half = _mm_set1_pd(0.5);
+            for (; u < outWidth; ++u) {
                 const double cx = u + 0.5;
-                const double z = t.m13() * cx + t.m23() * cy + t.m33();
-                // Page pixel centres sit at half pixels.
-                const double x = (t.m11() * cx + t.m21() * cy + t.m31()) / z - 0.5;
-                const double y = (t.m12() * cx + t.m22() * cy + t.m32()) / z - 0.5;
-                if (!(x >= -0.5 && y >= -0.5 && x < w - 0.5 && y < h - 0.5) ||
-                    !outline.isPaperAt(int(x + 0.5), int(y + 0.5))) {
+                const double z = m13 * cx + zy + m33;
+                const __m128d sums = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m1, _mm_set1_pd(cx)), rowShare), m3);
+                _mm_storeu_pd(at.data() + 2 * u, _mm_sub_pd(_mm_div_pd(sums, _mm_set1_pd(z)), half));
+            }
+#endif
+            for (; u < outWidth; ++u) {
+                const double cx = u + 0.5;
+                const double z = m13 * cx + zy + m33;
+                at[2 * u] = (m11 * cx + xy + m31) / z - 0.5;
+                at[2 * u + 1] = (m12 * cx + yy + m32) / z - 0.5;
+            }
+            for (int u = 0; u < outWidth; ++u) {
+                const double x = at[2 * u], y = at[2 * u + 1];
+                if (!(x >= -0.5 && y >= -0.5 && x < right && y < bottom) ||
+                    !paper[std::size_t(cellOfPixel[int(y + 0.5)]) * paperWidth + cellOfPixel[int(x + 0.5)]]) {
                     off[u] = 1;
+                    row[u] = 0;
                     continue;
                 }
-                const int x0 = std::clamp(int(std::floor(x)), 0, std::max(0, w - 2));
-                const int y0 = std::clamp(int(std::floor(y)), 0, std::max(0, h - 2));
-                const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+                off[u] = 0;
+                // Both at least -0.5 here: truncated, they are clamped to the
+                // pixel the floor would have been.
+                const int x0 = std::clamp(int(x), 0, lastX0);
+                const int y0 = std::clamp(int(y), 0, lastY0);
+                const int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
                 const double fx = std::clamp(x - x0, 0.0, 1.0), fy = std::clamp(y - y0, 0.0, 1.0);
-                const std::uint8_t *r0 = brightness.row(y0);
-                const std::uint8_t *r1 = brightness.row(y1);
-                const double top = r0[x0] + (r0[x1] - r0[x0]) * fx;
-                const double bottom = r1[x0] + (r1[x1] - r1[x0]) * fx;
-                row[u] = std::uint8_t(top + (bottom - top) * fy + 0.5);
+                const std::uint8_t *r0 = pixels + std::size_t(y0) * width;
+                const std::uint8_t *r1 = pixels + std::size_t(y1) * width;
+                const double above = r0[x0] + (r0[x1] - r0[x0]) * fx;
+                const double below = r1[x0] + (r1[x1] - r1[x0]) * fx;
+                row[u] = std::uint8_t(above + (below - above) * fy + 0.5);
             }
         }
     });

@@ -23,7 +23,7 @@ public:
 
     // `brightness` of the photo warped into `size`. `outside` (made `size`)
     // marks with 1 the pixels that fall off the photo or off the outline's
-    // paper.
+    // paper; they are 0 in the warped brightness.
     static GreyPlane warp(const GreyPlane &brightness, const SheetOutline &outline, QSize size,
                           GreyPlane &outside);
 };

@@ -1,6 +1,7 @@
 #include "platform/pages/page_file_reader.h"
 
 #include "logging/log_categories.h"
+#include "painter/pages/row_bands.h"
 #include "platform/network_image_loader.h"
 #include "platform/pages/page_id.h"
 #include "runtime/worker_pools.h"
@@ -12,7 +13,10 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtConcurrent>
+#include <atomic>
 #include <cmath>
+#include <future>
+#include <system_error>
 
 namespace {
 using Kind = PageFileError::Kind;
@@ -66,14 +70,38 @@ bool isTruncated(const QByteArray &format, const QByteArray &bytes, const QSize 
         return bytes.lastIndexOf("IEND") < 0;
     if (scalesWhileDecoding(format)) {
         const qsizetype firstScan = bytes.indexOf("\xFF\xDA");
-        const qsizetype lastScan = bytes.lastIndexOf("\xFF\xDA");
         const qsizetype end = bytes.lastIndexOf("\xFF\xD9");
-        if (firstScan < 0 || end < lastScan)
+        // A scan begun after the last end: the file stops inside it. Looked
+        // for after that end only (a scan's search back from the end would
+        // cross all of a large picture's bytes).
+        if (firstScan < 0 || bytes.indexOf("\xFF\xDA", end + 1) >= 0)
             return true;
         const qint64 blocks = qint64((claimed.width() + 7) / 8) * ((claimed.height() + 7) / 8);
         return isHuffmanJpeg(bytes) && qint64(end - firstScan) < blocks / 8;
     }
     return false;
+}
+
+// `image` made premultiplied ARGB32 in place. An opaque picture (RGB32, as
+// the decoders give most) only has its alpha set, as convertTo() sets it,
+// on a few threads: a page may be a quarter of a gigabyte.
+void makePremultiplied(QImage &image)
+{
+    if (image.format() != QImage::Format_RGB32 || !image.isDetached()) {
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return;
+    }
+    uchar *bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const int w = image.width();
+    inBands(image.height(), [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(bits + y * bytesPerLine);
+            for (int x = 0; x < w; ++x)
+                line[x] |= 0xff000000u;
+        }
+    });
+    image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 Page decodeRaster(const QByteArray &bytes, const QByteArray &format, const QString &name)
@@ -118,9 +146,7 @@ Page decodeRaster(const QByteArray &bytes, const QByteArray &format, const QStri
     QImage image = reader.read();
     if (image.isNull())
         return failed(Kind::Broken, name, reader.errorString());
-    // In place where the format allows (RGB32 is premultiplied already):
-    // a page may be a quarter of a gigabyte.
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    makePremultiplied(image);
     Page page;
     page.type = PageFileReader::Type::Picture;
     page.image = std::move(image);
@@ -243,11 +269,25 @@ PageFileReader::Page PageFileReader::readFile(const QString &path)
 
 PageFileReader::Page PageFileReader::decode(const QByteArray &bytes, const QString &name)
 {
-    Page page = decodePicture(bytes, name);
-    if (!page.error.isError()) {
-        page.bytes = bytes;
-        page.digest = PageId::fileDigest(bytes);
+    // The digest is made beside the decoding, from the bytes already read
+    // (and given up when they are no page): a page is read in the time its
+    // picture takes to decode.
+    std::atomic<bool> stop = false;
+    std::future<QByteArray> digest;
+    try {
+        digest = std::async(std::launch::async, [&bytes, &stop] { return PageId::fileDigest(bytes, stop); });
+    } catch (const std::system_error &) {
+        // No thread to spare: made after the decoding.
     }
+    Page page = decodePicture(bytes, name);
+    if (page.error.isError()) {
+        stop = true;
+        if (digest.valid())
+            digest.wait();
+        return page;
+    }
+    page.bytes = bytes;
+    page.digest = digest.valid() ? digest.get() : PageId::fileDigest(bytes);
     return page;
 }
 

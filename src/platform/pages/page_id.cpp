@@ -8,6 +8,15 @@ QByteArray PageId::fileDigest(const QByteArray &fileBytes)
     return QCryptographicHash::hash(fileBytes, QCryptographicHash::Sha256);
 }
 
+QByteArray PageId::fileDigest(const QByteArray &fileBytes, const std::atomic<bool> &stop)
+{
+    constexpr qsizetype piece = 1 << 20;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (qsizetype at = 0; at < fileBytes.size() && !stop.load(std::memory_order_relaxed); at += piece)
+        hash.addData(QByteArrayView(fileBytes).sliced(at, qMin(piece, fileBytes.size() - at)));
+    return stop.load(std::memory_order_relaxed) ? QByteArray() : hash.result();
+}
+
 qint64 PageId::fromDigest(const QByteArray &digest, int pageNumber)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);

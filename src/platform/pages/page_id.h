@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <atomic>
+
 class PageId {
 public:
     // Never 0 nor -1 (often read as "no id"); always negative.
@@ -12,5 +14,8 @@ public:
     // The same id from a digest made earlier by fileDigest().
     static qint64 fromDigest(const QByteArray &digest, int pageNumber = 0);
     static QByteArray fileDigest(const QByteArray &fileBytes);
+    // The same digest, made piece by piece beside other work: empty once
+    // `stop` is set.
+    static QByteArray fileDigest(const QByteArray &fileBytes, const std::atomic<bool> &stop);
     static bool isOwnPage(qint64 id) { return id < -1; }
 };

@@ -1,8 +1,11 @@
 #include "platform/pages/page_ink.h"
 
+#include "painter/pages/row_bands.h"
 #include "painter/pages/scan_cleanup.h"
+#include "platform/pages/page_tile.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 // How much darker than white paper a pixel shows (0 to 255).
@@ -21,26 +24,38 @@ bool PageInk::isLightOnTransparency(const QImage &page)
     // gigabyte): each sample is unpremultiplied.
     const bool premultiplied = page.format() == QImage::Format_ARGB32_Premultiplied;
     const QImage argb = premultiplied ? page : page.convertToFormat(QImage::Format_ARGB32);
-    // Every pixel of a small page, every few of a large one.
+    // Every pixel of a small page, every few of a large one; bands of the
+    // sampled rows on a few threads.
     const int step = qMax(1, int(std::sqrt(double(argb.width()) * argb.height() / 1'000'000.0)));
+    const int sampledRows = (argb.height() + step - 1) / step;
+    std::mutex countsMutex;
     qint64 clear = 0, seen = 0, visible = 0, light = 0, dark = 0;
-    for (int y = 0; y < argb.height(); y += step) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); x += step) {
-            const QRgb p = premultiplied ? qUnpremultiply(line[x]) : line[x];
-            ++seen;
-            if (qAlpha(p) < 16) {
-                ++clear;
-                continue;
+    inBands(sampledRows, [&](int from, int to) {
+        qint64 bandClear = 0, bandSeen = 0, bandVisible = 0, bandLight = 0, bandDark = 0;
+        for (int i = from; i < to; ++i) {
+            const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(i * step));
+            for (int x = 0; x < argb.width(); x += step) {
+                const QRgb p = premultiplied ? qUnpremultiply(line[x]) : line[x];
+                ++bandSeen;
+                if (qAlpha(p) < 16) {
+                    ++bandClear;
+                    continue;
+                }
+                if (qAlpha(p) < 128)
+                    continue;
+                ++bandVisible;
+                const int grey = qGray(p);
+                bandLight += grey >= 200;
+                bandDark += grey < 100;
             }
-            if (qAlpha(p) < 128)
-                continue;
-            ++visible;
-            const int grey = qGray(p);
-            light += grey >= 200;
-            dark += grey < 100;
         }
-    }
+        const std::lock_guard lock(countsMutex);
+        clear += bandClear;
+        seen += bandSeen;
+        visible += bandVisible;
+        light += bandLight;
+        dark += bandDark;
+    });
     // Plainly meant: mostly transparent, and what is drawn is light, with
     // next to nothing dark.
     return visible >= 20 && clear * 5 >= seen && light * 100 >= visible * 95 && dark * 100 <= visible;
@@ -70,11 +85,21 @@ bool PageInk::showsLines(const QImage &page)
     return false;
 }
 
-QImage PageInk::readyToColor(const QImage &picture, bool *inverted)
+QImage PageInk::readyToColor(QImage picture, bool *inverted)
 {
     const bool light = isLightOnTransparency(picture);
     if (inverted)
         *inverted = light;
-    QImage page = ScanCleanup::clean(light ? PageInk::inverted(picture) : picture);
+    if (light)
+        picture = PageInk::inverted(std::move(picture));
+    QImage page = ScanCleanup::clean(std::move(picture));
     return showsLines(page) ? page : QImage();
+}
+
+PageInk::Ready PageInk::readyWithTile(QImage picture)
+{
+    Ready ready;
+    ready.tileSource = PageTile::sourceOf(picture);
+    ready.page = readyToColor(std::move(picture), &ready.inverted);
+    return ready;
 }

@@ -22,6 +22,18 @@ public:
     // scanned page made into lines on transparency (ScanCleanup), clean
     // line art as it is. Null when nothing of it would show. `inverted`
     // tells whether its colours were turned (its source then no longer
-    // draws what is shown).
-    static QImage readyToColor(const QImage &picture, bool *inverted = nullptr);
+    // draws what is shown). A picture handed over (moved in, held nowhere
+    // else) lends its memory to the page.
+    static QImage readyToColor(QImage picture, bool *inverted = nullptr);
+
+    // What is made of a picture read from a file: the page ready to color
+    // (readyToColor()), whether its colours were turned, and what its tile
+    // in My pages is made from (PageTile::sourceOf()), taken first so that
+    // the cleanup has the picture to itself.
+    struct Ready {
+        QImage page;
+        bool inverted = false;
+        QImage tileSource;
+    };
+    static Ready readyWithTile(QImage picture);
 };

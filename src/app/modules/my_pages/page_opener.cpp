@@ -15,6 +15,7 @@
 #include "painter/pages/scan_cleanup.h"
 #include "platform/pages/page_id.h"
 #include "platform/pages/page_ink.h"
+#include "platform/pages/page_tile.h"
 #include "platform/pages/pdf_book.h"
 #include "runtime/worker_pools.h"
 
@@ -28,53 +29,37 @@
 #include <QPointer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+#include <utility>
 
 namespace {
 QPointer<PageOpener> s_instance;
-
-constexpr int kThumbnailSide = 256;
-
-QByteArray thumbnailOf(const QImage &image)
-{
-    if (image.isNull())
-        return QByteArray();
-    // A large page comes down in a fast step first: smoothing all of a
-    // scan's pixels costs more than decoding them.
-    const QImage near = qMax(image.width(), image.height()) > 4 * kThumbnailSide
-                            ? image.scaled(4 * kThumbnailSide, 4 * kThumbnailSide, Qt::KeepAspectRatio)
-                            : image;
-    QImage small = near.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    small.save(&buffer, "PNG");
-    return png;
-}
 
 struct Cleaned {
     QImage page;
     PageLineSource lines;
 };
 
+// A picture read from a file made ready, and what its tile in My pages is
+// made from (as read: light lines made dark when the page's were).
+struct ReadyPicture {
+    Cleaned cleaned;
+    QImage tileSource;
+    bool inverted = false;
+};
+
 // A picture (or an SVG document drawn) made ready to color: light lines
 // on transparency made dark, a photographed or scanned page made into
 // lines on transparency; its lines print from its SVG document only when
-// it is shown as drawn. A null page when nothing of it would show.
-Cleaned readyToColor(const PageFileReader::Page &read)
+// it is shown as drawn. A null page when nothing of it would show. The
+// picture is handed on: its memory becomes the page's.
+ReadyPicture readyToColor(PageFileReader::Page read)
 {
-    Cleaned out;
-    bool inverted = false;
-    out.page = PageInk::readyToColor(read.image, &inverted);
-    if (!out.page.isNull() && !inverted)
-        out.lines = PageLineSource::of(read);
+    const PageLineSource lines = PageLineSource::of(read);
+    PageInk::Ready ready = PageInk::readyWithTile(std::exchange(read.image, QImage()));
+    ReadyPicture out{{std::move(ready.page), {}}, std::move(ready.tileSource), ready.inverted};
+    if (!out.cleaned.page.isNull() && !out.inverted)
+        out.cleaned.lines = lines;
     return out;
-}
-
-// The tile of a picture in My pages: as read, light lines made dark.
-QByteArray tileOf(const QImage &read)
-{
-    const QImage shown = PageInk::isLightOnTransparency(read) ? PageInk::inverted(read) : read;
-    return thumbnailOf(shown);
 }
 } // namespace
 
@@ -126,15 +111,17 @@ QString PageOpener::skippedNotice(const QStringList &skipped)
 void PageOpener::readPath(const QString &path, bool open)
 {
     const QString name = QFileInfo(path).fileName();
-    m_reader->read(path).then(this, [this, name, open](PageFileReader::Page page) {
-        handle(std::move(page), name, open);
+    // Taken out of the future: the picture is then held once, and its
+    // cleanup can have it to itself.
+    m_reader->read(path).then(this, [this, name, open](QFuture<PageFileReader::Page> read) {
+        handle(read.takeResult(), name, open);
     });
 }
 
 void PageOpener::openBytes(const QByteArray &bytes, const QString &name)
 {
-    m_reader->read(bytes, name).then(this, [this, name](PageFileReader::Page page) {
-        handle(std::move(page), name, true);
+    m_reader->read(bytes, name).then(this, [this, name](QFuture<PageFileReader::Page> read) {
+        handle(read.takeResult(), name, true);
     });
 }
 
@@ -236,24 +223,26 @@ void PageOpener::handle(PageFileReader::Page page, const QString &name, bool ope
     }
     // A photographed page becomes lines on transparency before anyone sees
     // it; an SVG document's lines are kept to print from. Its tile is made
-    // beside it, on the reader's other thread: the page opens without
-    // waiting for it.
-    QFuture<QByteArray> tile =
-        QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Render), [read = page.image] { return tileOf(read); });
-    QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Render), [read = page] {
-        return readyToColor(read);
-    }).then(this, [this, page = std::move(page), tile, name, open](const Cleaned &cleaned) mutable {
-        page.image = QImage();
+    // after, from a small copy taken first, on a render worker: the
+    // page opens without waiting for it.
+    const QByteArray bytes = page.bytes;
+    const QByteArray digest = page.digest;
+    QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Render), [read = std::move(page)]() mutable {
+        return readyToColor(std::move(read));
+    }).then(this, [this, bytes, digest, name, open](const ReadyPicture &ready) {
+        const Cleaned &cleaned = ready.cleaned;
         if (cleaned.page.isNull()) {
             fail(noticeFor(PageFileError(PageFileError::Kind::NoLines, name)));
             return;
         }
         MyPage entry;
-        entry.id = PageId::fromDigest(page.digest);
+        entry.id = PageId::fromDigest(digest);
         entry.name = name;
         entry.addedTime = QDateTime::currentMSecsSinceEpoch();
-        entry.bytes = page.bytes;
-        tile.then(this, [this, entry](const QByteArray &thumbnail) mutable {
+        entry.bytes = bytes;
+        QtConcurrent::run(WorkerPools::pool(WorkerPools::Work::Render), [source = ready.tileSource, inverted = ready.inverted] {
+            return PageTile::of(source, inverted);
+        }).then(this, [this, entry](const QByteArray &thumbnail) mutable {
             entry.thumbnail = thumbnail;
             DraftImageProvider::db().myPages().add(entry).then(this,
                                                                [this, id = entry.id] { emit pageKept(id); });
@@ -274,7 +263,7 @@ std::shared_ptr<PdfBook> PageOpener::takeOpeningBook(PdfBook *book)
 void PageOpener::keepBook(std::shared_ptr<PdfBook> book, const QString &name, const QByteArray &digest,
                           bool open)
 {
-    const QSize size = book->documentPixelSize(0).scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
+    const QSize size = book->documentPixelSize(0).scaled(PageTile::side, PageTile::side, Qt::KeepAspectRatio);
     // Held by this continuation only while the thumbnail renders; the book
     // screen holds it after.
     m_openingBooks.append(book);
@@ -288,7 +277,7 @@ void PageOpener::keepBook(std::shared_ptr<PdfBook> book, const QString &name, co
         entry.name = name;
         entry.isBook = true;
         entry.addedTime = QDateTime::currentMSecsSinceEpoch();
-        entry.thumbnail = thumbnailOf(first);
+        entry.thumbnail = PageTile::of(first);
         entry.bytes = book->bytes();
         DraftImageProvider::db().myPages().add(entry).then(this,
                                                            [this, id = entry.id] { emit pageKept(id); });

@@ -1,4 +1,4 @@
-#include "painter/fill/parallel_parts.h"
+#include "runtime/parallel_parts.h"
 #include "runtime/worker_pools.h"
 #include <QSemaphore>
 #include <QThreadPool>
@@ -7,6 +7,11 @@
 QThreadPool *ParallelParts::pool()
 {
     return WorkerPools::pool(WorkerPools::Work::Slices);
+}
+
+int ParallelParts::threads()
+{
+    return WorkerPools::threadsFor(WorkerPools::Work::Slices) + 1;
 }
 
 void ParallelParts::run(int parts, const std::function<void(int part)> &work)
