@@ -2,6 +2,7 @@
 
 #include "app/common/util/app_logger.h"
 #include "app/common/util/app_snackbar_util.h"
+#include "app/data/models/draft_image_layers.h"
 #include "app/modules/pdf_book/views/pdf_book_screen.h"
 #include "app/modules/print/print_blank_page.h"
 #include "app/modules/widgets/memory_image_widget.h"
@@ -32,7 +33,9 @@
 namespace {
 QPointer<PageOpener> s_instance;
 
-constexpr int kThumbnailSide = 256;
+// As large as a stored thumbnail may be: a tile on a 2x screen shows all
+// of it.
+constexpr int kThumbnailSide = DraftImageLayers::thumbnailSide;
 
 QByteArray thumbnailOf(const QImage &image)
 {
