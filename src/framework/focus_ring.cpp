@@ -73,13 +73,19 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
+        m_lastInputWasKey = true;
         if (movesFocus(static_cast<QKeyEvent *>(event)->key()))
             setKeyboardInUse(true);
+        break;
+    case QEvent::ShortcutOverride:
+        // A key on its way to a shortcut: the key press itself may not come.
+        m_lastInputWasKey = true;
         break;
     case QEvent::FocusIn: {
         // Sent before the focus change is told: any control of the frame.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        if (m_lastInputWasKey &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
              reason == Qt::ShortcutFocusReason) &&
             watched->isWidgetType() && m_frame->isAncestorOf(static_cast<QWidget *>(watched)))
             setKeyboardInUse(true);
@@ -88,6 +94,7 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::TabletPress:
     case QEvent::TouchBegin:
+        m_lastInputWasKey = false;
         setKeyboardInUse(false);
         break;
     case QEvent::Move:

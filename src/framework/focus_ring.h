@@ -4,7 +4,8 @@
 // edge (seen on light and dark controls alike). It shows while the keyboard
 // is in use, from the first key that moves the focus (Tab, Shift+Tab, an
 // arrow) or a focus given by a key, until the next pointer press; a pointer
-// user never sees it.
+// user never sees it, not even when the control clicked goes away and the
+// focus moves on by itself.
 #include <QPointer>
 #include <QWidget>
 
@@ -34,5 +35,9 @@ private:
     QPointer<QWidget> m_target;
     QList<QPointer<QWidget>> m_watched;
     bool m_keyboard = false;
+    // The last input was a key, not a pointer press: a focus that moves
+    // "by Tab" now was moved by a key (else by a control hidden or disabled
+    // after a click, which Qt also tells as a Tab).
+    bool m_lastInputWasKey = false;
     bool m_placePending = false;
 };

@@ -1,10 +1,13 @@
 // The mark on a page tile whose page has a draft, against the app's own
-// draft file: on a catalog tile and a My pages tile, in the pixels and to a
-// screen reader in both languages; it comes when a draft is saved and goes
-// when it is deleted.
+// draft file: on a catalog tile, a My pages tile and a tile of the built-in
+// book, in the pixels and to a screen reader in both languages; it comes
+// when a draft is saved and goes when it is deleted.
 #include "app/common/ui_kit.h"
 #include "app/data/models/coloring_model.h"
 #include "app/data/models/draft_image.h"
+#include "app/modules/made_for_you/bindings/made_for_you_binding.h"
+#include "app/modules/made_for_you/views/generated_tile_model.h"
+#include "app/modules/made_for_you/views/made_for_you_view.h"
 #include "app/modules/my_pages/bindings/my_pages_binding.h"
 #include "app/modules/my_pages/views/my_pages_view.h"
 #include "app/modules/widgets/catalog_grid_panel.h"
@@ -142,6 +145,32 @@ private slots:
         QTRY_VERIFY(markPixels(view->grid(), 0) > 150);
         QCOMPARE(description(view->grid(), 0), QStringLiteral("Has a draft"));
         DraftImageProvider::db().myPages().remove(77).waitForFinished();
+    }
+
+    // A generated page with a draft is marked in the built-in book.
+    void generatedPagesAreMarked()
+    {
+        ScreenFrame frame;
+        frame.resize(1100, 600);
+        frame.router()->addRoute({"/made-for-you", [] { return static_cast<QWidget *>(new MadeForYouView); },
+                                  std::make_shared<MadeForYouBinding>()});
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.router()->toNamed("/made-for-you");
+        auto *view = qobject_cast<MadeForYouView *>(frame.router()->currentPage());
+        QVERIFY(view);
+        TileGridView *grid = view->grid();
+        QTRY_VERIFY(DraftIds::instance().isLoaded());
+        // Its page drawn first: the mark is counted over what the lines give.
+        QTRY_VERIFY(!view->tiles()
+                         ->data(view->tiles()->index(1), GeneratedTileModel::ThumbnailRole)
+                         .value<QImage>()
+                         .isNull());
+        const int unmarked = markPixels(grid, 1);
+        saveDraft(view->tiles()->pageAt(1).pageId());
+        QTRY_VERIFY(markPixels(grid, 1) > unmarked + 150);
+        QCOMPARE(description(grid, 1), QStringLiteral("Has a draft"));
+        QCOMPARE(description(grid, 0), QString());
     }
 };
 

@@ -75,13 +75,15 @@ class TestMadeForYou : public QObject {
     }
 
     // The items of the tile menu now showing, which is then closed after
-    // `choose` (when given) was chosen.
-    static QStringList chooseFromMenu(const QString &choose = QString())
+    // `choose` (when given) was chosen; `at`: where it showed.
+    static QStringList chooseFromMenu(const QString &choose = QString(), QPoint *at = nullptr)
     {
         QMenu *menu = nullptr;
         if (!QTest::qWaitFor(
                 [&menu] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 5000))
             return {};
+        if (at)
+            *at = menu->pos();
         QStringList items;
         QAction *chosen = nullptr;
         for (QAction *a : menu->actions()) {
@@ -244,6 +246,9 @@ private slots:
                     row = r;
             return row >= 0;
         }());
+        // Named by the generator's name for the page.
+        QCOMPARE(grid->model()->index(row, 0).data(DraftTileModel::TitleRole).toString(),
+                 MadeForYouBook::titleOf(spec));
         clickTile(grid, row, Qt::RightButton);
         QCOMPARE(chooseFromMenu(tr_("printBlankPage")),
                  (QStringList{tr_("printBlankPage"), tr_("moreLikeThis"), tr_("deleteTitle")}));
@@ -281,10 +286,16 @@ private slots:
         QCOMPARE(currentPage<MadeForYouView>(), book);
         QCOMPARE(book->tiles()->pageAt(0), *made);
 
+        // The menu shows at the tile, wherever the pointer was before.
+        QCursor::setPos(m_frame->mapToGlobal(QPoint(m_frame->width() - 4, m_frame->height() - 4)));
         clickTile(book->grid(), 1, Qt::RightButton);
         const PageSpec like = book->tiles()->pageAt(1);
-        QCOMPARE(chooseFromMenu(tr_("moreLikeThis")),
+        QPoint menuAt;
+        QCOMPARE(chooseFromMenu(tr_("moreLikeThis"), &menuAt),
                  (QStringList{tr_("printBlankPage"), tr_("moreLikeThis")}));
+        const QRect tile = book->grid()->tileRect(1);
+        QVERIFY2(QRect(book->grid()->viewport()->mapToGlobal(tile.topLeft()), tile.size()).contains(menuAt),
+                 qPrintable(QStringLiteral("%1, %2").arg(menuAt.x()).arg(menuAt.y())));
         paint = waitForColoringScreen();
         QVERIFY(paint);
         const std::optional<PageSpec> more = PageSpec::fromPageId(paint->imageId());

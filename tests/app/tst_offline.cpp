@@ -28,6 +28,7 @@
 #include "config/catalog_origin.h"
 #include "config/theme/app_theme.h"
 #include "framework/dependency_container.h"
+#include "framework/focus_ring.h"
 #include "framework/notice_service.h"
 #include "framework/router.h"
 #include "framework/screen_frame.h"
@@ -431,10 +432,17 @@ private slots:
         LocalCatalogService host;
         QVERIFY(host.listen(QUrl(qEnvironmentVariable(originVariable)).port()));
         newest = showTab<NewestImageView>(0);
-        newest->notice()->retryButton()->click();
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        QPushButton *retry = newest->notice()->retryButton();
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
         QTRY_VERIFY_WITH_TIMEOUT(newestGrid(router()) && newestGrid(router())->model()->rowCount() > 0,
                                  10000);
         QTRY_VERIFY(!newest->notice()->isVisible());
+        // Clicked, it went with the notice and the focus moved on: no ring
+        // for a pointer user.
+        QCoreApplication::processEvents();
+        QCOMPARE(m_frame->screens()->focusRing()->target(), nullptr);
         tell("first draft " + QByteArray::number(id) + ' ' + DraftImageProvider::defaultPath().toUtf8());
     }
 };

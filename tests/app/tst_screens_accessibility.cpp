@@ -14,6 +14,7 @@
 #include "app/modules/home/controllers/tab_controller.h"
 #include "app/modules/home/views/home_view.h"
 #include "app/modules/home/views/widgets/home_tab_bar.h"
+#include "app/modules/made_for_you/views/built_in_book_card.h"
 #include "app/modules/my_pages/controllers/my_pages_controller.h"
 #include "app/modules/search/views/search_view.h"
 #include "app/modules/widgets/tile_grid_view.h"
@@ -288,6 +289,23 @@ private slots:
                  router()->arguments().value(QStringLiteral("book_title")).toString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(router()->currentRouteName(), QStringLiteral("/coloring-book-detail"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(router()->currentRouteName(), QStringLiteral("/home"));
+
+        // The built-in book, from its card on the Book tab.
+        tabs()->animateTo(2);
+        BuiltInBookCard *card = nullptr;
+        QTRY_VERIFY([&] {
+            for (BuiltInBookCard *c : router()->currentPage()->findChildren<BuiltInBookCard *>())
+                if (c->isVisible())
+                    card = c;
+            return card != nullptr;
+        }());
+        card->openButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card->openButton(), Qt::Key_Space);
+        QTRY_COMPARE(router()->currentRouteName(), QStringLiteral("/made-for-you"));
+        shownGrid();
+        checkScreen(QStringLiteral("made for you"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(router()->currentRouteName(), QStringLiteral("/home"));
 

@@ -1,12 +1,17 @@
 // Tile pictures on a screen of scale 2 (QT_SCALE_FACTOR=2, set before the
-// application starts): a catalog tile and a draft tile show the detail their
-// source has at device pixels, not their pictures at 1x doubled.
+// application starts): a catalog tile, a draft tile and a My pages tile show
+// the detail their source has at device pixels, not their pictures at 1x
+// doubled.
 #include "app/data/models/coloring_model.h"
 #include "app/data/models/draft_image.h"
 #include "app/data/models/draft_image_layers.h"
 #include "app/modules/draft_image/bindings/draft_image_binding.h"
 #include "app/modules/draft_image/views/draft_image_view.h"
 #include "app/modules/draft_image/views/draft_tile_model.h"
+#include "app/modules/my_pages/bindings/my_pages_binding.h"
+#include "app/modules/my_pages/page_opener.h"
+#include "app/modules/my_pages/views/my_page_tile_model.h"
+#include "app/modules/my_pages/views/my_pages_view.h"
 #include "app/modules/widgets/catalog_grid_panel.h"
 #include "app/modules/widgets/catalog_grid_view.h"
 #include "app/providers/draft_image_provider.h"
@@ -20,6 +25,7 @@
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -132,6 +138,38 @@ private slots:
         const double share = identicalBlocks(shot, tile.adjusted(12, 12, -12, -tile.height() / 4));
         qInfo("draft tile: %.1f %% of 2x2 blocks identical, thumbnail %dx%d", 100 * share, thumbnail.width(),
               thumbnail.height());
+        QVERIFY2(share < 0.6, qPrintable(QString::number(share)));
+    }
+
+    void myPagesTileHasDetailAtDevicePixels()
+    {
+        ScreenFrame frame;
+        frame.resize(1100, 700);
+        frame.router()->addRoute({"/my-pages", [] { return static_cast<QWidget *>(new MyPagesView); },
+                                  std::make_shared<MyPagesBinding>()});
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        // One's own picture, kept in My pages as the app keeps it (it opens
+        // on the coloring screen too).
+        QSignalSpy kept(PageOpener::instance(), &PageOpener::pageKept);
+        PageOpener::instance()->openBytes(TestSupport::pngOf(detailedPicture({800, 1000})),
+                                          QStringLiteral("noise.png"));
+        QVERIFY(kept.wait(20000));
+        frame.router()->offAllAndToNamed("/my-pages");
+        auto *view = qobject_cast<MyPagesView *>(frame.router()->currentPage());
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->tiles()->rowCount() == 1 && view->shownTilesReady(), 20000);
+        // The tile's picture area at the screen's scale takes all of the
+        // stored thumbnail.
+        const QSize thumbnail = view->tiles()->thumbnailAt(0).size();
+        QCOMPARE(thumbnail.height(), DraftImageLayers::thumbnailSide);
+        view->grid()->viewport()->repaint();
+        const QImage shot = view->grid()->viewport()->grab().toImage();
+        QCOMPARE(shot.devicePixelRatio(), 2.0);
+        const QRect tile = view->grid()->tileRect(0);
+        const double share = identicalBlocks(shot, tile.adjusted(12, 12, -12, -tile.height() / 4));
+        qInfo("My pages tile: %.1f %% of 2x2 blocks identical, thumbnail %dx%d", 100 * share,
+              thumbnail.width(), thumbnail.height());
         QVERIFY2(share < 0.6, qPrintable(QString::number(share)));
     }
 };

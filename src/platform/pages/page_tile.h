@@ -7,7 +7,9 @@
 
 class PageTile {
 public:
-    static constexpr int side = 256;
+    // As large as a stored thumbnail may be, so that a tile on a 2x screen
+    // has all its detail.
+    static constexpr int side = 512;
 
     // What a tile is made from: `picture` brought down fast to a few
     // tiles' size when it is larger (smoothing all of a scan's pixels costs

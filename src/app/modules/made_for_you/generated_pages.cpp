@@ -1,11 +1,13 @@
 #include "app/modules/made_for_you/generated_pages.h"
 
 #include "app/common/util/app_logger.h"
+#include "app/modules/made_for_you/made_for_you_book.h"
 #include "app/modules/print/print_blank_page.h"
 #include "app/modules/widgets/memory_image_widget.h"
 #include "app/modules/widgets/paint/paint_content_loader.h"
 #include "app/modules/widgets/paint/paint_document.h"
 #include "app/modules/widgets/paint_widget.h"
+#include "app/providers/page_titles.h"
 #include "framework/router.h"
 #include "logging/log_categories.h"
 #include "runtime/worker_pools.h"
@@ -40,6 +42,8 @@ void open(const PageSpec &spec, QObject *context)
 {
     QPointer<QObject> owner(context);
     const qint64 id = spec.pageId();
+    // Its draft is named in the Drafts tab by the generator's name for it.
+    PageTitles::remember(id, MadeForYouBook::titleOf(spec));
     make(spec).then(context, [owner, id](const GeneratedPage &page) {
         const PageLineSource lines = linesOf(page);
         auto fresh = [picture = page.picture, id, lines] {

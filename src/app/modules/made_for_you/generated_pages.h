@@ -24,7 +24,8 @@ PageLineSource linesOf(const GeneratedPage &page);
 // on the calling thread: a millisecond or two).
 PageLineSource linesOfId(qint64 id);
 // Opens the page on the coloring screen over the current one, with its
-// draft when there is one. `context`: nothing is opened once it is gone.
+// draft when there is one; the draft is saved under the page's title in
+// the current language. `context`: nothing is opened once it is gone.
 void open(const PageSpec &spec, QObject *context);
 // The print preview of the page's lines alone, over `parent`.
 void printBlank(QWidget *parent, const PageSpec &spec);

@@ -2,6 +2,7 @@
 
 #include "app/common/util/app_logger.h"
 #include "app/common/util/app_snackbar_util.h"
+#include "app/data/models/draft_image_layers.h"
 #include "app/modules/pdf_book/views/pdf_book_screen.h"
 #include "app/modules/print/print_blank_page.h"
 #include "app/modules/widgets/memory_image_widget.h"
@@ -33,6 +34,9 @@
 
 namespace {
 QPointer<PageOpener> s_instance;
+
+// A tile on a 2x screen shows all of a stored thumbnail.
+static_assert(PageTile::side == DraftImageLayers::thumbnailSide);
 
 struct Cleaned {
     QImage page;

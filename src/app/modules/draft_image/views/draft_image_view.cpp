@@ -226,27 +226,13 @@ bool DraftImageView::shownTilesReady() const
 
 void DraftImageView::updateTiles()
 {
-    // Thumbnails fit the tiles' picture area at the screen's scale (rounded
-    // up, so that small changes of size read nothing again).
-    const QSize box =
-        (QSizeF(DraftTileDelegate::pictureBox(QRect(QPoint(), m_grid->tileSize()), m_grid->font()).size()) *
-         m_grid->devicePixelRatioF())
-            .toSize();
-    constexpr int step = 64;
-    m_model->setThumbnailBox(
-        QSize((box.width() + step - 1) / step * step, (box.height() + step - 1) / step * step));
+    m_model->fitThumbnailsTo(
+        DraftTileDelegate::pictureBox(QRect(QPoint(), m_grid->tileSize()), m_grid->font()).size(),
+        m_grid->devicePixelRatioF());
     const auto [first, last] = shownRows();
-    const int screen = last - first + 1;
-    if (!m_model->isSettled(first, last)) {
-        // What is on screen first, alone: nothing else delays it.
+    if (!m_model->isSettled(first, last))
         m_shownSettled = false;
-        m_model->load(first, last);
-    } else {
-        // Then a screenful above and below, for scrolling.
-        m_model->load(first - screen, last + screen);
-    }
-    // Thumbnails further away are dropped and read again when they return.
-    m_model->release(first - keptScreens * screen, last + keptScreens * screen);
+    m_model->showRows(first, last, keptScreens);
     if (!m_shownSettled && shownTilesReady()) {
         m_shownSettled = true;
         emit tilesReady();

@@ -73,6 +73,7 @@ MadeForYouView::MadeForYouView(QWidget *parent) : QWidget(parent)
     // Nothing to reload: the book is made here.
     m_grid->setGestures(TileGridView::LongPress | TileGridView::DragScroll);
     m_grid->setInset(12);
+    m_grid->setShowsDraftMarks(true);
     m_grid->setItemDelegate(new GeneratedTileDelegate(m_grid));
     m_grid->setModel(m_model);
     column->addWidget(m_grid, 1);
@@ -106,11 +107,13 @@ void MadeForYouView::offerMenu(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const PageSpec spec = m_model->pageAt(row);
-    TileMenu::popup(this, {{tr_("printBlankPage"), [this, spec] { GeneratedPages::printBlank(window(), spec); }},
-                           {tr_("moreLikeThis"), [this, spec] {
-                                if (m_controller)
-                                    GeneratedPages::open(m_controller->moreLike(spec), this);
-                            }}});
+    const QList<TileMenu::Item> items{
+        {tr_("printBlankPage"), [this, spec] { GeneratedPages::printBlank(window(), spec); }},
+        {tr_("moreLikeThis"), [this, spec] {
+             if (m_controller)
+                 GeneratedPages::open(m_controller->moreLike(spec), this);
+         }}};
+    TileMenu::popup(this, items, m_grid->menuAnchor());
 }
 
 void MadeForYouView::retranslate()

@@ -41,6 +41,13 @@ class MyPageTileDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // Where the picture goes in a tile's cell: above the page's name (a
+    // book's a little smaller, for the sheets behind it).
+    static QRect pictureBox(const QRect &cell, const QFont &font)
+    {
+        return CardTiles::inner(cell).adjusted(0, 0, 0, -(QFontMetrics(font).height() + 6));
+    }
+
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         p->save();
@@ -51,7 +58,7 @@ public:
         const QRect inner = CardTiles::inner(cell);
         const QFontMetrics metrics(option.font);
         const int nameHeight = metrics.height() + 6;
-        QRect pictureBox = inner.adjusted(0, 0, 0, -nameHeight);
+        QRect pictureBox = MyPageTileDelegate::pictureBox(cell, option.font);
         const bool book = index.data(MyPageTileModel::IsBookRole).toBool();
         if (book)
             pictureBox.adjust(0, 8, -8, 0);
@@ -159,17 +166,13 @@ void MyPagesView::updateTiles()
 {
     if (m_stack->currentWidget() != m_grid)
         return;
+    m_model->fitThumbnailsTo(
+        MyPageTileDelegate::pictureBox(QRect(QPoint(), m_grid->tileSize()), m_grid->font()).size(),
+        m_grid->devicePixelRatioF());
     const auto [first, last] = m_grid->rowsInView();
-    const int screen = qMax(1, last - first + 1);
-    if (!m_model->isSettled(first, last)) {
-        // What is in view first, alone: nothing else delays it.
+    if (!m_model->isSettled(first, last))
         m_shownSettled = false;
-        m_model->load(first, last);
-    } else {
-        // Then a screenful above and below, for scrolling.
-        m_model->load(first - screen, last + screen);
-    }
-    m_model->release(first - keptScreens * screen, last + keptScreens * screen);
+    m_model->showRows(first, last, keptScreens);
     if (!m_shownSettled && shownTilesReady()) {
         m_shownSettled = true;
         emit tilesReady();
